@@ -1,0 +1,35 @@
+# The two commands a new machine needs: `make run` and `make test`.
+BUILD ?= build
+JOBS  ?= $(shell nproc)
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+.PHONY: all deps configure build run test bench reset-data clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/bin/tralmona
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@cmake --build $(BUILD) --target benchmarks -j $(JOBS)
+	@QT_QPA_PLATFORM=offscreen scripts/run-benchmarks.sh $(BUILD)
+
+# Puts the sample database back as it was shipped.
+reset-data: configure
+	rm -f $(BUILD)/bin/Data/db1.mdb
+	@cmake --build $(BUILD) --target sample_data
+
+clean:
+	rm -rf $(BUILD)

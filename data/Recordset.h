@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "data/Constants.h"
+#include "data/Value.h"
+
+namespace data {
+
+class Connection;
+class Recordset;
+
+// A saved position in one recordset. A bookmark is valid only for the
+// recordset that produced it; a real bookmark's Position() is greater than 0.
+struct Bookmark {
+  std::uint64_t owner = 0;
+  std::int64_t row = 0;
+  std::int64_t Position() const noexcept { return row; }
+  bool operator==(const Bookmark&) const = default;
+};
+
+// One column of the current row. A light handle: it reads and writes through
+// its recordset at the moment of the call.
+class Field {
+ public:
+  Field(const Recordset* rs, int column) : rs_(rs), column_(column) {}
+  std::string Name() const;
+  Value GetValue() const;               // 3021 without a current row
+  void SetValue(const Value& v) const;  // text is converted to the column's type at once
+  long DefinedSize() const;             // characters for text columns, else 0
+
+ private:
+  const Recordset* rs_;
+  int column_;
+};
+
+class Fields {
+ public:
+  explicit Fields(const Recordset* rs) : rs_(rs) {}
+  long Count() const;
+  Field Item(long index) const;              // 3265 when out of range
+  Field Item(std::string_view name) const;   // case-insensitive; 3265 when absent
+  Field operator[](long index) const { return Item(index); }
+  Field operator[](std::string_view name) const { return Item(name); }
+
+ private:
+  const Recordset* rs_;
+};
+
+// ADO's recordset over one query. With the default cursor it streams rows
+// forward-only and read-only; with CursorLocation adUseClient every row is
+// held in memory and can be moved over, changed and sent back in a batch.
+class Recordset {
+ public:
+  Recordset();
+  ~Recordset();
+  Recordset(const Recordset&) = delete;
+  Recordset& operator=(const Recordset&) = delete;
+
+  void SetCursorLocation(CursorLocationEnum location);
+  CursorLocationEnum CursorLocation() const noexcept;
+
+  void Open(const std::string& source, std::shared_ptr<Connection> activeConnection,
+            CursorTypeEnum cursorType = adOpenUnspecified, LockTypeEnum lockType = adLockUnspecified,
+            long options = adCmdUnspecified);
+  void Close();
+  ObjectStateEnum State() const noexcept;
+
+  // BOF and EOF (EOF is a C macro, hence the spelling).
+  bool Bof() const;
+  bool Eof() const;
+
+  void MoveFirst();
+  void MoveNext();
+  void MovePrevious();
+  void MoveLast();
+  void Move(long numRecords, BookmarkEnum start = adBookmarkCurrent);
+
+  long AbsolutePosition() const;  // from 1, or adPosBOF / adPosEOF / adPosUnknown
+  long RecordCount() const;       // -1 for a forward-only stream
+
+  data::Fields Fields() const { return data::Fields(this); }
+  Field Fields(long index) const { return Fields().Item(index); }
+  Field Fields(std::string_view name) const { return Fields().Item(name); }
+
+  void AddNew();
+  void CancelUpdate();
+  void Delete(AffectEnum affect = adAffectCurrent);
+  void UpdateBatch(AffectEnum affect = adAffectAll);
+  void Requery(long options = adOptionUnspecified);
+
+  data::Bookmark GetBookmark() const;
+  void SetBookmark(const data::Bookmark& bookmark);
+
+  // nullptr detaches: rows stay readable and editable, changes wait.
+  void SetActiveConnection(std::shared_ptr<Connection> connection);
+  std::shared_ptr<Connection> ActiveConnection() const;
+
+  struct Impl;  // for Field, Fields and the cursors
+
+ private:
+  std::unique_ptr<Impl> impl_;
+  friend class Field;
+  friend class Fields;
+};
+
+}  // namespace data

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+namespace data {
+
+// A calendar date with an optional time of day, as a date column holds it.
+struct DateTime {
+  int year = 1899, month = 12, day = 30;
+  int hour = 0, minute = 0, second = 0;
+  bool operator==(const DateTime&) const = default;
+};
+
+// A field's value: Empty (never set), Null, or one typed value.
+class Value {
+ public:
+  enum class Kind { Empty, Null, Integer, Double, Boolean, Text, DateTime };
+
+  Value() = default;  // Empty
+  static Value Null();
+  static Value Integer(std::int64_t v);
+  static Value Double(double v);
+  static Value Boolean(bool v);
+  static Value Text(std::string utf8);
+  static Value Date(DateTime v);
+
+  Kind kind() const noexcept;
+  bool IsEmpty() const noexcept { return kind() == Kind::Empty; }
+  bool IsNull() const noexcept { return kind() == Kind::Null; }
+
+  // Each accessor requires the matching kind.
+  std::int64_t AsInteger() const;
+  double AsDouble() const;
+  bool AsBoolean() const;
+  const std::string& AsText() const;
+  const DateTime& AsDate() const;
+
+  bool operator==(const Value&) const = default;
+
+ private:
+  struct NullTag {
+    bool operator==(const NullTag&) const = default;
+  };
+  using Storage = std::variant<std::monostate, NullTag, std::int64_t, double, bool, std::string, DateTime>;
+  explicit Value(Storage s) : storage_(std::move(s)) {}
+  Storage storage_;
+};
+
+}  // namespace data
