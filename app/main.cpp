@@ -1,0 +1,13 @@
+#include <QApplication>
+
+#include "app/DesktopTextForm.h"
+#include "app/basMain.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  // The main window ends the program itself when it closes.
+  QApplication::setQuitOnLastWindowClosed(false);
+  app::UseDesktopTextForm();
+  app::Main();
+  return QApplication::exec();
+}

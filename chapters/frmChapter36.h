@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ui/Form.h"
+
+namespace chapters {
+
+// Chapter window, until its controls are built: an empty form of its size.
+class frmChapter36 : public ui::Form {
+ public:
+  static frmChapter36& Instance();
+
+ protected:
+  void CreateControls() override {}
+  void DestroyControls() override {}
+
+ private:
+  frmChapter36();
+};
+
+}  // namespace chapters

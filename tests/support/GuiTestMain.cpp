@@ -1,0 +1,53 @@
+// The main of every GUI test: an offscreen application, a recorder standing
+// in for the person, and checks after each test that nothing was left behind.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+#include <memory>
+
+#include "data/TextForm.h"
+#include "tests/support/Recorder.h"
+
+namespace testsupport {
+
+namespace {
+std::unique_ptr<Recorder> current;
+}
+
+Recorder& CurrentRecorder() { return *current; }
+
+namespace {
+
+class GuiTestListener final : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override {
+    current = std::make_unique<Recorder>();
+    ui::Interaction::Install(current.get());
+    data::SetCurrentTextForm(data::TextForm::C());
+  }
+
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    for (const Box& box : current->TakeBoxes())
+      ADD_FAILURE() << "a message box that the test did not expect: [" << box.caption.toStdString() << "] "
+                    << box.text.toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->isVisible())
+        ADD_FAILURE() << "a window was left open: " << widget->windowTitle().toStdString();
+    ui::Interaction::Install(nullptr);
+    current.reset();
+  }
+};
+
+}  // namespace
+}  // namespace testsupport
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new testsupport::GuiTestListener);
+  return RUN_ALL_TESTS();
+}

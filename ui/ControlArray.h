@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <map>
+
+#include "data/RuntimeError.h"
+
+namespace ui {
+
+// Repeated controls addressed by an index. One handler serves every element
+// and receives the element's Index. Elements may be added at run time.
+template <class T>
+class ControlArray {
+ public:
+  using Handler = std::function<void(std::int16_t index)>;
+
+  // Adds the element with this index; it must not exist yet.
+  T* Add(int index, T* control) {
+    elements_[index] = control;
+    if (click_) Connect(index, control);
+    return control;
+  }
+
+  bool Exists(int index) const { return elements_.count(index) != 0; }
+
+  // Error 340 when the element does not exist, as the desktop reports it.
+  T& operator()(int index) const {
+    const auto it = elements_.find(index);
+    if (it == elements_.end())
+      throw data::RuntimeError(340, "Control array element '" + std::to_string(index) + "' doesn't exist");
+    return *it->second;
+  }
+
+  int LBound() const { return elements_.empty() ? 0 : elements_.begin()->first; }
+  int UBound() const { return elements_.empty() ? -1 : elements_.rbegin()->first; }
+  int Count() const { return static_cast<int>(elements_.size()); }
+
+  // Every element's Click, now and later, calls handler with its Index.
+  void OnClick(Handler handler) {
+    click_ = std::move(handler);
+    for (auto& [index, control] : elements_) Connect(index, control);
+  }
+
+  auto begin() const { return elements_.begin(); }
+  auto end() const { return elements_.end(); }
+
+ private:
+  void Connect(int index, T* control) {
+    control->OnClick([this, index] { click_(static_cast<std::int16_t>(index)); });
+  }
+
+  std::map<int, T*> elements_;
+  Handler click_;
+};
+
+}  // namespace ui

@@ -1,0 +1,146 @@
+#include "ui/Form.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "ui/Fonts.h"
+#include "ui/Interaction.h"
+#include "ui/Twips.h"
+
+namespace ui {
+
+// The top-level widget: its close box unloads the form.
+class Form::TopLevel final : public QWidget {
+ public:
+  TopLevel(Form& form, Qt::WindowFlags flags) : QWidget(nullptr, flags), form_(form) {}
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    if (form_.Unload()) {
+      event->accept();
+    } else {
+      event->ignore();
+    }
+  }
+
+ private:
+  Form& form_;
+};
+
+namespace {
+
+Qt::WindowFlags FlagsFor(const FormDesign& d) {
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint;
+  if (d.border == FormDesign::Border::FixedDialog) flags |= Qt::Dialog;
+  if (!d.showInTaskbar) flags |= Qt::Tool;
+  if (d.controlBox || !d.caption.isEmpty()) flags |= Qt::WindowTitleHint;
+  if (d.controlBox) flags |= Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
+  if (d.controlBox && d.minButton) flags |= Qt::WindowMinimizeButtonHint;
+  return flags;
+}
+
+}  // namespace
+
+Form::Form(FormDesign design) : design_(std::move(design)), caption_(design_.caption) {}
+
+Form::~Form() { delete window_.data(); }
+
+void Form::Load() {
+  if (IsLoaded()) return;
+  auto* window = new TopLevel(*this, FlagsFor(design_));
+  window->setAttribute(Qt::WA_DeleteOnClose, false);
+  window->setFont(DefaultFont());
+  window->setWindowTitle(caption_);
+  auto* layout = new QVBoxLayout(window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* client = new QWidget(window);
+  client->setFixedSize(TwipsToPixels(design_.clientWidth), TwipsToPixels(design_.clientHeight));
+  layout->addWidget(client);
+  window_ = window;
+  client_ = client;
+  centred_ = false;
+  CreateControls();
+  Form_Load();
+}
+
+bool Form::Unload() {
+  if (!IsLoaded()) return true;
+  bool cancel = false;
+  Form_Unload(cancel);
+  if (cancel) return false;
+  QWidget* window = window_;
+  DestroyControls();
+  window_ = nullptr;
+  client_ = nullptr;
+  menuBar_ = nullptr;
+  window->hide();
+  // The window may be in the middle of its own close event: delete it later.
+  window->deleteLater();
+  NotifyDismissed();
+  return true;
+}
+
+void Form::SetCaption(const QString& caption) {
+  Load();
+  caption_ = caption;
+  window_->setWindowTitle(caption);
+}
+
+QString Form::Caption() const { return caption_; }
+
+void Form::Show(ShowMode mode) {
+  Load();
+  window_->setWindowModality(mode == ShowMode::Modal ? Qt::ApplicationModal : Qt::NonModal);
+  window_->adjustSize();
+  window_->setFixedSize(window_->sizeHint());
+  if (!centred_) CenterOnScreen();
+  window_->show();
+  window_->activateWindow();
+  if (mode == ShowMode::Modal) Interaction::Current().RunModal(*this);
+}
+
+void Form::Hide() {
+  if (!IsLoaded() || !window_->isVisible()) return;
+  window_->hide();
+  NotifyDismissed();
+}
+
+bool Form::IsVisible() const { return IsLoaded() && window_->isVisible(); }
+
+QMenuBar* Form::MenuBar() {
+  Load();
+  if (!menuBar_) {
+    menuBar_ = new QMenuBar(window_);
+    menuBar_->setNativeMenuBar(false);
+    static_cast<QVBoxLayout*>(window_->layout())->setMenuBar(menuBar_);
+  }
+  return menuBar_;
+}
+
+int Form::AddDismissListener(Listener listener) {
+  listeners_[nextListener_] = std::move(listener);
+  return nextListener_++;
+}
+
+void Form::RemoveDismissListener(int id) { listeners_.erase(id); }
+
+void Form::CenterOnScreen() {
+  const QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  QRect frame = window_->frameGeometry();
+  frame.moveCenter(screen->availableGeometry().center());
+  window_->move(frame.topLeft());
+  centred_ = true;
+}
+
+void Form::NotifyDismissed() {
+  // A listener may remove itself while we call it: iterate over a copy.
+  const auto listeners = listeners_;
+  for (const auto& [id, listener] : listeners) listener();
+}
+
+}  // namespace ui

@@ -1,0 +1,9 @@
+#include "ui/TabOrder.h"
+
+namespace ui {
+
+void SetTabOrder(const std::vector<QWidget*>& controls) {
+  for (std::size_t i = 1; i < controls.size(); ++i) QWidget::setTabOrder(controls[i - 1], controls[i]);
+}
+
+}  // namespace ui
