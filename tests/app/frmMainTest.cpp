@@ -1,0 +1,99 @@
+// The main window: its chapters as buttons and as a menu, and the way a
+// chapter window is opened and the main window brought back.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <cstdlib>
+
+#include "app/frmMain.h"
+#include "tests/support/Recorder.h"
+
+namespace {
+
+using testsupport::CurrentRecorder;
+
+class MainWindow : public ::testing::Test {
+ protected:
+  void SetUp() override { main().Show(); }
+  void TearDown() override {
+    main().Hide();  // the main window stays loaded for the whole run, as in the program
+    // Chapters that open the database when they load may report that it is
+    // missing here; what they show is their own tests' business.
+    CurrentRecorder().TakeBoxes();
+  }
+  static app::frmMain& main() { return app::frmMain::Instance(); }
+
+  static QList<QAction*> ChapterEntries() { return main().Ctl().mnuChapters->actions(); }
+};
+
+TEST_F(MainWindow, TheMenuMirrorsTheButtons) {
+  auto& c = main().Ctl();
+  ASSERT_EQ(ChapterEntries().size(), 5);
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(ChapterEntries()[i]->text(), c.cmdMenu(i).Caption());
+    EXPECT_EQ(c.mnuChaChapter(i).Caption(), c.cmdMenu(i).Caption());
+  }
+  EXPECT_EQ(c.cmdMenu(2).Caption(), "3.4. Prolazak kroz recordset \"rucno\"");
+  EXPECT_EQ(main().Ctl().mnuChapters->title(), "&Poglavlje");
+  EXPECT_EQ(main().Ctl().mnuHelp->title(), "&Help");
+  EXPECT_EQ(main().Caption(), "TRALMONA");
+}
+
+TEST_F(MainWindow, OpeningAChapterHidesTheMainWindowUntilItCloses) {
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    bool mainHidden = false;
+    QString chapterCaption;
+    CurrentRecorder().WhenModal([&](ui::Form& chapter) {
+      mainHidden = !main().IsVisible();
+      chapterCaption = chapter.Caption();
+      chapter.Window()->close();
+    });
+    main().Ctl().cmdMenu(i).click();
+    EXPECT_TRUE(mainHidden);
+    EXPECT_EQ(chapterCaption, main().Ctl().cmdMenu(i).Caption());
+    EXPECT_TRUE(main().IsVisible());
+    EXPECT_EQ(CurrentRecorder().ModalRuns(), i + 1);
+  }
+}
+
+TEST_F(MainWindow, AMenuEntryOpensTheSameChapterAsItsButtonAndAddsNoEntries) {
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 5; ++i) {
+      QString caption;
+      CurrentRecorder().WhenModal([&](ui::Form& chapter) { caption = chapter.Caption(); });
+      ChapterEntries()[i]->trigger();
+      EXPECT_EQ(caption, main().Ctl().cmdMenu(i).Caption());
+    }
+  }
+  EXPECT_EQ(ChapterEntries().size(), 5);
+  EXPECT_TRUE(main().IsVisible());
+}
+
+TEST_F(MainWindow, AboutOpensAndReturnsLikeAChapter) {
+  bool mainHidden = false;
+  CurrentRecorder().WhenModal([&](ui::Form&) { mainHidden = !main().IsVisible(); });
+  main().Ctl().mnuAbout->Action()->trigger();
+  EXPECT_TRUE(mainHidden);
+  EXPECT_TRUE(main().IsVisible());
+}
+
+TEST_F(MainWindow, EveryCaptionFitsAndAPictureCanBeTaken) {
+  // Each caption must fit its button whole: at most three wrapped lines.
+  for (int i = 0; i < 5; ++i) {
+    const auto& button = main().Ctl().cmdMenu(i);
+    const QFontMetrics metrics(button.font());
+    const QRect needed = metrics.boundingRect(button.rect().adjusted(4, 0, -4, 0),
+                                              Qt::AlignCenter | Qt::TextWordWrap, button.text());
+    EXPECT_LE(needed.height(), button.height() - 4) << button.text().toStdString();
+    EXPECT_LE(needed.width(), button.width() - 8) << button.text().toStdString();
+  }
+  if (const char* dir = std::getenv("TRALMONA_SCREENSHOTS"))
+    main().Window()->grab().save(QDir(dir).filePath("main-window.png"));
+}
+
+}  // namespace
