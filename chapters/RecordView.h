@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "data/Recordset.h"
 #include "ui/CommandButton.h"
@@ -37,6 +38,10 @@ struct RecordViewControls {
   ui::Line* Line1 = nullptr;
   ui::Label* lblStatus = nullptr;
   ui::ControlArray<ui::CommandButton> cmdNavigation;
+
+  // The focusable controls in tab order: the boxes down the rows, then the
+  // navigation buttons. A window appends its own controls after these.
+  std::vector<QWidget*> TabOrder() const;
 };
 
 // The points at which a window adds its own step to the record view.

@@ -47,8 +47,10 @@ class ControlArray {
   auto end() const { return elements_.end(); }
 
  private:
+  // Arrays of controls without a Click (labels, text boxes) never connect.
   void Connect(int index, T* control) {
-    control->OnClick([this, index] { click_(static_cast<std::int16_t>(index)); });
+    if constexpr (requires { control->OnClick(std::function<void()>()); })
+      control->OnClick([this, index] { click_(static_cast<std::int16_t>(index)); });
   }
 
   std::map<int, T*> elements_;
