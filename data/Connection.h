@@ -10,6 +10,16 @@ struct sqlite3;
 
 namespace data {
 
+// Something that works through a connection and must let go of it when the
+// connection closes (a recordset). Called from Connection::Close.
+class ConnectionUser {
+ public:
+  virtual void ConnectionClosing() noexcept = 0;
+
+ protected:
+  ~ConnectionUser() = default;
+};
+
 // An open database file. Windows hold connections through shared_ptr, the
 // way a program holds object references: a connection that nothing refers to
 // any more is closed as it is released.
@@ -30,8 +40,16 @@ class Connection {
   data::Errors& Errors() noexcept { return errors_; }
   const data::Errors& Errors() const noexcept { return errors_; }
 
-  // For the data layer's own use: the open handle (error 3704 when closed).
+  // How long a statement waits for a file that another program is writing
+  // before it fails; bounded so that nothing hangs. Takes effect at Open.
+  void SetBusyTimeout(int milliseconds) noexcept;
+
+  // For the data layer's own use: the open handle (error 3704 when closed),
+  // the file opened, and the users that must be told when it closes.
   sqlite3* Handle() const;
+  const std::string& DataSource() const noexcept;
+  void AddUser(ConnectionUser* user);
+  void RemoveUser(ConnectionUser* user) noexcept;
 
  private:
   struct Impl;

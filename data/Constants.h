@@ -26,4 +26,28 @@ enum AffectEnum { adAffectCurrent = 1, adAffectGroup = 2, adAffectAll = 3 };
 enum BookmarkEnum { adBookmarkCurrent = 0, adBookmarkFirst = 1, adBookmarkLast = 2 };
 enum PositionEnum { adPosUnknown = -1, adPosBOF = -2, adPosEOF = -3 };
 
+// What a field holds, as Field::Type reports it.
+enum DataTypeEnum {
+  adEmpty = 0,
+  adDouble = 5,
+  adDate = 7,
+  adBoolean = 11,
+  adVariant = 12,  // a column without a declared type
+  adBigInt = 20,
+  adVarWChar = 202,      // text of a declared size
+  adLongVarWChar = 203   // text without a size
+};
+
+// The state of the current row, as Recordset::Status reports it: one of the
+// first five, with a violation flag added after a send that refused the row.
+enum RecordStatusEnum {
+  adRecOK = 0,
+  adRecNew = 1,
+  adRecModified = 2,
+  adRecDeleted = 4,
+  adRecUnmodified = 8,
+  adRecConcurrencyViolation = 2048,
+  adRecIntegrityViolation = 4096
+};
+
 }  // namespace data

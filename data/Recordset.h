@@ -31,6 +31,7 @@ class Field {
   Value GetValue() const;               // 3021 without a current row
   void SetValue(const Value& v) const;  // text is converted to the column's type at once
   long DefinedSize() const;             // characters for text columns, else 0
+  DataTypeEnum Type() const;
 
  private:
   const Recordset* rs_;
@@ -98,6 +99,16 @@ class Recordset {
   // nullptr detaches: rows stay readable and editable, changes wait.
   void SetActiveConnection(std::shared_ptr<Connection> connection);
   std::shared_ptr<Connection> ActiveConnection() const;
+
+  // For a data grid: the value at a row (0-based over the rows the recordset
+  // shows, in their order) and column, read in constant time without moving
+  // the current row. Client cursor only; 3021 for a row out of range.
+  Value CellValue(long row0, long column) const;
+  // Changes whenever the rows shown, their order or a value changes, so a
+  // view can tell that it must read again.
+  std::uint64_t RowsVersion() const noexcept;
+  // The current row's state (RecordStatusEnum flags); 3021 without one.
+  long Status() const;
 
   struct Impl;  // for Field, Fields and the cursors
 

@@ -23,14 +23,20 @@ class RuntimeError : public std::runtime_error {
 
 // ADO's public numbers for the situations the layer reports.
 namespace ErrorNumber {
+inline constexpr std::int32_t TypeMismatch = 13;
 inline constexpr std::int32_t ObjectNotSet = 91;  // "Object variable not set"
 inline constexpr std::int32_t WrongArguments = 3001;
 inline constexpr std::int32_t NoCurrentRecord = 3021;
 inline constexpr std::int32_t NotAllowedInContext = 3219;
+inline constexpr std::int32_t NotSupported = 3251;  // the recordset does not support the operation
 inline constexpr std::int32_t ItemNotFound = 3265;
 inline constexpr std::int32_t ObjectClosed = 3704;
 inline constexpr std::int32_t ObjectOpen = 3705;
 inline constexpr std::int32_t ProviderNotFound = 3706;
+inline constexpr std::int32_t ConnectionNotUsable = 3709;  // closed or missing connection
+inline constexpr std::int32_t BadConnectionString = -2147217805;
+inline constexpr std::int32_t TableNotFound = -2147217865;
+inline constexpr std::int32_t CommandError = -2147217900;
 inline constexpr std::int32_t MultipleStepErrors = -2147217887;
 inline constexpr std::int32_t RowNotLocatable = -2147217864;
 inline constexpr std::int32_t ProviderFailure = -2147467259;

@@ -1,0 +1,373 @@
+#include "data/ClientCursor.h"
+
+#include <algorithm>
+
+#include "data/BatchSender.h"
+#include "data/FieldConversion.h"
+#include "data/RuntimeError.h"
+#include "data/TextForm.h"
+#include "data/ValueCodec.h"
+
+namespace data {
+
+ClientCursor::ClientCursor(PreparedQuery query, bool writable)
+    : shape_(std::move(query.shape)), writable_(writable), cells_(shape_->columns.size()) {
+  ReadAll(query.statement);
+  GoTo(0);
+}
+
+void ClientCursor::ReadAll(Statement& statement) {
+  const auto& columns = shape_->columns;
+  const int n = static_cast<int>(columns.size());
+  sqlite3_stmt* stmt = statement.get();
+  while (statement.Step()) {
+    const std::int64_t row = cells_.AppendRow();
+    Value* values = cells_.Row(row);
+    for (int c = 0; c < n; ++c) values[c] = ReadColumnValue(stmt, c, columns[static_cast<std::size_t>(c)]);
+    status_.push_back(kUnmodified);
+    order_.push_back(row);
+    positionOf_.push_back(row);
+  }
+}
+
+// --- where the cursor stands ---
+
+bool ClientCursor::Bof() const { return where_ == Where::Bof || (order_.empty() && where_ != Where::Deleted); }
+bool ClientCursor::Eof() const { return where_ == Where::Eof || (order_.empty() && where_ != Where::Deleted); }
+
+void ClientCursor::GoTo(long position) {
+  deleted_ = -1;
+  if (position < 0) {
+    where_ = Where::Bof, position_ = -1;
+  } else if (position >= RecordCount()) {
+    where_ = Where::Eof, position_ = RecordCount();
+  } else {
+    where_ = Where::OnRow, position_ = position;
+  }
+}
+
+void ClientCursor::NoCurrentRow() const {
+  if (where_ == Where::Deleted)
+    throw RuntimeError(ErrorNumber::NoCurrentRecord, "The current row has been deleted; move to another row first.");
+  if (order_.empty())
+    throw RuntimeError(ErrorNumber::NoCurrentRecord, "The recordset has no rows, so there is no current row.");
+  throw RuntimeError(ErrorNumber::NoCurrentRecord,
+                     "Either BOF or EOF is true: the recordset stands before its first or after its last row, so "
+                     "there is no current row.");
+}
+
+std::int64_t ClientCursor::CurrentRow() const {
+  if (where_ != Where::OnRow) NoCurrentRow();
+  return order_[static_cast<std::size_t>(position_)];
+}
+
+void ClientCursor::MoveFirst() {
+  if (order_.empty()) NoCurrentRow();
+  GoTo(0);
+}
+
+void ClientCursor::MoveLast() {
+  if (order_.empty()) NoCurrentRow();
+  GoTo(RecordCount() - 1);
+}
+
+void ClientCursor::MoveNext() {
+  switch (where_) {
+    case Where::Bof:
+      if (order_.empty()) NoCurrentRow();
+      GoTo(0);
+      return;
+    case Where::OnRow: GoTo(position_ + 1); return;
+    case Where::Deleted: GoTo(position_); return;  // the row after the deleted one has taken its place
+    case Where::Eof: NoCurrentRow();
+  }
+}
+
+void ClientCursor::MovePrevious() {
+  switch (where_) {
+    case Where::Eof:
+      if (order_.empty()) NoCurrentRow();
+      GoTo(RecordCount() - 1);
+      return;
+    case Where::OnRow:
+    case Where::Deleted: GoTo(position_ - 1); return;
+    case Where::Bof: NoCurrentRow();
+  }
+}
+
+void ClientCursor::Move(long numRecords, BookmarkEnum start) {
+  if (order_.empty() && where_ != Where::Deleted) NoCurrentRow();
+  const long count = RecordCount();
+  // Beyond the ends every distance lands on BOF or EOF alike; clamping keeps the sums in range.
+  const long n = std::clamp(numRecords, -(count + 2), count + 2);
+  switch (start) {
+    case adBookmarkFirst: GoTo(n); return;
+    case adBookmarkLast: GoTo(count - 1 + n); return;
+    case adBookmarkCurrent: break;
+    default: throw RuntimeError(ErrorNumber::WrongArguments, "Move was given an unknown starting point.");
+  }
+  switch (where_) {
+    case Where::Bof:
+      if (n <= 0) NoCurrentRow();
+      GoTo(n - 1);
+      return;
+    case Where::Eof:
+      if (n >= 0) NoCurrentRow();
+      GoTo(count + n);
+      return;
+    case Where::OnRow: GoTo(position_ + n); return;
+    case Where::Deleted:
+      if (n == 0) NoCurrentRow();
+      GoTo(n > 0 ? position_ + n - 1 : position_ + n);
+      return;
+  }
+}
+
+long ClientCursor::AbsolutePosition() const {
+  switch (where_) {
+    case Where::OnRow: return position_ + 1;
+    case Where::Bof: return order_.empty() ? adPosUnknown : adPosBOF;
+    case Where::Eof: return order_.empty() ? adPosUnknown : adPosEOF;
+    case Where::Deleted: break;
+  }
+  return adPosUnknown;
+}
+
+// --- values ---
+
+const Value* ClientCursor::ValuesNow(std::int64_t row) const {
+  if (State(row) == kModified) return edits_.find(row)->second.data();
+  return cells_.Row(row);
+}
+
+Value ClientCursor::GetValue(int column) const {
+  const Value& v = ValuesNow(CurrentRow())[column];
+  return v.IsEmpty() ? Value::Null() : v;
+}
+
+Value ClientCursor::CellValue(long row0, int column) const {
+  if (row0 < 0 || row0 >= RecordCount())
+    throw RuntimeError(ErrorNumber::NoCurrentRecord, "The recordset has no row " + std::to_string(row0 + 1) +
+                                                         "; it shows " + std::to_string(RecordCount()) + " rows.");
+  const Value& v = ValuesNow(order_[static_cast<std::size_t>(row0)])[column];
+  return v.IsEmpty() ? Value::Null() : v;
+}
+
+void ClientCursor::RequireChangeable() const {
+  if (!writable_)
+    throw RuntimeError(ErrorNumber::NotSupported,
+                       "The recordset is read-only: it was opened without a lock type that allows changes "
+                       "(adLockBatchOptimistic).");
+  if (!shape_->Updatable())
+    throw RuntimeError(ErrorNumber::NotSupported, "The recordset cannot be changed: " + shape_->whyReadOnly + ".");
+}
+
+void ClientCursor::SetValue(int column, const Value& value) {
+  RequireChangeable();
+  const std::int64_t row = CurrentRow();
+  const ColumnInfo& info = shape_->columns[static_cast<std::size_t>(column)];
+  Value converted = ConvertForColumn(value, info, CurrentTextForm());
+  auto& status = status_[static_cast<std::size_t>(row)];
+  Value* read = cells_.Row(row);
+  switch (State(row)) {
+    case kNew:
+      read[column] = std::move(converted);
+      status = kNew;
+      break;
+    case kUnmodified: {
+      if (converted == read[column]) return;  // the same value again changes nothing
+      std::vector<Value> now(read, read + cells_.Columns());
+      now[static_cast<std::size_t>(column)] = std::move(converted);
+      edits_[row] = std::move(now);
+      status = kModified;
+      break;
+    }
+    case kModified: {
+      std::vector<Value>& now = edits_[row];
+      now[static_cast<std::size_t>(column)] = std::move(converted);
+      if (std::equal(now.begin(), now.end(), read)) {  // changed back to what was read: nothing waits
+        edits_.erase(row);
+        status = kUnmodified;
+      } else {
+        status = kModified;
+      }
+      break;
+    }
+    default: NoCurrentRow();
+  }
+  Changed();
+}
+
+// --- rows added, cancelled, deleted ---
+
+void ClientCursor::RemoveFromOrder(long position) {
+  const std::int64_t row = order_[static_cast<std::size_t>(position)];
+  order_.erase(order_.begin() + position);
+  for (std::size_t i = static_cast<std::size_t>(position); i < order_.size(); ++i)
+    positionOf_[static_cast<std::size_t>(order_[i])] = static_cast<std::int64_t>(i);
+  positionOf_[static_cast<std::size_t>(row)] = -1;
+}
+
+void ClientCursor::AddNew() {
+  RequireChangeable();
+  beforeAddNew_ = Place{where_, where_ == Where::OnRow ? order_[static_cast<std::size_t>(position_)] : -1};
+  const std::int64_t row = cells_.AppendRow();
+  status_.push_back(kNew);
+  positionOf_.push_back(static_cast<std::int64_t>(order_.size()));
+  order_.push_back(row);
+  lastAdded_ = row;
+  GoTo(RecordCount() - 1);
+  Changed();
+}
+
+void ClientCursor::CancelUpdate() {
+  if (where_ != Where::OnRow) return;  // nothing is being changed
+  const std::int64_t row = order_[static_cast<std::size_t>(position_)];
+  switch (State(row)) {
+    case kNew: {
+      RemoveFromOrder(position_);
+      status_[static_cast<std::size_t>(row)] = kGone;
+      std::fill(cells_.Row(row), cells_.Row(row) + cells_.Columns(), Value());
+      if (row != lastAdded_) {
+        GoTo(position_);
+      } else if (beforeAddNew_.where == Where::OnRow && positionOf_[static_cast<std::size_t>(beforeAddNew_.row)] >= 0) {
+        GoTo(static_cast<long>(positionOf_[static_cast<std::size_t>(beforeAddNew_.row)]));
+      } else {
+        GoTo(beforeAddNew_.where == Where::Bof ? -1 : RecordCount());
+      }
+      lastAdded_ = -1;
+      break;
+    }
+    case kModified:
+      edits_.erase(row);
+      status_[static_cast<std::size_t>(row)] = kUnmodified;
+      break;
+    default: return;
+  }
+  Changed();
+}
+
+void ClientCursor::Delete(AffectEnum affect) {
+  if (affect != adAffectCurrent)
+    throw RuntimeError(ErrorNumber::WrongArguments, "Delete removes the current row only (adAffectCurrent).");
+  RequireChangeable();
+  const std::int64_t row = CurrentRow();
+  const long position = position_;
+  RemoveFromOrder(position);
+  auto& status = status_[static_cast<std::size_t>(row)];
+  if (State(row) == kNew) {  // never sent: it simply goes
+    status = kGone;
+    std::fill(cells_.Row(row), cells_.Row(row) + cells_.Columns(), Value());
+    if (lastAdded_ == row) lastAdded_ = -1;
+  } else {
+    edits_.erase(row);
+    status = kDeleted;
+  }
+  where_ = Where::Deleted, position_ = position, deleted_ = row;
+  Changed();
+}
+
+// --- bookmarks and status ---
+
+Bookmark ClientCursor::GetBookmark() const { return Bookmark{owner_, CurrentRow() + 1}; }
+
+void ClientCursor::SetBookmark(const Bookmark& bookmark) {
+  if (bookmark.owner != owner_)
+    throw RuntimeError(ErrorNumber::WrongArguments,
+                       "The bookmark does not belong to this recordset: it comes from another recordset, or from "
+                       "before the rows were read again.");
+  const std::int64_t row = bookmark.row - 1;
+  if (row < 0 || row >= cells_.RowCount())
+    throw RuntimeError(ErrorNumber::WrongArguments, "The bookmark does not name a row of this recordset.");
+  const std::int64_t position = positionOf_[static_cast<std::size_t>(row)];
+  if (position < 0) throw RuntimeError(ErrorNumber::WrongArguments, "The bookmarked row has been deleted.");
+  GoTo(static_cast<long>(position));
+}
+
+long ClientCursor::Status() const {
+  std::int64_t row = -1;
+  if (where_ == Where::OnRow) row = order_[static_cast<std::size_t>(position_)];
+  else if (where_ == Where::Deleted) row = deleted_;
+  else NoCurrentRow();
+  const std::uint16_t status = status_[static_cast<std::size_t>(row)];
+  long result = adRecUnmodified;
+  switch (status & kStateMask) {
+    case kNew: result = adRecNew; break;
+    case kModified: result = adRecModified; break;
+    case kDeleted:
+    case kGone: result = adRecDeleted; break;
+    default: break;
+  }
+  if (status & kConflict) result |= adRecConcurrencyViolation;
+  if (status & kRefused) result |= adRecIntegrityViolation;
+  return result;
+}
+
+// --- sending ---
+
+std::vector<PendingChange> ClientCursor::PendingChanges(AffectEnum affect) const {
+  std::vector<PendingChange> deletes, updates, inserts;
+  auto take = [&](std::int64_t row) {
+    PendingChange change{row, PendingChange::Kind::Update, cells_.Row(row), ValuesNow(row)};
+    switch (State(row)) {
+      case kDeleted: change.kind = PendingChange::Kind::Delete, deletes.push_back(change); break;
+      case kModified: updates.push_back(change); break;
+      case kNew: change.kind = PendingChange::Kind::Insert, inserts.push_back(change); break;
+      default: break;
+    }
+  };
+  if (affect == adAffectAll) {
+    for (std::int64_t row = 0; row < cells_.RowCount(); ++row)
+      if (State(row) != kUnmodified && State(row) != kGone) take(row);
+  } else if (affect == adAffectCurrent) {
+    if (where_ == Where::OnRow) take(order_[static_cast<std::size_t>(position_)]);
+    else if (where_ == Where::Deleted) take(deleted_);
+  } else {
+    throw RuntimeError(ErrorNumber::WrongArguments, "UpdateBatch sends all rows (adAffectAll) or the current one (adAffectCurrent).");
+  }
+  // Deletes first, so that a new row may take a value that a deleted row gave up.
+  deletes.insert(deletes.end(), updates.begin(), updates.end());
+  deletes.insert(deletes.end(), inserts.begin(), inserts.end());
+  return deletes;
+}
+
+void ClientCursor::TakeSent(std::vector<SentRow>& sent) {
+  for (SentRow& r : sent) {
+    auto& status = status_[static_cast<std::size_t>(r.row)];
+    Value* read = cells_.Row(r.row);
+    if (!r.saved) {
+      status = static_cast<std::uint16_t>((status & kStateMask) | (r.conflict ? kConflict : kRefused));
+      continue;
+    }
+    switch (r.kind) {
+      case PendingChange::Kind::Delete:
+        status = kGone;
+        std::fill(read, read + cells_.Columns(), Value());
+        break;
+      case PendingChange::Kind::Update: {
+        auto it = edits_.find(r.row);
+        std::move(it->second.begin(), it->second.end(), read);
+        edits_.erase(it);
+        status = kUnmodified;
+        break;
+      }
+      case PendingChange::Kind::Insert:
+        std::move(r.stored.begin(), r.stored.end(), read);
+        status = kUnmodified;
+        if (lastAdded_ == r.row) lastAdded_ = -1;
+        break;
+    }
+  }
+}
+
+void ClientCursor::UpdateBatch(AffectEnum affect, Connection& connection) {
+  const std::vector<PendingChange> changes = PendingChanges(affect);
+  if (changes.empty()) return;
+  BatchSender sender(connection, *shape_);
+  std::vector<SentRow> sent = sender.Send(changes);
+  TakeSent(sent);
+  Changed();
+  BatchSender::ReportRefusedRows(connection, *shape_, sent);
+}
+
+}  // namespace data

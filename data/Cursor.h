@@ -1,0 +1,56 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "data/Constants.h"
+#include "data/Recordset.h"
+#include "data/Value.h"
+
+namespace data {
+
+class Connection;
+
+// The rows behind an open recordset and the way they are walked: streamed
+// from a statement, or held on the client. The recordset checks that it is
+// open and which connection it has; a cursor does the rest.
+class Cursor {
+ public:
+  virtual ~Cursor() = default;
+
+  virtual bool Bof() const = 0;
+  virtual bool Eof() const = 0;
+  virtual void MoveFirst() = 0;
+  virtual void MoveNext() = 0;
+  virtual void MovePrevious() = 0;
+  virtual void MoveLast() = 0;
+  virtual void Move(long numRecords, BookmarkEnum start) = 0;
+  virtual long AbsolutePosition() const = 0;
+  virtual long RecordCount() const = 0;
+
+  virtual Value GetValue(int column) const = 0;
+  virtual void SetValue(int column, const Value& value) = 0;
+  virtual void AddNew() = 0;
+  virtual void CancelUpdate() = 0;
+  virtual void Delete(AffectEnum affect) = 0;
+  virtual void UpdateBatch(AffectEnum affect, Connection& connection) = 0;
+
+  virtual Bookmark GetBookmark() const = 0;
+  virtual void SetBookmark(const Bookmark& bookmark) = 0;
+  virtual Value CellValue(long row0, int column) const = 0;
+  virtual long Status() const = 0;
+  virtual std::uint64_t Version() const noexcept = 0;
+
+  // A streaming cursor reads through its connection's statement and so can
+  // neither be detached nor outlive the connection.
+  virtual bool IsStreaming() const noexcept = 0;
+};
+
+// Numbers that are never handed out twice in a run: owners of bookmarks and
+// versions of rows.
+inline std::uint64_t NextSequenceNumber() noexcept {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace data

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "data/Connection.h"
+#include "data/Cursor.h"
+#include "data/Query.h"
+#include "data/Recordset.h"
+
+namespace data {
+
+// What an open or closed recordset holds. It is a user of its connection,
+// so that closing the connection closes the recordset too.
+struct Recordset::Impl final : ConnectionUser {
+  ~Impl();
+
+  void ConnectionClosing() noexcept override;
+
+  Cursor& Opened() const;                     // 3704 when closed
+  const QueryShape& Shape() const;            // 3704 when closed
+  int CheckedColumn(long index) const;        // 3265 when out of range
+  Connection& UsableConnection(const char* forWhat) const;  // 3709 when there is none, or it is closed
+  struct Opening {
+    std::unique_ptr<Cursor> cursor;
+    std::shared_ptr<const QueryShape> shape;
+  };
+  Opening OpenCursor(Connection& connection, const std::string& query) const;
+  void Attach(std::shared_ptr<Connection> connection);
+
+  CursorLocationEnum location = adUseServer;
+  CursorTypeEnum cursorType = adOpenUnspecified;
+  LockTypeEnum lockType = adLockUnspecified;
+  std::string source;
+  std::shared_ptr<Connection> connection;  // destroyed after the cursor, which may hold its statement
+  bool registered = false;
+  std::shared_ptr<const QueryShape> shape;
+  std::unique_ptr<Cursor> cursor;  // null while closed
+};
+
+}  // namespace data

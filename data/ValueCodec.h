@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include <sqlite3.h>
+
+#include "data/ColumnInfo.h"
+#include "data/Value.h"
+
+namespace data {
+
+// How values pass between SQLite and the layer. A value read maps back to
+// exactly what the file holds, so the values read can serve as the originals
+// that a send compares with: a date becomes a DateTime only when its text is
+// in the column's canonical form, otherwise it stays the text it is.
+
+Value ReadColumnValue(sqlite3_stmt* stmt, int index, const ColumnInfo& column);
+
+// Returns SQLite's result code of the bind.
+int BindColumnValue(sqlite3_stmt* stmt, int index, const Value& value, const ColumnInfo* column);
+
+// "YYYY-MM-DD", or "YYYY-MM-DD HH:MM:SS" for a column with times or a time
+// other than midnight.
+std::string CanonicalDateText(const DateTime& d, bool withTime);
+
+}  // namespace data

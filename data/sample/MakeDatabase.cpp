@@ -1,0 +1,67 @@
+// Builds a database file from a SQL script, only when the file is missing,
+// so that a rebuild never overwrites what a learner changed. The file is
+// written under a temporary name and renamed when complete, so an
+// interrupted build never leaves half a database behind.
+//
+//   tralmona_make_database <script.sql> <database file>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace {
+
+bool RunScript(const std::string& script, const std::filesystem::path& target, std::string& error) {
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(target.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  bool ok = rc == SQLITE_OK;
+  char* message = nullptr;
+  if (ok) ok = sqlite3_exec(db, script.c_str(), nullptr, nullptr, &message) == SQLITE_OK;
+  if (!ok) error = message ? message : (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+  sqlite3_free(message);
+  if (sqlite3_close(db) != SQLITE_OK) ok = false;
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: tralmona_make_database <script.sql> <database file>\n";
+    return 2;
+  }
+  const std::filesystem::path script = argv[1], target = argv[2];
+  std::error_code ec;
+  if (std::filesystem::exists(target, ec)) return 0;
+  std::ifstream in(script, std::ios::binary);
+  if (!in) {
+    std::cerr << "cannot read " << script << "\n";
+    return 1;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::filesystem::create_directories(target.parent_path(), ec);
+  const std::filesystem::path partial = target.string() + ".partial-" + std::to_string(getpid());
+  std::filesystem::remove(partial, ec);
+  std::string error;
+  if (!RunScript(text.str(), partial, error)) {
+    std::filesystem::remove(partial, ec);
+    std::cerr << "cannot build " << target << " from " << script << ": " << error << "\n";
+    return 1;
+  }
+  std::filesystem::rename(partial, target, ec);
+  if (ec) {
+    std::filesystem::remove(partial, ec);
+    std::cerr << "cannot put " << target << " in place: " << ec.message() << "\n";
+    return 1;
+  }
+  std::cout << "Created the sample database " << target.string() << "\n";
+  return 0;
+}
