@@ -61,7 +61,9 @@ void Statement::Bind(int index, const Value& value, const ColumnInfo* column) {
 
 void Statement::Fail(int code) const {
   const std::string engine = EngineMessage(connection_->Handle());
-  ThrowProviderFailure(*connection_, code, ErrorNumber::ProviderFailure,
+  // A table renamed or dropped by another program shows only when the statement runs.
+  const bool noTable = engine.rfind("no such table", 0) == 0;
+  ThrowProviderFailure(*connection_, code, noTable ? ErrorNumber::TableNotFound : ErrorNumber::ProviderFailure,
                        what_ + " in \"" + connection_->DataSource() + "\" failed: " + PlainWords(code, engine) + ".");
 }
 

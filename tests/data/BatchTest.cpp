@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "data/Recordset.h"
+#include "data/RuntimeError.h"
+#include "data/TextForm.h"
+#include "tests/data/ErrorOf.h"
+#include "tests/data/TestDatabase.h"
+
+namespace {
+
+using data::Recordset;
+using data::RuntimeError;
+using data::Value;
+namespace EN = data::ErrorNumber;
+using datatest::ErrorOf;
+using datatest::TestDatabase;
+
+// The error that UpdateBatch raises; fails the test when it raises none.
+RuntimeError SendError(Recordset& rs) {
+  try {
+    rs.UpdateBatch(data::adAffectAll);
+  } catch (const RuntimeError& e) {
+    return e;
+  }
+  ADD_FAILURE() << "UpdateBatch succeeded";
+  return RuntimeError(0, "");
+}
+
+class Batch : public ::testing::Test {
+ protected:
+  void SetUp() override { data::SetCurrentTextForm(data::TextForm::C()); }
+  void Go(long userId) {
+    rs_->Move(userId - 1, data::adBookmarkFirst);
+    ASSERT_EQ(rs_->Fields("UserID").GetValue().AsInteger(), userId);
+  }
+  void Set(long userId, const char* column, Value v) {
+    Go(userId);
+    rs_->Fields(column).SetValue(v);
+  }
+  std::string Column(const char* column, long userId) {
+    return db_.Scalar(std::string("SELECT ") + column + " FROM tbl_Korisnici WHERE UserID = " + std::to_string(userId));
+  }
+  TestDatabase db_{6};
+  std::shared_ptr<data::Connection> connection_ = db_.Connect();
+  std::unique_ptr<Recordset> rs_ = db_.OpenClient(connection_);
+};
+
+TEST_F(Batch, SendsNewChangedAndDeletedRowsTogether) {
+  Set(2, "Ime", Value::Text("Promenjeno"));
+  Go(3);
+  rs_->Delete();
+  rs_->AddNew();
+  rs_->Fields("Username").SetValue(Value::Text("novi"));
+  rs_->UpdateBatch(data::adAffectAll);
+  EXPECT_EQ(db_.Scalar("SELECT group_concat(UserID || ':' || Ime, ',') FROM tbl_Korisnici"),
+            "1:Ime1,2:Promenjeno,4:Ime4,5:Ime5,6:Ime6");
+  EXPECT_EQ(db_.Scalar("SELECT UserID || Username FROM tbl_Korisnici WHERE Ime IS NULL"), "7novi");
+  EXPECT_EQ(connection_->Errors().Count(), 0);
+  rs_->UpdateBatch(data::adAffectAll);  // nothing is pending any more
+}
+
+TEST_F(Batch, AChangedRowChangedMeanwhileIsAConflictAndTheOtherRowsAreSaved) {
+  Set(2, "Telefon", Value::Text("moj"));
+  Set(4, "Telefon", Value::Text("moj"));
+  Set(5, "Ime", Value::Text("moj"));
+  db_.Exec("UPDATE tbl_Korisnici SET Telefon = 'tudji' WHERE UserID = 4");
+  db_.Exec("UPDATE tbl_Korisnici SET Telefon = 'tudji' WHERE UserID = 5");  // another column: no conflict
+  const RuntimeError e = SendError(*rs_);
+  EXPECT_EQ(e.Number(), EN::RowNotLocatable);
+  EXPECT_NE(e.Description().find("UserID 4"), std::string::npos) << e.Description();
+  EXPECT_NE(e.Description().find("changed by another user"), std::string::npos) << e.Description();
+  EXPECT_EQ(Column("Telefon", 2), "moj");
+  EXPECT_EQ(Column("Telefon", 4), "tudji") << "the other writer's value is kept";
+  EXPECT_EQ(Column("Ime", 5) + Column("Telefon", 5), "mojtudji");
+  ASSERT_EQ(connection_->Errors().Count(), 1);
+  const data::Error& entry = connection_->Errors().Item(0);
+  EXPECT_EQ(entry.Number, EN::RowNotLocatable);
+  EXPECT_NE(entry.Description.find("tbl_Korisnici"), std::string::npos);
+  EXPECT_FALSE(entry.SQLState.empty());
+
+  Go(4);
+  EXPECT_EQ(rs_->Status(), data::adRecModified | data::adRecConcurrencyViolation);
+  EXPECT_EQ(rs_->Fields("Telefon").GetValue().AsText(), "moj") << "the learner's change is not lost";
+  EXPECT_EQ(SendError(*rs_).Number(), EN::RowNotLocatable) << "it stays pending and conflicts again";
+  Go(2);
+  EXPECT_EQ(rs_->Status(), data::adRecUnmodified);
+}
+
+TEST_F(Batch, ADeletedRowChangedOrGoneMeanwhileIsAConflict) {
+  Go(2);
+  rs_->Delete();
+  rs_->Move(2, data::adBookmarkFirst);  // the third row shown, now that UserID 2 is gone
+  ASSERT_EQ(rs_->Fields("UserID").GetValue().AsInteger(), 4);
+  rs_->Delete();
+  rs_->MoveFirst();
+  rs_->Delete();  // UserID 1, untouched by anyone else
+  db_.Exec("UPDATE tbl_Korisnici SET Password = 'novi' WHERE UserID = 2");
+  db_.Exec("DELETE FROM tbl_Korisnici WHERE UserID = 4");
+  const RuntimeError e = SendError(*rs_);
+  EXPECT_EQ(e.Number(), EN::RowNotLocatable);
+  EXPECT_NE(e.Description().find("2 of 3"), std::string::npos) << e.Description();
+  EXPECT_EQ(connection_->Errors().Count(), 2);
+  EXPECT_EQ(db_.Scalar("SELECT group_concat(UserID) FROM tbl_Korisnici"), "2,3,5,6");
+  EXPECT_EQ(Column("Password", 2), "novi");
+  bool sawChanged = false, sawGone = false;
+  for (const data::Error& entry : connection_->Errors()) {
+    sawChanged = sawChanged || entry.Description.find("changed by another user") != std::string::npos;
+    sawGone = sawGone || entry.Description.find("deleted by another user") != std::string::npos;
+  }
+  EXPECT_TRUE(sawChanged && sawGone);
+}
+
+TEST_F(Batch, ConflictChecksMatchNullsAndExactFloatingPointValues) {
+  db_.Exec("CREATE TABLE m (id INTEGER PRIMARY KEY, x REAL, note VARCHAR(10)); INSERT INTO m VALUES (1, 0.1 + 0.2, NULL)");
+  auto m = db_.OpenClient(connection_, "SELECT * FROM m");
+  m->Fields("x").SetValue(Value::Double(1));
+  m->Fields("note").SetValue(Value::Text("n"));
+  m->UpdateBatch();
+  EXPECT_EQ(db_.Scalar("SELECT x || note FROM m"), "1.0n");
+}
+
+TEST_F(Batch, RowsTheDatabaseRefusesStayPendingWithTheirReason) {
+  struct Case {
+    const char* name;
+    void (*change)(Recordset&);
+    const char* reason;
+    long nativeError;
+  };
+  const Case cases[] = {
+      {"required column left empty", [](Recordset& r) { r.Fields("Username").SetValue(Value::Null()); },
+       "\"Username\" is required", SQLITE_CONSTRAINT_NOTNULL},
+      {"empty text the table refuses", [](Recordset& r) { r.Fields("Username").SetValue(Value::Text("")); },
+       "rule of the table", SQLITE_CONSTRAINT_CHECK},
+      {"new row without the required column", [](Recordset& r) { r.AddNew(); }, "\"Username\" is required",
+       SQLITE_CONSTRAINT_NOTNULL},
+      {"deleting a row that others refer to", [](Recordset& r) { r.Delete(); }, "refer to it",
+       SQLITE_CONSTRAINT_FOREIGNKEY},
+      {"a key already used", [](Recordset& r) { r.Fields("UserID").SetValue(Value::Integer(2)); }, "already used",
+       SQLITE_CONSTRAINT_PRIMARYKEY},
+  };
+  db_.Exec("INSERT INTO tbl_Tekstovi (UserID, Naslov) VALUES (1, 'tekst')");
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto rs = db_.OpenClient(connection_);
+    rs->MoveLast();
+    rs->Fields("Ime").SetValue(Value::Text("sačuvano"));
+    rs->MoveFirst();
+    k.change(*rs);
+    const RuntimeError e = SendError(*rs);
+    EXPECT_EQ(e.Number(), EN::ProviderFailure);
+    EXPECT_NE(e.Description().find(k.reason), std::string::npos) << e.Description();
+    ASSERT_EQ(connection_->Errors().Count(), 1);
+    EXPECT_EQ(connection_->Errors().Item(0).NativeError, k.nativeError);
+    EXPECT_EQ(connection_->Errors().Item(0).SQLState, "23000");
+    EXPECT_EQ(Column("Ime", 6), "sačuvano") << "the other row was saved";
+    EXPECT_EQ(db_.Scalar("SELECT count(*) FROM tbl_Korisnici"), "6");
+    EXPECT_EQ(Column("Username", 1), "user1");
+    db_.Exec("UPDATE tbl_Korisnici SET Ime = 'Ime6' WHERE UserID = 6");
+  }
+}
+
+TEST_F(Batch, ARefusedRowCanBeCorrectedAndSentAgain) {
+  Set(1, "Username", Value::Null());
+  EXPECT_EQ(SendError(*rs_).Number(), EN::ProviderFailure);
+  EXPECT_EQ(rs_->Status(), data::adRecModified | data::adRecIntegrityViolation);
+  rs_->Fields("Username").SetValue(Value::Text("ispravljeno"));
+  rs_->UpdateBatch();
+  EXPECT_EQ(Column("Username", 1), "ispravljeno");
+  EXPECT_EQ(rs_->Status(), data::adRecUnmodified);
+}
+
+TEST_F(Batch, AdAffectCurrentSendsOnlyTheCurrentRow) {
+  Set(1, "Ime", Value::Text("prvi"));
+  Set(2, "Ime", Value::Text("drugi"));
+  rs_->UpdateBatch(data::adAffectCurrent);
+  EXPECT_EQ(Column("Ime", 1) + Column("Ime", 2), "Ime1drugi");
+  EXPECT_EQ(ErrorOf([&] { rs_->UpdateBatch(data::adAffectGroup); }), EN::WrongArguments);
+}
+
+TEST_F(Batch, AFileLockedByAnotherWriterFailsAfterAShortWaitAndSavesNothing) {
+  auto quick = std::make_shared<data::Connection>();
+  quick->SetBusyTimeout(50);
+  quick->Open(db_.ConnectionString());
+  rs_->SetActiveConnection(quick);
+  Set(1, "Ime", Value::Text("a"));
+  Set(2, "Ime", Value::Text("b"));
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(db_.Path().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const RuntimeError e = SendError(*rs_);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(e.Number(), EN::ProviderFailure);
+  EXPECT_NE(e.Description().find("in use by another program"), std::string::npos) << e.Description();
+  EXPECT_NE(e.Description().find("nothing was saved"), std::string::npos) << e.Description();
+  EXPECT_EQ(quick->Errors().Item(0).NativeError & 0xFF, SQLITE_BUSY);
+  rs_->UpdateBatch();
+  EXPECT_EQ(Column("Ime", 1) + Column("Ime", 2), "ab") << "every change waited and goes now";
+}
+
+TEST_F(Batch, ACommitThatFailsSavesNothingAndKeepsEverythingPending) {
+  db_.Exec(
+      "CREATE TABLE odlozeno (id INTEGER PRIMARY KEY, ref INTEGER REFERENCES tbl_Korisnici (UserID) "
+      "DEFERRABLE INITIALLY DEFERRED); INSERT INTO odlozeno VALUES (1, 1)");
+  auto rs = db_.OpenClient(connection_, "SELECT * FROM odlozeno");
+  rs->Fields("ref").SetValue(Value::Integer(99));  // only the commit checks this
+  rs->AddNew();
+  rs->Fields("ref").SetValue(Value::Integer(2));
+  const RuntimeError e = SendError(*rs);
+  EXPECT_NE(e.Description().find("commit did not happen"), std::string::npos) << e.Description();
+  EXPECT_EQ(db_.Scalar("SELECT group_concat(id || ':' || ref) FROM odlozeno"), "1:1");
+  rs->MoveFirst();
+  EXPECT_EQ(rs->Status(), data::adRecModified);
+  rs->Fields("ref").SetValue(Value::Integer(3));
+  rs->UpdateBatch();
+  EXPECT_EQ(db_.Scalar("SELECT group_concat(id || ':' || ref) FROM odlozeno"), "1:3,2:2");
+}
+
+TEST_F(Batch, WhatALearnerTypesIsStoredAsTextAndNeverRunAsSQL) {
+  const char* typed = "x'); DELETE FROM tbl_Korisnici; --";
+  Set(1, "Ime", Value::Text(typed));
+  rs_->AddNew();
+  rs_->Fields("Username").SetValue(Value::Text("\" OR 1=1 --"));
+  rs_->UpdateBatch();
+  EXPECT_EQ(Column("Ime", 1), typed);
+  EXPECT_EQ(db_.Scalar("SELECT count(*) FROM tbl_Korisnici"), "7");
+}
+
+TEST_F(Batch, IdentifiersWithQuotesAndBlanksAreQuoted) {
+  db_.Exec(R"(CREATE TABLE "čudna ""tabela""" ("ključ ""k""" INTEGER PRIMARY KEY, "ime; DROP" VARCHAR(20));
+              INSERT INTO "čudna ""tabela""" VALUES (1, 'a'))");
+  auto rs = db_.OpenClient(connection_, R"(SELECT * FROM "čudna ""tabela""")");
+  rs->Fields("ime; DROP").SetValue(Value::Text("b"));
+  rs->AddNew();
+  rs->Fields("ime; DROP").SetValue(Value::Text("c"));
+  rs->UpdateBatch();
+  EXPECT_EQ(db_.Scalar(R"(SELECT group_concat("ključ ""k""" || "ime; DROP") FROM "čudna ""tabela""")"), "1b,2c");
+  EXPECT_EQ(rs->Fields(0L).GetValue().AsInteger(), 2);
+}
+
+TEST_F(Batch, ADetachedRecordsetCannotSendAndKeepsItsChanges) {
+  Set(1, "Ime", Value::Text("čeka"));
+  rs_->SetActiveConnection(nullptr);
+  EXPECT_EQ(ErrorOf([&] { rs_->UpdateBatch(); }), EN::ConnectionNotUsable);
+  auto closed = std::make_shared<data::Connection>();
+  EXPECT_EQ(ErrorOf([&] { rs_->SetActiveConnection(closed); }), EN::ConnectionNotUsable);
+  rs_->SetActiveConnection(db_.Connect());
+  rs_->UpdateBatch();
+  EXPECT_EQ(Column("Ime", 1), "čeka");
+}
+
+}  // namespace

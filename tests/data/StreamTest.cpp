@@ -1,0 +1,117 @@
+#include <functional>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "data/Recordset.h"
+#include "data/TextForm.h"
+#include "data/RuntimeError.h"
+#include "tests/data/ErrorOf.h"
+#include "tests/data/TestDatabase.h"
+
+namespace {
+
+using data::Recordset;
+using data::Value;
+namespace EN = data::ErrorNumber;
+using datatest::ErrorOf;
+using datatest::TestDatabase;
+
+// Opened as the connect-fetch-close chapter opens it: nothing set, -1 for all three.
+std::unique_ptr<Recordset> OpenDefault(const std::shared_ptr<data::Connection>& c, const std::string& source) {
+  auto rs = std::make_unique<Recordset>();
+  rs->Open(source, c, data::adOpenUnspecified, data::adLockUnspecified, data::adCmdUnspecified);
+  return rs;
+}
+
+std::vector<std::string> ReadAll(Recordset& rs, const char* column) {
+  std::vector<std::string> seen;
+  rs.MoveFirst();
+  while (!rs.Eof()) {
+    seen.push_back(data::ToText(rs.Fields(column).GetValue()));
+    rs.MoveNext();
+  }
+  return seen;
+}
+
+TEST(DefaultCursor, StreamsEveryRowInTheQuerysOrder) {
+  TestDatabase db(4);
+  auto rs = OpenDefault(db.Connect(), "SELECT * FROM tbl_Korisnici ORDER BY UserID DESC");
+  EXPECT_EQ(rs->CursorLocation(), data::adUseServer);
+  EXPECT_FALSE(rs->Bof());
+  EXPECT_EQ(rs->RecordCount(), -1);
+  EXPECT_EQ(rs->AbsolutePosition(), data::adPosUnknown);
+  EXPECT_EQ(ReadAll(*rs, "Username"), (std::vector<std::string>{"user4", "user3", "user2", "user1"}));
+  EXPECT_TRUE(rs->Eof());
+  EXPECT_EQ(ErrorOf([&] { rs->MoveNext(); }), EN::NoCurrentRecord);
+  EXPECT_EQ(ErrorOf([&] { rs->Fields("Username").GetValue(); }), EN::NoCurrentRecord);
+  EXPECT_EQ(ReadAll(*rs, "Username").size(), 4u) << "MoveFirst runs the query again";
+}
+
+TEST(DefaultCursor, EmptyResultHasBothEndsAndMoveFirstIsAnError) {
+  TestDatabase db(0);
+  auto rs = OpenDefault(db.Connect(), "SELECT * FROM tbl_Korisnici");
+  EXPECT_TRUE(rs->Bof());
+  EXPECT_TRUE(rs->Eof());
+  EXPECT_EQ(ErrorOf([&] { rs->MoveFirst(); }), EN::NoCurrentRecord);
+  EXPECT_EQ(ErrorOf([&] { rs->MoveNext(); }), EN::NoCurrentRecord);
+}
+
+TEST(DefaultCursor, IsForwardOnlyAndReadOnly) {
+  TestDatabase db(3);
+  auto c = db.Connect();
+  auto rs = OpenDefault(c, "SELECT * FROM tbl_Korisnici");
+  rs->MoveNext();
+  const std::pair<const char*, std::function<void()>> refused[] = {
+      {"MovePrevious", [&] { rs->MovePrevious(); }},
+      {"MoveLast", [&] { rs->MoveLast(); }},
+      {"Move back", [&] { rs->Move(-1); }},
+      {"Move from last", [&] { rs->Move(0, data::adBookmarkLast); }},
+      {"SetValue", [&] { rs->Fields("Ime").SetValue(Value::Text("x")); }},
+      {"AddNew", [&] { rs->AddNew(); }},
+      {"Delete", [&] { rs->Delete(); }},
+      {"UpdateBatch", [&] { rs->UpdateBatch(); }},
+      {"Bookmark", [&] { rs->GetBookmark(); }},
+      {"CellValue", [&] { rs->CellValue(0, 0); }},
+  };
+  for (const auto& [name, call] : refused) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ErrorOf(call), EN::NotSupported);
+  }
+  EXPECT_EQ(ErrorOf([&] { rs->SetActiveConnection(nullptr); }), EN::NotAllowedInContext);
+  EXPECT_EQ(rs->Fields("Username").GetValue().AsText(), "user2") << "a refused call leaves the row where it was";
+  rs->Move(1);
+  EXPECT_EQ(rs->Fields("Username").GetValue().AsText(), "user3");
+  rs->Move(0, data::adBookmarkFirst);
+  EXPECT_EQ(rs->Fields("Username").GetValue().AsText(), "user1");
+}
+
+TEST(DefaultCursor, ReadsNullsAndTypedValues) {
+  TestDatabase db(2);
+  db.Exec("UPDATE tbl_Korisnici SET Telefon = NULL WHERE UserID = 2");
+  auto rs = OpenDefault(db.Connect(), "SELECT * FROM tbl_Korisnici");
+  EXPECT_EQ(rs->Fields("UserID").GetValue(), Value::Integer(1));
+  EXPECT_EQ(rs->Fields("DatumRodjenja").GetValue(), Value::Date({1990, 1, 1, 0, 0, 0}));
+  rs->MoveNext();
+  EXPECT_TRUE(rs->Fields("Telefon").GetValue().IsNull());
+}
+
+TEST(DefaultCursor, ClosingTheConnectionClosesItAndReleasesTheFile) {
+  TestDatabase db(3);
+  auto c = db.Connect();
+  auto rs = OpenDefault(c, "SELECT * FROM tbl_Korisnici");
+  c->Close();
+  EXPECT_EQ(rs->State(), data::adStateClosed);
+  EXPECT_NO_THROW(db.Exec("BEGIN EXCLUSIVE; DELETE FROM tbl_Korisnici; COMMIT;"));
+}
+
+TEST(DefaultCursor, DroppedWhileReadingLetsGoOfTheFile) {
+  TestDatabase db(3);
+  {
+    auto rs = OpenDefault(db.Connect(), "SELECT * FROM tbl_Korisnici");
+    rs->MoveNext();
+  }
+  EXPECT_NO_THROW(db.Exec("BEGIN EXCLUSIVE; DELETE FROM tbl_Korisnici; COMMIT;"));
+}
+
+}  // namespace
