@@ -1,21 +1,123 @@
 #include "chapters/frmChapter32.h"
 
+#include <memory>
+#include <vector>
+
+#include "app/ErrorReporting.h"
+#include "app/basMain.h"
+#include "data/Connection.h"
+#include "data/Recordset.h"
+#include "data/TextForm.h"
+#include "ui/Fonts.h"
+#include "ui/Twips.h"
+
 namespace chapters {
 
 namespace {
+
+constexpr int kLabelWidth = 15;
+
+const char* const kTableNames[] = {"tbl_Korisnici", "tbl_Tekstovi", "qry_Korisnici", "qry_Tekstovi"};
+
 ui::FormDesign Design() {
   ui::FormDesign d;
   d.clientWidth = 8130;
   d.clientHeight = 3630;
   return d;
 }
+
+// The name, ": " and blanks, cut to 15 characters, so that every value
+// starts in column 16.
+QString FieldLabel(const std::string& name) {
+  return (QString::fromStdString(name) + ": " + QString(kLabelWidth, ' ')).left(kLabelWidth);
+}
+
+// Writes the rows of one recordset into the text box, a line as soon as it
+// is built. The labels are made once: a recordset's fields stay the same
+// from row to row.
+class RowWriter {
+ public:
+  RowWriter(ui::MultiLineTextBox& box, const data::Fields& fields) : box_(box) {
+    for (long i = 0; i < fields.Count(); ++i) labels_.push_back(FieldLabel(fields.Item(i).Name()));
+  }
+
+  // One line per field (a Null value adds nothing after its label), then
+  // the line of 33 asterisks.
+  void WriteRow(const data::Fields& fields) {
+    for (long i = 0; i < fields.Count(); ++i) {
+      line_ = Label(i);
+      line_ += QString::fromStdString(data::ToText(fields.Item(i).GetValue()));
+      line_ += QLatin1String("\r\n");
+      box_.AppendText(line_);
+    }
+    box_.AppendText(QString(33, '*') + "\r\n");
+  }
+
+ private:
+  const QString& Label(long i) const { return labels_.at(static_cast<std::size_t>(i)); }
+
+  ui::MultiLineTextBox& box_;
+  std::vector<QString> labels_;
+  QString line_;
+};
+
 }  // namespace
+
+frmChapter32Controls::frmChapter32Controls(ui::Form& form) {
+  QWidget* client = form.Client();
+  fraTable = ui::Place(new ui::Frame(client), 120, 120, 2535, 1815);
+  fraTable->SetCaption("Tabela/Query");
+  for (int i = 0; i < 4; ++i) {
+    auto* option = optTable.Add(i, ui::Place(new ui::OptionButton(fraTable), 120, 240 + 360 * i, 2175, 375));
+    option->SetCaption(kTableNames[i]);
+  }
+  cmdAction = ui::Place(new ui::CommandButton(client), 120, 2040, 2535, 1455);
+  txtData = ui::Place(new ui::MultiLineTextBox(client), 2880, 120, 5175, 3375);
+  txtData->SetLocked(true);
+  txtData->setFont(ui::DesignFont("Courier New", 8.25));
+}
 
 frmChapter32& frmChapter32::Instance() {
   static frmChapter32 form;
   return form;
 }
 
-frmChapter32::frmChapter32() : Form(Design()) {}
+frmChapter32::frmChapter32() : FormOf(Design()) {}
+
+void frmChapter32::Form_Load() {
+  auto& c = Ctl();
+  c.optTable.OnClick([this](std::int16_t index) { optTable_Click(index); });
+  c.optTable(0).SetValue(true);
+  c.cmdAction->SetCaption(QString("Otvaranje konekcije,\r\npreuzimanje podataka i\r\nzatvaranje konekcije.").toUpper());
+  c.cmdAction->OnClick([this] { cmdAction_Click(); });
+}
+
+void frmChapter32::optTable_Click(std::int16_t index) { m_sTableName = Ctl().optTable(index).Caption().toStdString(); }
+
+void frmChapter32::cmdAction_Click() {
+  std::shared_ptr<data::Connection> adoConn;
+  std::shared_ptr<data::Recordset> adoRS;
+  app::Trap([&] {
+    ui::MultiLineTextBox& txtData = *Ctl().txtData;
+    txtData.SetText("");
+    adoConn = std::make_shared<data::Connection>();
+    adoConn->Open(app::g_sConnString, "", "");
+    const std::string query = app::QueryFor(m_sTableName);
+    adoRS = std::make_shared<data::Recordset>();
+    adoRS->Open(query, adoConn, data::adOpenUnspecified, data::adLockUnspecified, data::adCmdUnspecified);
+    adoRS->MoveFirst();
+    RowWriter writer(txtData, adoRS->Fields());
+    while (!adoRS->Eof()) {
+      writer.WriteRow(adoRS->Fields());
+      adoRS->MoveNext();
+    }
+  });
+  app::IgnoringErrors({
+      [&] { data::Deref(adoRS).Close(); },
+      [&] { adoRS = nullptr; },
+      [&] { data::Deref(adoConn).Close(); },
+      [&] { adoConn = nullptr; },
+  });
+}
 
 }  // namespace chapters

@@ -1,0 +1,82 @@
+#include "chapters/DataGrid.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QStyle>
+#include <algorithm>
+
+#include "chapters/RecordsetModel.h"
+#include "data/RuntimeError.h"
+#include "ui/Fonts.h"
+#include "ui/Twips.h"
+
+namespace chapters {
+
+namespace {
+
+constexpr int kRecordSelectorTwips = 255;
+constexpr int kWidestColumn = 320;  // pixels; a longer text is cut with "..."
+
+void RequireBindable(const data::Recordset& rs) {
+  if (rs.State() != data::adStateOpen)
+    throw data::RuntimeError(data::ErrorNumber::ObjectClosed, "Operation is not allowed when the object is closed.");
+  // A forward-only stream cannot be shown row by row in any order.
+  if (rs.RecordCount() < 0) throw data::RuntimeError(7004, "The rowset is not bookmarkable.");
+}
+
+}  // namespace
+
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new RecordsetModel(this)) {
+  setFont(ui::DesignFont("MS Sans Serif", 8.25));
+  horizontalHeader()->setFont(ui::DesignFont("Tahoma", 9));
+  setModel(model_);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setWordWrap(false);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // Rows of one fixed height: where a row stands follows from its number,
+  // whatever the number of rows.
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 4);
+  verticalHeader()->setFixedWidth(ui::TwipsToPixels(kRecordSelectorTwips));
+  verticalHeader()->setHighlightSections(false);
+}
+
+void DataGrid::SetDataSource(std::shared_ptr<data::Recordset> recordset) {
+  if (recordset) RequireBindable(*recordset);
+  model_->SetRecordset(std::move(recordset));
+  FitColumnsToFirstScreen();
+  scrollToTop();
+  // The first row is current, as in a freshly bound grid; nothing is selected yet.
+  if (model_->rowCount() > 0 && model_->columnCount() > 0)
+    selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::NoUpdate);
+}
+
+std::shared_ptr<data::Recordset> DataGrid::DataSource() const { return model_->Recordset(); }
+
+QString DataGrid::CellText(int row, int column) const { return model_->CellText(row, column); }
+
+QString DataGrid::Heading(int column) const { return model_->headerData(column, Qt::Horizontal).toString(); }
+
+void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  model_->SetMarkedRow(current.isValid() ? current.row() : -1);
+}
+
+// Each column as wide as its heading and the texts of the first screen of
+// rows; the rows further down are not read for it.
+void DataGrid::FitColumnsToFirstScreen() {
+  const QFontMetrics cells(font()), headings(horizontalHeader()->font());
+  const int padding = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + 6;
+  const int rowsInView = std::min(model_->rowCount(), height() / verticalHeader()->defaultSectionSize() + 1);
+  for (int column = 0; column < model_->columnCount(); ++column) {
+    int width = headings.horizontalAdvance(Heading(column));
+    for (int row = 0; row < rowsInView; ++row) width = std::max(width, cells.horizontalAdvance(CellText(row, column)));
+    setColumnWidth(column, std::min(width + padding, kWidestColumn));
+  }
+}
+
+}  // namespace chapters

@@ -1,0 +1,85 @@
+#include "chapters/RecordsetModel.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "data/TextForm.h"
+
+namespace chapters {
+
+namespace {
+
+QStringList HeadingsOf(const data::Recordset& rs) {
+  QStringList headings;
+  const data::Fields fields = rs.Fields();
+  for (long i = 0; i < fields.Count(); ++i) headings << QString::fromStdString(fields.Item(i).Name());
+  return headings;
+}
+
+int RowsOf(const data::Recordset& rs) {
+  const long count = rs.RecordCount();
+  return static_cast<int>(std::clamp<long>(count, 0, std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+RecordsetModel::RecordsetModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void RecordsetModel::SetRecordset(std::shared_ptr<data::Recordset> recordset) {
+  // Read what may fail before the view is told anything.
+  QStringList headings = recordset ? HeadingsOf(*recordset) : QStringList();
+  const int rows = recordset ? RowsOf(*recordset) : 0;
+  beginResetModel();
+  recordset_ = std::move(recordset);
+  headings_ = std::move(headings);
+  rows_ = rows;
+  markedRow_ = -1;
+  endResetModel();
+}
+
+void RecordsetModel::SetMarkedRow(int row) {
+  const int previous = markedRow_;
+  markedRow_ = row;
+  if (previous >= 0 && previous < rows_) emit headerDataChanged(Qt::Vertical, previous, previous);
+  if (row >= 0 && row < rows_) emit headerDataChanged(Qt::Vertical, row, row);
+}
+
+int RecordsetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+
+int RecordsetModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(headings_.size());
+}
+
+QString RecordsetModel::CellText(int row, int column) const {
+  if (!recordset_) return QString();
+  // The grid paints from here: a recordset closed behind its back shows
+  // empty cells instead of ending the program.
+  try {
+    return QString::fromStdString(data::ToText(recordset_->CellValue(row, column)));
+  } catch (const std::exception&) {
+    return QString();
+  }
+}
+
+QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || role != Qt::DisplayRole) return QVariant();
+  return CellText(index.row(), index.column());
+}
+
+QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal) {
+    if (role == Qt::DisplayRole && section >= 0 && section < headings_.size()) return headings_[section];
+    return QVariant();
+  }
+  // The record selectors: a small arrow at the current row, no numbers.
+  if (role == Qt::DisplayRole) return section == markedRow_ ? QString(QChar(0x25B8)) : QString();
+  if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+  return QVariant();
+}
+
+Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+}  // namespace chapters

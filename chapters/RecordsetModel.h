@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <memory>
+
+#include "data/Recordset.h"
+
+namespace chapters {
+
+// The rows of one client-side recordset as a table for a Qt view. It reads a
+// cell only when the view asks for it, in constant time and without moving
+// the recordset's current row, so a view shows the first or the last screen
+// of a million rows as quickly as of a thousand. Read-only: nothing the view
+// does reaches the recordset.
+class RecordsetModel final : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  explicit RecordsetModel(QObject* parent = nullptr);
+
+  // The recordset must be open with a client cursor; nullptr shows nothing.
+  void SetRecordset(std::shared_ptr<data::Recordset> recordset);
+  const std::shared_ptr<data::Recordset>& Recordset() const noexcept { return recordset_; }
+
+  // The row marked in the record selectors at the left (the view's current row).
+  void SetMarkedRow(int row);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  // A cell's text as the grid shows it; "" for Null.
+  QString CellText(int row, int column) const;
+
+ private:
+  std::shared_ptr<data::Recordset> recordset_;
+  QStringList headings_;
+  int rows_ = 0;
+  int markedRow_ = -1;
+};
+
+}  // namespace chapters

@@ -1,0 +1,255 @@
+// Chapter 3.3 as the learner uses it: choose a name, press "Prikazi
+// podatke", see the rows in the grid; the window's objects and their order
+// of release.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <cstdlib>
+
+#include "app/basMain.h"
+#include "chapters/frmChapter33.h"
+#include "tests/chapter32/FixtureDatabase.h"
+#include "tests/support/Recorder.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using testsupport::CurrentRecorder;
+
+// Two tables and two saved queries, each with columns of its own.
+const char* const kFixture =
+    "CREATE TABLE tbl_Korisnici (UserID INTEGER PRIMARY KEY AUTOINCREMENT, Username VARCHAR(50),"
+    " Ime VARCHAR(50), DatumRodjenja DATE, Telefon VARCHAR(30));"
+    "INSERT INTO tbl_Korisnici (Username, Ime, DatumRodjenja, Telefon) VALUES"
+    " ('mmarkovic', 'Milan', '1984-02-17', '064 111 2233'), ('sjankovic', 'Stefan', '1983-12-01', NULL),"
+    " ('aduric', 'Ana', '1995-01-30', '065 444 5566');"
+    "CREATE TABLE tbl_Tekstovi (TekstID INTEGER PRIMARY KEY, UserID INTEGER, Naslov VARCHAR(100));"
+    "INSERT INTO tbl_Tekstovi VALUES (1, 1, 'Prvi tekst'), (2, 3, 'Konekcija');"
+    "CREATE VIEW qry_Korisnici AS SELECT Ime, Username FROM tbl_Korisnici ORDER BY Ime;"
+    "CREATE VIEW qry_Tekstovi AS SELECT t.Naslov, k.Ime, t.TekstID * 10 AS Broj"
+    " FROM tbl_Tekstovi AS t JOIN tbl_Korisnici AS k ON k.UserID = t.UserID ORDER BY t.TekstID DESC;";
+
+using Table = std::vector<QStringList>;  // the headings, then one list per row
+
+class Chapter33 : public ::testing::Test {
+ protected:
+  void SetUp() override { UseDatabase(db_); }
+  void TearDown() override {
+    if (form().IsLoaded()) form().Unload();
+  }
+
+  static chapters::frmChapter33& form() { return chapters::frmChapter33::Instance(); }
+  static chapters::frmChapter33Controls& c() { return form().Ctl(); }
+  static chapters::DataGrid& grid() { return *c().dgrData; }
+
+  void UseDatabase(const std::filesystem::path& file) { app::g_sConnString = app::ConnectionStringFor(file.string()); }
+  void Open() { form().Show(); }
+  void Display() { c().cmdDisplay->click(); }
+
+  // The headings and every cell, as the grid shows them.
+  static Table Shown() {
+    Table table(1);
+    const QAbstractItemModel& model = *grid().model();
+    for (int column = 0; column < model.columnCount(); ++column)
+      table[0] << model.headerData(column, Qt::Horizontal).toString();
+    for (int row = 0; row < model.rowCount(); ++row) {
+      table.emplace_back();
+      for (int column = 0; column < model.columnCount(); ++column)
+        table.back() << model.data(model.index(row, column)).toString();
+    }
+    return table;
+  }
+
+  testsupport::TempFolder dir_;
+  std::filesystem::path db_ = dir_ / "db1.mdb";
+};
+
+TEST_F(Chapter33, OpensWithTheUsersTableChosenAndAnEmptyGrid) {
+  testsupport::MakeDatabase(db_, kFixture);
+  Open();
+  EXPECT_TRUE(c().optTable(0).Value());
+  EXPECT_EQ(form().TableName(), "tbl_Korisnici");
+  EXPECT_EQ(c().cmdDisplay->Caption(), "Prikazi podatke");
+  EXPECT_EQ(c().fraTable->Caption(), "Tabela/Query");
+  EXPECT_EQ(grid().DataSource(), nullptr);
+  EXPECT_EQ(grid().model()->rowCount(), 0);
+  EXPECT_EQ(grid().model()->columnCount(), 0);
+  EXPECT_EQ(form().Connection(), nullptr);
+  EXPECT_EQ(testsupport::OpenHandles(db_), 0);  // nothing is read at load
+}
+
+TEST_F(Chapter33, ShowsTheRowsAndColumnsOfEachName) {
+  testsupport::MakeDatabase(db_, kFixture);
+  struct Case {
+    int option;
+    Table table;
+  } cases[] = {
+      {0,
+       {{"UserID", "Username", "Ime", "DatumRodjenja", "Telefon"},
+        {"1", "mmarkovic", "Milan", "1984-02-17", "064 111 2233"},
+        {"2", "sjankovic", "Stefan", "1983-12-01", ""},
+        {"3", "aduric", "Ana", "1995-01-30", "065 444 5566"}}},
+      {1, {{"TekstID", "UserID", "Naslov"}, {"1", "1", "Prvi tekst"}, {"2", "3", "Konekcija"}}},
+      {2, {{"Ime", "Username"}, {"Ana", "aduric"}, {"Milan", "mmarkovic"}, {"Stefan", "sjankovic"}}},
+      {3, {{"Naslov", "Ime", "Broj"}, {"Konekcija", "Ana", "20"}, {"Prvi tekst", "Milan", "10"}}},
+  };
+  Open();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.option);
+    c().optTable(k.option).click();
+    Display();
+    EXPECT_EQ(Shown(), k.table);
+    EXPECT_EQ(grid().DataSource(), form().Recordset());
+  }
+}
+
+TEST_F(Chapter33, ChoosingAnotherNameChangesNothingUntilTheButtonIsPressed) {
+  testsupport::MakeDatabase(db_, kFixture);
+  Open();
+  Display();
+  const Table users = Shown();
+  const auto recordset = grid().DataSource();
+  c().optTable(1).click();
+  EXPECT_EQ(form().TableName(), "tbl_Tekstovi");
+  EXPECT_EQ(grid().DataSource(), recordset);
+  EXPECT_EQ(Shown(), users);
+  Display();
+  EXPECT_EQ(Shown()[0], (QStringList{"TekstID", "UserID", "Naslov"}));
+}
+
+// A second press puts new objects in place; the old ones are let go, not kept.
+TEST_F(Chapter33, PressingTwiceShowsTheSameRowsFromFreshObjects) {
+  testsupport::MakeDatabase(db_, kFixture);
+  Open();
+  Display();
+  const Table first = Shown();
+  std::weak_ptr<data::Recordset> oldRecordset = form().Recordset();
+  std::weak_ptr<data::Connection> oldConnection = form().Connection();
+  Display();
+  EXPECT_EQ(Shown(), first);
+  EXPECT_TRUE(oldRecordset.expired());
+  EXPECT_TRUE(oldConnection.expired());
+  EXPECT_EQ(grid().DataSource(), form().Recordset());
+  EXPECT_EQ(form().Recordset()->State(), data::adStateOpen);
+  EXPECT_EQ(form().Connection()->State(), data::adStateOpen);
+}
+
+TEST_F(Chapter33, ClosingWithoutPressingShowsNothing) {
+  Open();
+  form().Window()->close();
+  EXPECT_FALSE(form().IsLoaded());
+  EXPECT_TRUE(CurrentRecorder().TakeBoxes().empty());
+}
+
+TEST_F(Chapter33, AMissingDatabaseShowsTheErrorAndLeavesTheGridAsItWas) {
+  testsupport::MakeDatabase(db_, kFixture);
+  UseDatabase(dir_ / "nowhere" / "db1.mdb");
+  Open();
+  Display();
+  auto boxes = CurrentRecorder().TakeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "GRESKA");
+  EXPECT_TRUE(boxes[0].text.startsWith("BROJ: -2147467259\r\nOPIS: ")) << boxes[0].text.toStdString();
+  EXPECT_EQ(grid().DataSource(), nullptr);
+  EXPECT_EQ(grid().model()->columnCount(), 0);
+  // The new, unopened connection stays in the window until the next press.
+  ASSERT_NE(form().Connection(), nullptr);
+  EXPECT_EQ(form().Connection()->State(), data::adStateClosed);
+
+  UseDatabase(db_);
+  Display();
+  const Table users = Shown();
+  const auto recordset = grid().DataSource();
+  UseDatabase(dir_ / "nowhere" / "db1.mdb");
+  Display();
+  EXPECT_EQ(CurrentRecorder().TakeBoxes().size(), 1u);
+  EXPECT_EQ(grid().DataSource(), recordset);
+  EXPECT_EQ(Shown(), users);
+}
+
+TEST_F(Chapter33, ANameTheDatabaseDoesNotHoldLeavesTheGridAsItWas) {
+  testsupport::MakeDatabase(db_, "CREATE TABLE tbl_Korisnici (Ime TEXT); INSERT INTO tbl_Korisnici VALUES ('Ana');");
+  Open();
+  Display();
+  c().optTable(3).click();
+  Display();
+  const auto boxes = CurrentRecorder().TakeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes[0].text.contains("qry_Tekstovi")) << boxes[0].text.toStdString();
+  EXPECT_EQ(Shown(), (Table{{"Ime"}, {"Ana"}}));
+  // After a failed open the window holds the new open connection and the unopened recordset.
+  EXPECT_EQ(form().Connection()->State(), data::adStateOpen);
+  EXPECT_EQ(form().Recordset()->State(), data::adStateClosed);
+  EXPECT_NE(grid().DataSource(), form().Recordset());
+}
+
+// Unload lets the grid go, then closes the recordset and then the connection.
+TEST_F(Chapter33, ClosingTheWindowClosesEverythingItOpened) {
+  testsupport::MakeDatabase(db_, kFixture);
+  Open();
+  Display();
+  const std::shared_ptr<data::Recordset> recordset = grid().DataSource();
+  const std::shared_ptr<data::Connection> connection = form().Connection();
+  EXPECT_GT(testsupport::OpenHandles(db_), 0);
+  form().Window()->close();
+  EXPECT_TRUE(CurrentRecorder().TakeBoxes().empty());
+  EXPECT_EQ(recordset->State(), data::adStateClosed);
+  EXPECT_EQ(connection->State(), data::adStateClosed);
+  EXPECT_EQ(form().Recordset(), nullptr);
+  EXPECT_EQ(form().Connection(), nullptr);
+  EXPECT_EQ(testsupport::OpenHandles(db_), 0);
+  Open();  // opened again: the members are nothing and the grid is empty
+  EXPECT_EQ(grid().DataSource(), nullptr);
+  EXPECT_EQ(form().TableName(), "tbl_Korisnici");
+}
+
+// Nothing the learner does in the grid reaches the recordset or the file.
+TEST_F(Chapter33, TheGridDoesNotTakeTyping) {
+  testsupport::MakeDatabase(db_, kFixture);
+  Open();
+  Display();
+  grid().setFocus();
+  grid().setCurrentIndex(grid().model()->index(0, 2));
+  for (const auto& [key, text] : {std::pair{Qt::Key_X, QString("x")}, std::pair{Qt::Key_F2, QString()},
+                                  std::pair{Qt::Key_Delete, QString()}}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(grid().viewport(), &press);
+  }
+  EXPECT_EQ(grid().CellText(0, 2), "Milan");
+  EXPECT_FALSE(grid().model()->flags(grid().model()->index(0, 2)) & Qt::ItemIsEditable);
+  EXPECT_EQ(form().Recordset()->Status(), data::adRecUnmodified);
+}
+
+TEST_F(Chapter33, CellsAndHeadingsUseTheDesignFonts) {
+  Open();
+  EXPECT_EQ(QFontInfo(grid().font()).family(), "Liberation Sans");
+  EXPECT_DOUBLE_EQ(grid().font().pointSizeF(), 8.25);
+  EXPECT_EQ(QFontInfo(grid().horizontalHeader()->font()).family(), "DejaVu Sans");
+  EXPECT_DOUBLE_EQ(grid().horizontalHeader()->font().pointSizeF(), 9);
+}
+
+// The window with the sample data, as the README shows it; every heading
+// and every caption fits.
+TEST_F(Chapter33, PictureWithTheSampleData) {
+  testsupport::MakeSampleDatabase(db_);
+  Open();
+  Display();
+  ASSERT_TRUE(CurrentRecorder().TakeBoxes().empty());
+  const QFontMetrics headings(grid().horizontalHeader()->font());
+  for (int column = 0; column < grid().model()->columnCount(); ++column) {
+    SCOPED_TRACE(column);
+    EXPECT_LT(headings.horizontalAdvance(grid().Heading(column)), grid().columnWidth(column));
+  }
+  EXPECT_LE(c().cmdDisplay->sizeHint().width(), c().cmdDisplay->width());
+  for (int i = 0; i < 4; ++i) EXPECT_LE(c().optTable(i).sizeHint().width(), c().optTable(i).width());
+  const QImage picture = form().Window()->grab().toImage();
+  if (const char* folder = std::getenv("TRALMONA_SCREENSHOTS")) {
+    EXPECT_TRUE(picture.save(QString(folder) + "/chapter33.png"));
+  }
+}
+
+}  // namespace
