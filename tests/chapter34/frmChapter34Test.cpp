@@ -202,7 +202,7 @@ TEST_F(Chapter34, StartOnAnEmptyTableKeepsTheDisplayAndTheRange) {
   EXPECT_EQ(Status(), "Record: 5/5");
   EXPECT_LT(Position().toInt(), 0);
 
-  Click(Arrow::Down);  // a move on no rows: the layer's error, if any, in the standard box
+  Click(Arrow::Up);  // a move on no rows: the layer's error, if any, in the standard box
   for (const auto& box : CurrentRecorder().TakeBoxes()) EXPECT_EQ(box.caption, "GRESKA");
   EXPECT_EQ(Boxes(), RowShown(5));
   EXPECT_EQ(CurrentRecorder().TakeBeeps(), 0);
