@@ -1,21 +1,126 @@
 #include "chapters/frmChapter36.h"
 
+#include "app/ErrorReporting.h"
+#include "app/basMain.h"
+#include "data/RuntimeError.h"
+#include "data/Value.h"
+#include "ui/TabOrder.h"
+#include "ui/Twips.h"
+
 namespace chapters {
 
 namespace {
+
 ui::FormDesign Design() {
   ui::FormDesign d;
   d.clientWidth = 3720;
   d.clientHeight = 4350;
   return d;
 }
+
+ui::CommandButton* MakeUpdateButton(QWidget* client) {
+  auto* button = ui::Place(new ui::CommandButton(client), 120, 3840, 3495, 435);
+  button->SetCaption("Vrati podatke u bazu");
+  button->setEnabled(false);  // until the rows have been read
+  return button;
+}
+
 }  // namespace
+
+frmChapter36Controls::frmChapter36Controls(ui::Form& form)
+    : view(*form.Client(), Chapter36Layout()), cmdUpdate(MakeUpdateButton(form.Client())) {
+  ui::SetTabOrder({&view.cmdNavigation(3), cmdUpdate});
+}
 
 frmChapter36& frmChapter36::Instance() {
   static frmChapter36 form;
   return form;
 }
 
-frmChapter36::frmChapter36() : Form(Design()) {}
+frmChapter36::frmChapter36() : FormOf(Design()) {}
+
+void frmChapter36::Form_Load() {
+  auto& c = Ctl();
+  c.view.cmdNavigation.OnClick([this](std::int16_t index) { cmdNavigation_Click(index); });
+  c.cmdUpdate->OnClick([this] { cmdUpdate_Click(); });
+  OpenDisconnected();
+  // Whatever became of the reading, the boxes can be typed into.
+  LockFields(c.view.txtField, false);
+}
+
+// Nothing is sent here: what was not sent with "Vrati podatke u bazu" is dropped.
+void frmChapter36::Form_Unload(bool&) {
+  app::IgnoringErrors({
+      [this] { data::Deref(m_adoRS).Close(); },
+      [this] { m_adoRS = nullptr; },
+      [this] { data::Deref(m_adoConn).Close(); },
+      [this] { m_adoConn = nullptr; },
+  });
+}
+
+void frmChapter36::cmdNavigation_Click(std::int16_t Index) {
+  NavigationClick(Ctl().view, m_adoRS, Index, NavigationHooks());
+}
+
+void frmChapter36::cmdUpdate_Click() { WriteBackFields(true); }
+
+RecordViewHooks frmChapter36::NavigationHooks() {
+  RecordViewHooks hooks;
+  hooks.beforeMove = [this] { WriteBackFields(false); };
+  return hooks;
+}
+
+void frmChapter36::ShowRecord() { chapters::ShowRecord(Ctl().view, m_adoRS); }
+
+// Reads every row, then lets go of the connection: from here on the rows
+// and the changes made to them live in the recordset alone.
+void frmChapter36::OpenDisconnected() {
+  app::Trap([this] {
+    m_adoConn = std::make_shared<data::Connection>();
+    m_adoConn->Open(app::g_sConnString, "", "", data::adConnectUnspecified);
+    const std::string query = app::QueryFor("tbl_Korisnici");
+    m_adoRS = std::make_shared<data::Recordset>();
+    m_adoRS->SetCursorLocation(data::adUseClient);
+    m_adoRS->Open(query, m_adoConn, data::adOpenDynamic, data::adLockBatchOptimistic, data::adCmdUnspecified);
+    if (!(m_adoRS->Eof() && m_adoRS->Bof())) ShowRecord();
+    m_adoRS->SetActiveConnection(nullptr);
+    m_adoConn->Close();
+    m_adoConn = nullptr;
+    Ctl().cmdUpdate->setEnabled(true);
+  });
+}
+
+// Copies the boxes into the current row; with bSendToDatabase, first
+// connects the recordset again and afterwards sends every pending change.
+void frmChapter36::WriteBackFields(bool bSendToDatabase) {
+  app::Trap(
+      [&] {
+        if (!m_adoRS) return;
+        if (bSendToDatabase) AttachNewConnection();
+        CopyBoxesIntoRow();
+        if (bSendToDatabase) m_adoRS->UpdateBatch(data::adAffectAll);
+      },
+      // The provider's own errors only while the window holds a connection.
+      [this] { return m_adoConn ? &m_adoConn->Errors() : nullptr; });
+}
+
+// Each send has a connection of its own; the one an earlier send left is
+// replaced, not closed first.
+void frmChapter36::AttachNewConnection() {
+  m_adoConn = std::make_shared<data::Connection>();
+  m_adoConn->Open(app::g_sConnString, "", "", data::adConnectUnspecified);
+  m_adoRS->SetActiveConnection(m_adoConn);
+}
+
+// Every box but UserID's, each as the text it holds: an empty box is the
+// empty string, never Null. Turning the text into the column's type is the
+// data layer's work.
+void frmChapter36::CopyBoxesIntoRow() {
+  for (const auto& [index, box] : Ctl().view.txtField) {
+    const std::string column = box->Tag().toStdString();
+    if (column == "UserID") continue;
+    m_adoRS->Fields(column).SetValue(data::Value::Text(box->Text().toStdString()));
+  }
+}
 
 }  // namespace chapters
