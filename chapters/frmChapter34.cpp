@@ -132,6 +132,8 @@ void frmChapter34::ShowFirstRow() {
   auto& c = Ctl();
   c.udPosition->SetMin(1);
   c.udPosition->SetMax(m_adoRS->RecordCount());
+  // From the first rows on, the box shows each number the up-down steps to.
+  c.udPosition->SetBuddy(c.txtPos);
   ShowRecord();
   ShowPosition();
 }

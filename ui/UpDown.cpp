@@ -5,6 +5,8 @@
 #include <QSignalBlocker>
 #include <QStyleOption>
 
+#include "ui/TextBox.h"
+
 namespace ui {
 
 UpDown::UpDown(QWidget* parent) : QAbstractSlider(parent) {
@@ -16,6 +18,7 @@ UpDown::UpDown(QWidget* parent) : QAbstractSlider(parent) {
   setPageStep(1);
   setFocusPolicy(Qt::StrongFocus);
   connect(this, &QAbstractSlider::valueChanged, this, [this] {
+    if (buddy_) buddy_->SetText(QString::number(value()));
     if (change_) change_();
   });
 }
@@ -31,6 +34,8 @@ void UpDown::SetValueQuietly(std::int32_t value) {
 }
 
 void UpDown::OnChange(std::function<void()> handler) { change_ = std::move(handler); }
+
+void UpDown::SetBuddy(TextBox* box) { buddy_ = box; }
 
 void UpDown::StepUp() { triggerAction(SliderSingleStepAdd); }
 void UpDown::StepDown() { triggerAction(SliderSingleStepSub); }

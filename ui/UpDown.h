@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QAbstractSlider>
+#include <QPointer>
 #include <cstdint>
 #include <functional>
 
 namespace ui {
+
+class TextBox;
 
 // An up-down control: two arrows stacked in one narrow button that step a
 // whole number between Min and Max, one step a click (or an Up/Down key
@@ -30,6 +33,10 @@ class UpDown : public QAbstractSlider {
 
   void OnChange(std::function<void()> handler);
 
+  // Ties the box beside the control to it: each change of Value is written
+  // into the box before Change runs. nullptr unties it.
+  void SetBuddy(TextBox* box);
+
   // What a click on the upper or the lower arrow does.
   void StepUp();
   void StepDown();
@@ -50,6 +57,7 @@ class UpDown : public QAbstractSlider {
 
   Arrow pressed_ = Arrow::None;
   std::function<void()> change_;
+  QPointer<TextBox> buddy_;
 };
 
 }  // namespace ui

@@ -153,7 +153,8 @@ TEST_F(Chapter34, TheUpDownJumpsToItsRowAndStepsFromTheRowShown) {
   c().udPosition->SetValue(3);
   EXPECT_EQ(Boxes(), RowShown(3));
   EXPECT_EQ(Status(), "Record: 3/5");
-  EXPECT_EQ(Position(), "1");  // the change handler leaves the position box alone
+  // The up-down, tied to the box, writes the number; its change handler does not.
+  EXPECT_EQ(Position(), "3");
 
   Click(Arrow::Up);
   EXPECT_EQ(Status(), "Record: 4/5");
