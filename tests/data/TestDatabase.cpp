@@ -51,15 +51,10 @@ struct Handle {
 TestDatabase::TestDatabase(int users) : path_(folder_ / "db1.mdb") {
   Handle h(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   h.Exec(kSchema);
-  h.Exec("BEGIN");
-  for (int i = 1; i <= users; ++i) {
-    const std::string n = std::to_string(i);
-    std::string day = std::to_string((i - 1) % 28 + 1);
-    if (day.size() == 1) day = "0" + day;
-    h.Exec("INSERT INTO tbl_Korisnici (Username, Password, Ime, Prezime, DatumRodjenja, Telefon) VALUES ('user" + n +
-           "', 'pw" + n + "', 'Ime" + n + "', 'Prezime" + n + "', '1990-01-" + day + "', '06" + n + "')");
-  }
-  h.Exec("COMMIT");
+  h.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(users) +
+         ") INSERT INTO tbl_Korisnici (Username, Password, Ime, Prezime, DatumRodjenja, Telefon) "
+         "SELECT 'user' || i, 'pw' || i, 'Ime' || i, 'Prezime' || i, printf('1990-01-%02d', (i - 1) % 28 + 1), "
+         "'06' || i FROM n WHERE " + std::to_string(users) + " > 0");
 }
 
 std::string ConnectionStringFor(const std::filesystem::path& file) {
@@ -84,8 +79,10 @@ std::unique_ptr<data::Recordset> TestDatabase::OpenClient(const std::shared_ptr<
 
 void TestDatabase::Exec(const std::string& sql) const { Handle(path_).Exec(sql); }
 
-std::string TestDatabase::Scalar(const std::string& sql) const {
-  Handle h(path_);
+std::string TestDatabase::Scalar(const std::string& sql) const { return ScalarIn(path_, sql); }
+
+std::string TestDatabase::ScalarIn(const std::filesystem::path& file, const std::string& sql) {
+  Handle h(file);
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v2(h.db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
     throw std::runtime_error(std::string("test query failed: ") + sqlite3_errmsg(h.db));

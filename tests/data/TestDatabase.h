@@ -30,6 +30,7 @@ class TestDatabase {
   void Exec(const std::string& sql) const;
   // The first value of the first row, as text ("NULL" for Null, "" without a row).
   std::string Scalar(const std::string& sql) const;
+  static std::string ScalarIn(const std::filesystem::path& file, const std::string& sql);
 
  private:
   testsupport::TempFolder folder_;
