@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "about/Pictures.h"
 #include "app/DesktopTextForm.h"
 #include "app/basMain.h"
 
@@ -7,6 +8,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   // The main window ends the program itself when it closes.
   QApplication::setQuitOnLastWindowClosed(false);
+  QApplication::setWindowIcon(about::AppIcon());
   app::UseDesktopTextForm();
   app::Main();
   return QApplication::exec();

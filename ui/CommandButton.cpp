@@ -1,5 +1,6 @@
 #include "ui/CommandButton.h"
 
+#include <QApplication>
 #include <QKeySequence>
 #include <QPixmap>
 #include <QShortcut>
@@ -59,7 +60,13 @@ void CommandButton::SetDefaultButton(bool on) {
   for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
     auto* shortcut = new QShortcut(QKeySequence(key), window());
     connect(shortcut, &QShortcut::activated, this, [this] {
-      if (isEnabled() && isVisible()) click();
+      // Enter presses the button that has the focus; the default one otherwise.
+      auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+      if (focused && focused != this && focused->window() == window()) {
+        if (focused->isEnabled()) focused->click();
+      } else if (isEnabled() && isVisible()) {
+        click();
+      }
     });
   }
 }

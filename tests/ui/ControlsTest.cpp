@@ -1,7 +1,10 @@
 // Control arrays and the controls' behaviour that handlers rely on.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
 #include <QWidget>
+#include <string>
 #include <vector>
 
 #include "data/RuntimeError.h"
@@ -77,6 +80,47 @@ TEST(MultiLineTextBox, KeepsItsTextExactlyAsWrittenLineBreaksIncluded) {
   box.SetText(box.Text() + "c");
   EXPECT_EQ(box.Text(), "a\r\nb\r\nc");
   EXPECT_EQ(box.toPlainText(), "a\nb\nc");
+}
+
+}  // namespace
+
+namespace {
+
+// Presses a key in a shown window as the person would: to the focused control.
+void PressKey(QWidget& window, Qt::Key key) {
+  window.activateWindow();
+  QApplication::processEvents();
+  ASSERT_TRUE(window.isActiveWindow());
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, key);
+}
+
+TEST(DefaultAndCancelButtons, EnterPressesTheFocusedButtonOrElseTheDefaultAndEscTheCancel) {
+  QWidget window;
+  window.resize(200, 100);
+  auto* ok = new ui::CommandButton(&window);
+  auto* other = new ui::CommandButton(&window);
+  auto* box = new ui::TextBox(&window);
+  ok->SetDefaultButton(true);
+  ok->SetCancelButton(true);
+  std::vector<std::string> pressed;
+  ok->OnClick([&] { pressed.push_back("ok"); });
+  other->OnClick([&] { pressed.push_back("other"); });
+  window.show();
+
+  struct Case {
+    QWidget* focus;
+    Qt::Key key;
+    const char* expected;
+  };
+  for (const Case& c : {Case{other, Qt::Key_Return, "other"}, Case{box, Qt::Key_Return, "ok"},
+                        Case{ok, Qt::Key_Enter, "ok"}, Case{other, Qt::Key_Escape, "ok"}}) {
+    SCOPED_TRACE(c.expected);
+    pressed.clear();
+    c.focus->setFocus();
+    PressKey(window, c.key);
+    EXPECT_EQ(pressed, std::vector<std::string>{c.expected});
+  }
+  window.hide();
 }
 
 }  // namespace
