@@ -32,33 +32,32 @@ QString FieldLabel(const std::string& name) {
   return (QString::fromStdString(name) + ": " + QString(kLabelWidth, ' ')).left(kLabelWidth);
 }
 
-// Writes the rows of one recordset into the text box, a line as soon as it
-// is built. The labels are made once: a recordset's fields stay the same
+// Writes the rows of one recordset into the text box, each line as soon as
+// it is built. The labels are made once: a recordset's fields stay the same
 // from row to row.
 class RowWriter {
  public:
   RowWriter(ui::MultiLineTextBox& box, const data::Fields& fields) : box_(box) {
-    for (long i = 0; i < fields.Count(); ++i) labels_.push_back(FieldLabel(fields.Item(i).Name()));
+    for (long i = 0; i < fields.Count(); ++i) labels_.push_back(FieldLabel(fields.Item(i).Name()).toStdString());
   }
 
   // One line per field (a Null value adds nothing after its label), then
   // the line of 33 asterisks.
   void WriteRow(const data::Fields& fields) {
+    static const std::string stars = std::string(33, '*') + "\r\n";
     for (long i = 0; i < fields.Count(); ++i) {
-      line_ = Label(i);
-      line_ += QString::fromStdString(data::ToText(fields.Item(i).GetValue()));
-      line_ += QLatin1String("\r\n");
-      box_.AppendText(line_);
+      line_ = labels_.at(static_cast<std::size_t>(i));  // reuses the buffer from line to line
+      line_ += data::ToText(fields.Item(i).GetValue());
+      line_ += "\r\n";
+      box_.AppendUtf8(line_);
     }
-    box_.AppendText(QString(33, '*') + "\r\n");
+    box_.AppendUtf8(stars);
   }
 
  private:
-  const QString& Label(long i) const { return labels_.at(static_cast<std::size_t>(i)); }
-
   ui::MultiLineTextBox& box_;
-  std::vector<QString> labels_;
-  QString line_;
+  std::vector<std::string> labels_;  // UTF-8, as the values come
+  std::string line_;
 };
 
 }  // namespace

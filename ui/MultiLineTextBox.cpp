@@ -113,6 +113,7 @@ MultiLineTextBox::MultiLineTextBox(QWidget* parent) : QAbstractScrollArea(parent
   viewport()->setAutoFillBackground(true);
   viewport()->setCursor(Qt::IBeamCursor);
   lineHeight_ = std::max(1, QFontMetrics(font()).lineSpacing());
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int top) { topLine_ = top; });
   UpdateScrollBars();
 }
 
@@ -122,24 +123,52 @@ void MultiLineTextBox::SetText(const QString& text) {
   Reindex(0);
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
-  emit textChanged();
 }
 
 void MultiLineTextBox::AppendText(const QString& more) {
   if (more.isEmpty()) return;
   const qsizetype from = text_.size();
-  const int firstTouched = LineCount() - 1;
   text_ += more;
-  IndexLinesFrom(from);
-  for (int line = firstTouched; line < LineCount(); ++line) NoteLineLength(line);
-  ScheduleScrollBars();
+  Appended(from);
+}
+
+void MultiLineTextBox::AppendUtf8(std::string_view more) {
+  if (more.empty()) return;
+  const qsizetype from = text_.size();
+  const auto size = static_cast<qsizetype>(more.size());
+  // Plain ASCII, the common case, widens straight into the text.
+  if (std::all_of(more.begin(), more.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    text_ += QLatin1String(more.data(), size);
+  } else {
+    text_ += QString::fromUtf8(more.data(), size);
+  }
+  Appended(from);
+}
+
+// Indexes the line breaks from `from` on, in one pass over what was
+// appended, and lets the view follow.
+void MultiLineTextBox::Appended(qsizetype from) {
+  const int firstTouched = LineCount() - 1;
+  const QChar* text = text_.constData();
+  const qsizetype end = text_.size();
+  qsizetype lineStart = lineStarts_.back();
+  const auto shownLength = [&](qsizetype lineEnd) {
+    return lineEnd - lineStart - (lineEnd > lineStart && text[lineEnd - 1] == u'\r' ? 1 : 0);
+  };
+  for (qsizetype at = from; at < end; ++at) {
+    if (text[at] != u'\n') continue;
+    NoteLength(LineCount() - 1, shownLength(at));
+    lineStart = at + 1;
+    lineStarts_.push_back(lineStart);
+  }
+  NoteLength(LineCount() - 1, shownLength(end));
+  if (!scrollBarsPending_) ScheduleScrollBars();
   // Lines below the view need no painting, only a longer scroll bar.
-  if (isVisible() && firstTouched <= verticalScrollBar()->value() + VisibleLines()) viewport()->update();
+  if (firstTouched <= topLine_ + visibleLines_ && isVisible()) viewport()->update();
   if (QAccessible::isActive()) {
-    QAccessibleTextInsertEvent inserted(this, static_cast<int>(from), more);
+    QAccessibleTextInsertEvent inserted(this, static_cast<int>(from), text_.mid(from));
     QAccessible::updateAccessibility(&inserted);
   }
-  emit textChanged();
 }
 
 void MultiLineTextBox::SetLocked(bool locked) {
@@ -214,13 +243,12 @@ void MultiLineTextBox::Reindex(int fromLine) {
   longestLine_ = 0;
   longestLength_ = 0;
   measuredWidth_ = 0;
-  for (int line = 0; line < LineCount(); ++line) NoteLineLength(line);
+  for (int line = 0; line < LineCount(); ++line) NoteLength(line, LineEnd(line) - LineStart(line));
   ScheduleScrollBars();
   viewport()->update();
 }
 
-void MultiLineTextBox::NoteLineLength(int line) {
-  const qsizetype length = LineEnd(line) - LineStart(line);
+void MultiLineTextBox::NoteLength(int line, qsizetype length) {
   if (length > longestLength_) {
     longestLength_ = length;
     longestLine_ = line;
@@ -237,7 +265,7 @@ void MultiLineTextBox::ScheduleScrollBars() {
 
 void MultiLineTextBox::UpdateScrollBars() {
   scrollBarsPending_ = false;
-  const int visible = VisibleLines();
+  const int visible = visibleLines_ = VisibleLines();
   QScrollBar* v = verticalScrollBar();
   v->setRange(0, std::max(0, LineCount() - visible));
   v->setPageStep(visible);
@@ -468,7 +496,6 @@ void MultiLineTextBox::ReplaceSelection(const QString& with) {
   Reindex(LineOf(start));
   anchor_ = caret_ = Clamped(start + with.size());
   ScrollToOffset(caret_);
-  emit textChanged();
   NotifyCaret();
 }
 

@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QString>
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 class QPainter;
@@ -24,8 +25,11 @@ class MultiLineTextBox : public QAbstractScrollArea {
 
   QString Text() const { return text_; }
   void SetText(const QString& text);
-  // Same result as SetText(Text() + more), without rewriting what is there.
+  // The same Text as SetText(Text() + more), without rewriting what is
+  // there; the caret, the selection and the view stay where they are.
   void AppendText(const QString& more);
+  // The same as AppendText(QString::fromUtf8(more)), without the string in between.
+  void AppendUtf8(std::string_view more);
 
   bool Locked() const { return locked_; }
   void SetLocked(bool locked);
@@ -57,9 +61,6 @@ class MultiLineTextBox : public QAbstractScrollArea {
 
   QSize sizeHint() const override { return {200, 100}; }
 
- signals:
-  void textChanged();
-
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -78,9 +79,10 @@ class MultiLineTextBox : public QAbstractScrollArea {
   enum class Target { NextChar, PreviousChar, NextLine, PreviousLine, LineStart, LineEnd, DocumentStart,
                       DocumentEnd, NextPage, PreviousPage, NextWord, PreviousWord };
 
+  void Appended(qsizetype from);
   void IndexLinesFrom(qsizetype from);
   void Reindex(int fromLine);
-  void NoteLineLength(int line);
+  void NoteLength(int line, qsizetype length);
   void ScheduleScrollBars();
   void UpdateScrollBars();
   int VisibleLines() const;
@@ -106,6 +108,8 @@ class MultiLineTextBox : public QAbstractScrollArea {
   qsizetype longestLength_ = 0;
   mutable int measuredWidth_ = 0;          // the widest line drawn so far, in pixels
   int lineHeight_ = 1;
+  int visibleLines_ = 1;  // whole lines the viewport holds
+  int topLine_ = 0;       // the first line in view
   qsizetype anchor_ = 0, caret_ = 0;
   bool locked_ = false;
   bool scrollBarsPending_ = false;

@@ -1,0 +1,99 @@
+// Chapter 3.3 on a users table of 1,000,000 rows: pressing "Prikazi podatke"
+// and painting the first screen against opening the same client-side
+// recordset alone; and jumping to the last row (Ctrl+End) and painting it
+// on 1,000,000 rows against 1,000. The grid reads only the rows in view, so
+// binding adds little to the opening and the jump costs the same.
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "app/basMain.h"
+#include "bench/ChapterBench.h"
+#include "chapters/frmChapter33.h"
+#include "data/Connection.h"
+#include "data/Recordset.h"
+
+namespace {
+
+double OpenAloneSeconds(const bench::fs::path& file) {
+  const std::string connString = app::ConnectionStringFor(file.string());
+  return bench::BestSeconds(3, [&] {
+    auto conn = std::make_shared<data::Connection>();
+    conn->Open(connString, "", "", data::adConnectUnspecified);
+    auto rs = std::make_shared<data::Recordset>();
+    rs->SetCursorLocation(data::adUseClient);
+    rs->Open(app::QueryFor("tbl_Korisnici"), conn, data::adOpenDynamic, data::adLockBatchOptimistic,
+             data::adCmdUnspecified);
+  });
+}
+
+void Display(const bench::fs::path& file) {
+  auto& form = chapters::frmChapter33::Instance();
+  app::g_sConnString = app::ConnectionStringFor(file.string());
+  form.Ctl().cmdDisplay->click();
+  form.Window()->repaint();
+}
+
+// The press replaces the previous objects; the timing starts from an empty
+// window each time so that no old recordset is freed inside it.
+double DisplaySeconds(const bench::fs::path& file) {
+  auto& form = chapters::frmChapter33::Instance();
+  double best = 1e300;
+  for (int i = 0; i < 3; ++i) {
+    form.Unload();
+    form.Show();
+    best = std::min(best, bench::BestSeconds(1, [&] { Display(file); }));
+  }
+  return best;
+}
+
+void Key(QWidget* target, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+  QApplication::sendEvent(target, &press);
+}
+
+// Seconds per jump to the last row and back to the first, each painted.
+double JumpSeconds(const bench::fs::path& file) {
+  auto& form = chapters::frmChapter33::Instance();
+  form.Unload();
+  form.Show();
+  Display(file);
+  chapters::DataGrid* grid = form.Ctl().dgrData;
+  grid->setFocus();
+  constexpr int kJumps = 200;
+  const auto jumps = [&] {
+    for (int i = 0; i < kJumps; ++i) {
+      Key(grid, Qt::Key_End);
+      form.Window()->repaint();
+      Key(grid, Qt::Key_Home);
+      form.Window()->repaint();
+    }
+  };
+  jumps();  // the first jump settles the grid's row positions once
+  return bench::BestSeconds(3, jumps) / kJumps;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  bench::NoPerson noPerson;
+  ui::Interaction::Install(&noPerson);
+
+  bench::Folder folder;
+  const auto small = folder / "users-1k.db", large = folder / "users-1m.db";
+  bench::MakeUsers(small, 1'000);
+  bench::MakeUsers(large, 1'000'000);
+
+  const double openAlone = OpenAloneSeconds(large);
+  const double display = DisplaySeconds(large);
+  const double jumpLarge = JumpSeconds(large);
+  const double jumpSmall = JumpSeconds(small);
+  std::printf("# 1M rows: open alone %.3f s, press and paint %.3f s; jump and paint %.3f ms (1M), %.3f ms (1k)\n",
+              openAlone, display, jumpLarge * 1e3, jumpSmall * 1e3);
+  bench::PrintRatio("chapter33_bind_and_paint_vs_open", display / openAlone, 1.2);
+  bench::PrintRatio("chapter33_jump_to_last_1m_vs_1k", jumpLarge / jumpSmall, 1.5);
+  chapters::frmChapter33::Instance().Unload();
+  ui::Interaction::Install(nullptr);
+  return 0;
+}
