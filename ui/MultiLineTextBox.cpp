@@ -318,7 +318,6 @@ qsizetype MultiLineTextBox::Clamped(qsizetype offset) const {
 // --- painting ---
 
 void MultiLineTextBox::paintEvent(QPaintEvent*) {
-  if (scrollBarsPending_) UpdateScrollBars();
   QPainter painter(viewport());
   const QFontMetrics metrics(font());
   const int first = verticalScrollBar()->value();
