@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "app/ErrorReporting.h"
+#include "app/WindowObjects.h"
 #include "app/basMain.h"
 #include "data/RuntimeError.h"
 #include "ui/Fonts.h"
@@ -77,17 +78,12 @@ void frmChapter34::Form_Load() {
 
 // The recordset before the connection it reads through.
 void frmChapter34::Form_Unload(bool&) {
-  app::IgnoringErrors({
-      [this] { data::Deref(m_adoRS).Close(); },
-      [this] { m_adoRS = nullptr; },
-      [this] { data::Deref(m_adoConn).Close(); },
-      [this] { m_adoConn = nullptr; },
-  });
+  app::CloseAndRelease(m_adoRS, m_adoConn);
 }
 
 void frmChapter34::cmdStart_Click() {
   app::Trap([this] {
-    OpenUsers();
+    app::OpenClientRecordset(m_adoConn, m_adoRS, "tbl_Korisnici");
     m_bLoading = true;
     ShowFirstRow();
   });
@@ -112,16 +108,6 @@ void frmChapter34::udPosition_Change() {
     m_adoRS->Move(Ctl().udPosition->Value() - 1, data::adBookmarkFirst);
     ShowRecord();
   });
-}
-
-// New objects replace the old ones, which are dropped, not closed.
-void frmChapter34::OpenUsers() {
-  m_adoConn = std::make_shared<data::Connection>();
-  m_adoConn->Open(app::g_sConnString, "", "", data::adConnectUnspecified);
-  const std::string query = app::QueryFor("tbl_Korisnici");
-  m_adoRS = std::make_shared<data::Recordset>();
-  m_adoRS->SetCursorLocation(data::adUseClient);
-  m_adoRS->Open(query, m_adoConn, data::adOpenDynamic, data::adLockBatchOptimistic, data::adCmdUnspecified);
 }
 
 // An empty table leaves the range and the display as they were.

@@ -42,7 +42,6 @@ class frmChapter34 : public ui::FormOf<frmChapter34Controls> {
  private:
   frmChapter34();
 
-  void OpenUsers();
   void ShowFirstRow();
   void ShowRecord();
   void ShowPosition();

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "app/WindowObjects.h"
 #include "app/basMain.h"
 #include "chapters/ControlPatterns.h"
 #include "data/RuntimeError.h"
@@ -94,12 +95,7 @@ void frmChapter35::Form_Load() {
 
 // Sends nothing and never refuses: a pending Add or Edit is dropped.
 void frmChapter35::Form_Unload(bool&) {
-  app::IgnoringErrors({
-      [this] { data::Deref(m_adoRS).Close(); },
-      [this] { m_adoRS = nullptr; },
-      [this] { data::Deref(m_adoConn).Close(); },
-      [this] { m_adoConn = nullptr; },
-  });
+  app::CloseAndRelease(m_adoRS, m_adoConn);
 }
 
 void frmChapter35::cmdAction_Click(std::int16_t Index) {
@@ -125,12 +121,7 @@ void frmChapter35::cmdNavigation_Click(std::int16_t Index) {
 
 void frmChapter35::OpenRecordset() {
   app::Trap([this] {
-    m_adoConn = std::make_shared<data::Connection>();
-    m_adoConn->Open(app::g_sConnString, "", "", data::adConnectUnspecified);
-    const std::string query = app::QueryFor("tbl_Korisnici");
-    m_adoRS = std::make_shared<data::Recordset>();
-    m_adoRS->SetCursorLocation(data::adUseClient);
-    m_adoRS->Open(query, m_adoConn, data::adOpenDynamic, data::adLockBatchOptimistic, data::adCmdUnspecified);
+    app::OpenClientRecordset(m_adoConn, m_adoRS, "tbl_Korisnici");
     if (!(m_adoRS->Eof() && m_adoRS->Bof())) ShowRecord();
     m_iEditMode = kBrowsing;
   });

@@ -1,6 +1,7 @@
 #include "chapters/frmChapter36.h"
 
 #include "app/ErrorReporting.h"
+#include "app/WindowObjects.h"
 #include "app/basMain.h"
 #include "data/RuntimeError.h"
 #include "data/Value.h"
@@ -50,12 +51,7 @@ void frmChapter36::Form_Load() {
 
 // Nothing is sent here: what was not sent with "Vrati podatke u bazu" is dropped.
 void frmChapter36::Form_Unload(bool&) {
-  app::IgnoringErrors({
-      [this] { data::Deref(m_adoRS).Close(); },
-      [this] { m_adoRS = nullptr; },
-      [this] { data::Deref(m_adoConn).Close(); },
-      [this] { m_adoConn = nullptr; },
-  });
+  app::CloseAndRelease(m_adoRS, m_adoConn);
 }
 
 void frmChapter36::cmdNavigation_Click(std::int16_t Index) {
@@ -76,12 +72,7 @@ void frmChapter36::ShowRecord() { chapters::ShowRecord(Ctl().view, m_adoRS); }
 // and the changes made to them live in the recordset alone.
 void frmChapter36::OpenDisconnected() {
   app::Trap([this] {
-    m_adoConn = std::make_shared<data::Connection>();
-    m_adoConn->Open(app::g_sConnString, "", "", data::adConnectUnspecified);
-    const std::string query = app::QueryFor("tbl_Korisnici");
-    m_adoRS = std::make_shared<data::Recordset>();
-    m_adoRS->SetCursorLocation(data::adUseClient);
-    m_adoRS->Open(query, m_adoConn, data::adOpenDynamic, data::adLockBatchOptimistic, data::adCmdUnspecified);
+    app::OpenClientRecordset(m_adoConn, m_adoRS, "tbl_Korisnici");
     if (!(m_adoRS->Eof() && m_adoRS->Bof())) ShowRecord();
     m_adoRS->SetActiveConnection(nullptr);
     m_adoConn->Close();
@@ -107,8 +98,7 @@ void frmChapter36::WriteBackFields(bool bSendToDatabase) {
 // Each send has a connection of its own; the one an earlier send left is
 // replaced, not closed first.
 void frmChapter36::AttachNewConnection() {
-  m_adoConn = std::make_shared<data::Connection>();
-  m_adoConn->Open(app::g_sConnString, "", "", data::adConnectUnspecified);
+  app::OpenConnection(m_adoConn);
   m_adoRS->SetActiveConnection(m_adoConn);
 }
 
