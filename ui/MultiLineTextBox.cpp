@@ -294,16 +294,21 @@ int MultiLineTextBox::Advance(int line, qsizetype offset) const {
   return QFontMetrics(font()).horizontalAdvance(text_.mid(LineStart(line), offset - LineStart(line)));
 }
 
+// The offset nearest to x pixels from the line's start. Widths are measured
+// over whole prefixes, as the line is drawn, so fractional advances add up
+// the same way; a binary search keeps long lines quick.
 qsizetype MultiLineTextBox::OffsetInLine(int line, int x) const {
   const QFontMetrics metrics(font());
-  const qsizetype start = LineStart(line), end = LineEnd(line);
-  int left = 0;
-  for (qsizetype at = start; at < end; ++at) {
-    const int width = metrics.horizontalAdvance(text_[at]);
-    if (x < left + width / 2) return at;
-    left += width;
+  const QString shown = LineText(line);
+  const auto width = [&](qsizetype length) { return metrics.horizontalAdvance(shown, static_cast<int>(length)); };
+  qsizetype low = 0, high = shown.size();  // the longest prefix no wider than x lies in [low, high]
+  while (low < high) {
+    const qsizetype middle = (low + high + 1) / 2;
+    if (width(middle) <= x) low = middle;
+    else high = middle - 1;
   }
-  return end;
+  if (low < shown.size() && x - width(low) > width(low + 1) - x) ++low;
+  return LineStart(line) + low;
 }
 
 // An offset the caret may stand at: never inside a CR LF or a surrogate pair.

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 #include "ui/Fonts.h"
@@ -97,6 +98,34 @@ TEST(MultiLineTextBox, ALockedBoxCanBeSelectedAndCopiedButNotTypedInto) {
   Press(box, Qt::Key_A, Qt::ControlModifier);
   Press(box, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "Ime:           Ana\nTelefon:       \n");
+}
+
+void Mouse(QWidget* viewport, QEvent::Type type, QPoint at) {
+  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &event);
+}
+
+TEST(MultiLineTextBox, TheMouseSelectsFromWhereItIsPressedToWhereItIsReleased) {
+  QWidget parent;
+  ui::MultiLineTextBox box(&parent);
+  box.setFont(ui::DesignFont("Courier New", 8.25));
+  box.resize(300, 200);
+  box.SetLocked(true);
+  box.SetText("UserID:        1\r\nUsername:      mmarkovic\r\n");
+  parent.show();
+  // Just right of a character's left edge: the boundary before it.
+  const auto before = [&](qsizetype offset) { return box.CharacterRect(offset).topLeft() + QPoint(1, 2); };
+  const QPoint start = before(15), end = before(box.Text().indexOf("arkovic"));
+  Mouse(box.viewport(), QEvent::MouseButtonPress, start);
+  Mouse(box.viewport(), QEvent::MouseMove, end);
+  Mouse(box.viewport(), QEvent::MouseButtonRelease, end);
+  EXPECT_EQ(box.SelectedText(), "1\nUsername:      mm");
+  QMouseEvent twice(QEvent::MouseButtonDblClick, end, box.viewport()->mapToGlobal(end), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(box.viewport(), &twice);
+  EXPECT_EQ(box.SelectedText(), "mmarkovic");
+  parent.hide();
 }
 
 TEST(MultiLineTextBox, AnUnlockedBoxTakesTypingWithLineBreaksAsCrLf) {

@@ -127,6 +127,16 @@ TEST_F(Chapter32, ShowsEveryRowOfATableFieldByFieldEachFollowedByTheAsterisks) {
   EXPECT_EQ(c().txtData->toPlainText().count('\n'), 16);
 }
 
+// Whether the data layer reports the move to the first row of no rows as an
+// error is its own business; either way the box stays empty.
+TEST_F(Chapter32, AnEmptyTableLeavesTheBoxEmpty) {
+  MakeDatabase("CREATE TABLE tbl_Korisnici (Ime TEXT);");
+  Open();
+  EXPECT_EQ(Press(), "");
+  EXPECT_LE(CurrentRecorder().TakeBoxes().size(), 1u);
+  EXPECT_EQ(testsupport::OpenHandles(db_), 0);
+}
+
 // Choosing only changes which name the next press reads.
 TEST_F(Chapter32, ChoosingANameChangesNothingUntilTheButtonIsPressed) {
   MakeDatabase(

@@ -232,6 +232,51 @@ TEST_F(Chapter33, CellsAndHeadingsUseTheDesignFonts) {
   EXPECT_DOUBLE_EQ(grid().horizontalHeader()->font().pointSizeF(), 9);
 }
 
+// The grid on its own: a recordset it cannot show is refused, and what it
+// showed before stays.
+TEST(DataGrid, RefusesAClosedRecordsetOrAForwardOnlyStreamAndKeepsWhatItShows) {
+  testsupport::TempFolder dir;
+  testsupport::MakeDatabase(dir / "db1.mdb", kFixture);
+  auto conn = std::make_shared<data::Connection>();
+  conn->Open(app::ConnectionStringFor((dir / "db1.mdb").string()), "", "");
+  const auto open = [&](bool client) {
+    auto rs = std::make_shared<data::Recordset>();
+    if (client) {
+      rs->SetCursorLocation(data::adUseClient);
+      rs->Open("SELECT * FROM tbl_Tekstovi", conn, data::adOpenDynamic, data::adLockBatchOptimistic);
+    } else {
+      rs->Open("SELECT * FROM tbl_Tekstovi", conn);  // the defaults: a forward-only stream
+    }
+    return rs;
+  };
+  QWidget parent;
+  chapters::DataGrid grid(&parent);
+  const auto shown = open(true);
+  grid.SetDataSource(shown);
+  struct Case {
+    const char* name;
+    std::shared_ptr<data::Recordset> recordset;
+    std::int32_t number;
+  } cases[] = {
+      {"never opened", std::make_shared<data::Recordset>(), data::ErrorNumber::ObjectClosed},
+      {"a forward-only stream", open(false), 7004},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      grid.SetDataSource(c.recordset);
+      ADD_FAILURE() << "bound";
+    } catch (const data::RuntimeError& e) {
+      EXPECT_EQ(e.Number(), c.number);
+    }
+    EXPECT_EQ(grid.DataSource(), shown);
+    EXPECT_EQ(grid.CellText(1, 2), "Konekcija");
+  }
+  grid.SetDataSource(nullptr);
+  EXPECT_EQ(shown.use_count(), 1);  // the grid let go of it
+  EXPECT_EQ(grid.model()->rowCount(), 0);
+}
+
 // The window with the sample data, as the README shows it; every heading
 // and every caption fits.
 TEST_F(Chapter33, PictureWithTheSampleData) {
