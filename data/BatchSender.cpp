@@ -60,11 +60,15 @@ BatchSender::BatchSender(Connection& connection, const QueryShape& shape)
 
 std::string BatchSender::Column(std::size_t c) const { return QuoteIdentifier(shape_.columns[c].originColumn); }
 
+// The values bound are the recordset's own, which stay unchanged while the
+// rows are sent, so text is bound without a copy; every statement is reset
+// before the send returns.
 void BatchSender::Bind(Statement& s, int& index, const Value& v, std::size_t column) {
-  s.Bind(index++, v, &shape_.columns[column]);
+  s.Bind(index++, v, &shape_.columns[column], true);
 }
 
-Statement& BatchSender::Cached(const std::string& key, const std::function<std::string()>& buildSql) {
+template <class BuildSql>
+Statement& BatchSender::Cached(const std::string& key, BuildSql&& buildSql) {
   auto it = statements_.find(key);
   if (it == statements_.end())
     it = statements_.emplace(key, Statement(connection_, buildSql(), "Sending the changes to " + shape_.table)).first;
@@ -264,6 +268,28 @@ SentRow BatchSender::SendOne(const PendingChange& change) {
   return result;
 }
 
+// Each row is sent by one statement, and SQLite undoes a statement that fails
+// on a constraint as a whole, so the row is rolled back alone. Only a trigger
+// (which may RAISE(FAIL) after work of its own) or a constraint declared ON
+// CONFLICT FAIL can leave part of a failed statement behind; rows of such a
+// table get a savepoint each.
+bool BatchSender::StatementsMayLeavePartialWork() {
+  Statement s(connection_,
+              "SELECT count(*) FROM sqlite_schema WHERE tbl_name = ?1 AND "
+              "(type = 'trigger' OR (type = 'table' AND upper(sql) LIKE '%CONFLICT%'))",
+              "Sending the changes to " + shape_.table);
+  if (sqlite3_bind_text(s.get(), 1, shape_.table.c_str(), -1, SQLITE_TRANSIENT) != SQLITE_OK)
+    s.Fail(sqlite3_extended_errcode(connection_.Handle()));
+  return !s.Step() || sqlite3_column_int(s.get(), 0) > 0;
+}
+
+bool BatchSender::KeyHasNull(const PendingChange& change) const {
+  if (change.kind == PendingChange::Kind::Insert) return false;
+  for (int k : shape_.keyColumns)
+    if (change.read[k].IsNull() || change.read[k].IsEmpty()) return true;
+  return false;
+}
+
 std::vector<SentRow> BatchSender::Send(const std::vector<PendingChange>& changes) {
   std::vector<SentRow> sent;
   if (changes.empty()) return sent;
@@ -282,11 +308,16 @@ std::vector<SentRow> BatchSender::Send(const std::vector<PendingChange>& changes
   Statement release(connection_, "RELEASE tralmona_row", failed.substr(0, failed.size() - 9));
   Statement rollbackRow(connection_, "ROLLBACK TO tralmona_row", failed.substr(0, failed.size() - 9));
   sent.reserve(changes.size());
+  const bool tableNeedsSavepoints = StatementsMayLeavePartialWork();
   for (const PendingChange& change : changes) {
-    Execute(savepoint);
+    // A Null in a key read could match more than one row; the savepoint undoes such a statement.
+    const bool ownSavepoint = tableNeedsSavepoints || KeyHasNull(change);
+    if (ownSavepoint) Execute(savepoint);
     SentRow result = SendOne(change);
-    if (!result.saved) Execute(rollbackRow);
-    Execute(release);
+    if (ownSavepoint) {
+      if (!result.saved) Execute(rollbackRow);
+      Execute(release);
+    }
     if (sqlite3_get_autocommit(db))
       ThrowProviderFailure(connection_, sqlite3_extended_errcode(db), ErrorNumber::ProviderFailure,
                            failed + "the database ended the transaction" + nothingSaved);
@@ -298,6 +329,7 @@ std::vector<SentRow> BatchSender::Send(const std::vector<PendingChange>& changes
                          failed + "the commit did not happen (" + EngineMessage(db) + ")" + nothingSaved);
   }
   transaction.Committed();
+  for (auto& [key, statement] : statements_) statement.Reset();
   return sent;
 }
 

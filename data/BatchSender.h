@@ -1,7 +1,7 @@
 #pragma once
 
-#include <functional>
-#include <map>
+#include <string>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -16,9 +16,10 @@ class Connection;
 // Sends a client recordset's pending rows in one transaction, with the
 // optimistic checks of a batch update: a changed row is found by its key and
 // the values it had when read for the columns that changed, a deleted row by
-// its key and every value read. Each row gets its own savepoint, so a row
-// that conflicts or that the database refuses is undone alone and reported
-// while the others are committed. A failure that is not one row's (a lock
+// its key and every value read. A row that conflicts or that the database
+// refuses is undone alone (by its statement's own rollback, or by a
+// savepoint of its own where the table's triggers or conflict clauses could
+// leave part of it behind) and reported, while the others are committed. A failure that is not one row's (a lock
 // that is never released, a full disk, a commit that fails) rolls back all
 // and throws: nothing is then saved and every change still waits.
 class BatchSender {
@@ -33,12 +34,16 @@ class BatchSender {
 
  private:
   SentRow SendOne(const PendingChange& change);
+  bool StatementsMayLeavePartialWork();
+  bool KeyHasNull(const PendingChange& change) const;
   int RunUpdate(const PendingChange& change);
   int RunDelete(const PendingChange& change);
   int RunInsert(const PendingChange& change, SentRow& result);
   std::vector<Value> ReadBackInserted(const PendingChange& change);
   bool RowStillExists(const PendingChange& change);
-  Statement& Cached(const std::string& key, const std::function<std::string()>& buildSql);
+  // The statement for a shape of row (which columns change or are given), prepared once per send.
+  template <class BuildSql>
+  Statement& Cached(const std::string& key, BuildSql&& buildSql);
   int StepOnce(Statement& statement);
   void Execute(Statement& statement);
   void Bind(Statement& s, int& index, const Value& v, std::size_t column);
@@ -50,7 +55,7 @@ class BatchSender {
   Connection& connection_;
   const QueryShape& shape_;
   std::string table_;
-  std::map<std::string, Statement> statements_;
+  std::unordered_map<std::string, Statement> statements_;
   std::string lastEngineMessage_;
 };
 

@@ -100,7 +100,7 @@ void Connection::Open(const std::string& connectionString, const std::string& us
   RequirePlainExistingFile(errors_, path);
 
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   DatabaseHandle db(raw);  // closed on every failure below, also when the open itself failed
   if (rc != SQLITE_OK)
     ThrowProviderFailure(errors_, raw ? sqlite3_extended_errcode(raw) : rc, ErrorNumber::ProviderFailure,
@@ -113,7 +113,7 @@ void Connection::Open(const std::string& connectionString, const std::string& us
 
   // SQLite reads the file only at the first statement: that is where a file
   // that is no database, a damaged one or a locked one shows itself.
-  const int probe = sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_schema; PRAGMA foreign_keys = ON;", nullptr,
+  const int probe = sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_schema; PRAGMA foreign_keys = ON; PRAGMA temp_store = MEMORY;", nullptr,
                                  nullptr, nullptr);
   if (probe != SQLITE_OK) {
     const int code = sqlite3_extended_errcode(db.get());

@@ -22,7 +22,10 @@ class ConnectionUser {
 
 // An open database file. Windows hold connections through shared_ptr, the
 // way a program holds object references: a connection that nothing refers to
-// any more is closed as it is released.
+// any more is closed as it is released. A connection and its recordsets are
+// used from one thread at a time (the program has one), so SQLite is asked
+// for no locking of its own per call. Closing a connection closes the
+// recordsets still attached to it, dropping their pending changes.
 class Connection {
  public:
   Connection();

@@ -20,23 +20,14 @@ void Recordset::Impl::ConnectionClosing() noexcept {
   shape.reset();
 }
 
-Cursor& Recordset::Impl::Opened() const {
-  if (!cursor) throw RuntimeError(ErrorNumber::ObjectClosed, "Operation is not allowed when the recordset is closed.");
-  return *cursor;
+void Recordset::Impl::ThrowClosed() {
+  throw RuntimeError(ErrorNumber::ObjectClosed, "Operation is not allowed when the recordset is closed.");
 }
 
-const QueryShape& Recordset::Impl::Shape() const {
-  Opened();
-  return *shape;
-}
-
-int Recordset::Impl::CheckedColumn(long index) const {
-  const QueryShape& s = Shape();
-  if (index < 0 || index >= static_cast<long>(s.columns.size()))
-    throw RuntimeError(ErrorNumber::ItemNotFound, "The recordset has no field number " + std::to_string(index) +
-                                                      "; its fields are numbered 0 to " +
-                                                      std::to_string(static_cast<long>(s.columns.size()) - 1) + ".");
-  return static_cast<int>(index);
+void Recordset::Impl::ThrowNoSuchColumn(long index) const {
+  const long count = static_cast<long>(Shape().columns.size());
+  throw RuntimeError(ErrorNumber::ItemNotFound, "The recordset has no field number " + std::to_string(index) +
+                                                    "; its fields are numbered 0 to " + std::to_string(count - 1) + ".");
 }
 
 Connection& Recordset::Impl::UsableConnection(const char* forWhat) const {

@@ -17,9 +17,21 @@ struct Recordset::Impl final : ConnectionUser {
 
   void ConnectionClosing() noexcept override;
 
-  Cursor& Opened() const;                     // 3704 when closed
-  const QueryShape& Shape() const;            // 3704 when closed
-  int CheckedColumn(long index) const;        // 3265 when out of range
+  // Every call of a field passes here, so the checks are inline.
+  Cursor& Opened() const {  // 3704 when closed
+    if (!cursor) ThrowClosed();
+    return *cursor;
+  }
+  const QueryShape& Shape() const {  // 3704 when closed
+    if (!cursor) ThrowClosed();
+    return *shape;
+  }
+  int CheckedColumn(long index) const {  // 3265 when out of range
+    if (index < 0 || static_cast<std::size_t>(index) >= Shape().columns.size()) ThrowNoSuchColumn(index);
+    return static_cast<int>(index);
+  }
+  [[noreturn]] static void ThrowClosed();
+  [[noreturn]] void ThrowNoSuchColumn(long index) const;
   Connection& UsableConnection(const char* forWhat) const;  // 3709 when there is none, or it is closed
   struct Opening {
     std::unique_ptr<Cursor> cursor;

@@ -49,8 +49,8 @@ void Statement::Reset() noexcept {
   sqlite3_clear_bindings(stmt_.get());
 }
 
-void Statement::Bind(int index, const Value& value, const ColumnInfo* column) {
-  const int rc = BindColumnValue(stmt_.get(), index, value, column);
+void Statement::Bind(int index, const Value& value, const ColumnInfo* column, bool valueOutlivesBinding) {
+  const int rc = BindColumnValue(stmt_.get(), index, value, column, valueOutlivesBinding);
   if (rc != SQLITE_OK) {
     const std::string name = column ? " for the column \"" + column->name + "\"" : "";
     ThrowProviderFailure(*connection_, rc, ErrorNumber::ProviderFailure,

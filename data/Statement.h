@@ -30,8 +30,10 @@ class Statement {
   int StepCode() noexcept { return sqlite3_step(stmt_.get()); }
   void Reset() noexcept;
 
-  // Binds a value as the column holds it; every bind is checked.
-  void Bind(int index, const Value& value, const ColumnInfo* column);
+  // Binds a value as the column holds it; every bind is checked. With
+  // `valueOutlivesBinding` text is not copied: the value must stay unchanged
+  // until the statement is reset or finalized.
+  void Bind(int index, const Value& value, const ColumnInfo* column, bool valueOutlivesBinding = false);
 
   [[noreturn]] void Fail(int code) const;
 

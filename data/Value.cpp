@@ -17,6 +17,12 @@ Value Value::Integer(std::int64_t v) { return Value(Storage(v)); }
 Value Value::Double(double v) { return Value(Storage(v)); }
 Value Value::Boolean(bool v) { return Value(Storage(v)); }
 Value Value::Text(std::string utf8) { return Value(Storage(std::move(utf8))); }
+Value Value::Text(const char* utf8, std::size_t bytes) {
+  Value v;
+  v.storage_.emplace<std::string>(utf8, bytes);
+  return v;
+}
+
 Value Value::Date(DateTime v) { return Value(Storage(v)); }
 
 Value::Kind Value::kind() const noexcept { return static_cast<Kind>(storage_.index()); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -24,6 +25,7 @@ class Value {
   static Value Double(double v);
   static Value Boolean(bool v);
   static Value Text(std::string utf8);
+  static Value Text(const char* utf8, std::size_t bytes);  // built in place, for values read in bulk
   static Value Date(DateTime v);
 
   Kind kind() const noexcept;

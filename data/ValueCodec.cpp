@@ -48,31 +48,34 @@ std::string CanonicalDateText(const DateTime& d, bool withTime) {
 }
 
 Value ReadColumnValue(sqlite3_stmt* stmt, int index, const ColumnInfo& column) {
-  switch (sqlite3_column_type(stmt, index)) {
+  // One look-up of the column, then the value's own accessors: this runs for every value read.
+  sqlite3_value* v = sqlite3_column_value(stmt, index);
+  switch (sqlite3_value_type(v)) {
     case SQLITE_NULL: return Value::Null();
     case SQLITE_INTEGER: {
-      const sqlite3_int64 n = sqlite3_column_int64(stmt, index);
+      const sqlite3_int64 n = sqlite3_value_int64(v);
       if (column.kind == ColumnKind::Boolean && (n == 0 || n == 1)) return Value::Boolean(n == 1);
       return Value::Integer(n);
     }
-    case SQLITE_FLOAT: return Value::Double(sqlite3_column_double(stmt, index));
+    case SQLITE_FLOAT: return Value::Double(sqlite3_value_double(v));
     case SQLITE_TEXT: {
-      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
-      const std::string_view text(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, index)));
+      const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+      const std::string_view text(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
       if (column.kind == ColumnKind::Date) {
         DateTime d;
         if (ParseCanonicalDate(text, column.dateWithTime, d)) return Value::Date(d);
       }
-      return Value::Text(std::string(text));
+      return Value::Text(text.data(), text.size());
     }
     default: {  // a blob: shown as its bytes
-      const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, index));
-      return Value::Text(std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, index))));
+      const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
+      return Value::Text(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
     }
   }
 }
 
-int BindColumnValue(sqlite3_stmt* stmt, int index, const Value& value, const ColumnInfo* column) {
+int BindColumnValue(sqlite3_stmt* stmt, int index, const Value& value, const ColumnInfo* column,
+                    bool valueOutlivesBinding) {
   switch (value.kind()) {
     case Value::Kind::Empty:
     case Value::Kind::Null: return sqlite3_bind_null(stmt, index);
@@ -81,7 +84,8 @@ int BindColumnValue(sqlite3_stmt* stmt, int index, const Value& value, const Col
     case Value::Kind::Boolean: return sqlite3_bind_int(stmt, index, value.AsBoolean() ? 1 : 0);
     case Value::Kind::Text: {
       const std::string& t = value.AsText();
-      return sqlite3_bind_text64(stmt, index, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+      return sqlite3_bind_text64(stmt, index, t.data(), t.size(), valueOutlivesBinding ? SQLITE_STATIC : SQLITE_TRANSIENT,
+                                 SQLITE_UTF8);
     }
     case Value::Kind::DateTime: {
       const std::string t = CanonicalDateText(value.AsDate(), column && column->dateWithTime);

@@ -16,8 +16,11 @@ namespace data {
 
 Value ReadColumnValue(sqlite3_stmt* stmt, int index, const ColumnInfo& column);
 
-// Returns SQLite's result code of the bind.
-int BindColumnValue(sqlite3_stmt* stmt, int index, const Value& value, const ColumnInfo* column);
+// Returns SQLite's result code of the bind. Text is bound without a copy
+// when `valueOutlivesBinding`: the caller keeps the value unchanged until the
+// statement is reset or finalized.
+int BindColumnValue(sqlite3_stmt* stmt, int index, const Value& value, const ColumnInfo* column,
+                    bool valueOutlivesBinding = false);
 
 // "YYYY-MM-DD", or "YYYY-MM-DD HH:MM:SS" for a column with times or a time
 // other than midnight.

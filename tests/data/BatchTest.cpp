@@ -160,6 +160,30 @@ TEST_F(Batch, RowsTheDatabaseRefusesStayPendingWithTheirReason) {
   }
 }
 
+TEST_F(Batch, ARowThatATriggerRefusesLeavesNothingOfItsOwnBehind) {
+  db_.Exec(R"(CREATE TABLE t (id INTEGER PRIMARY KEY, v VARCHAR(10)); INSERT INTO t VALUES (1, 'a'), (2, 'b');
+              CREATE TABLE zapis (v); CREATE TRIGGER pazi BEFORE UPDATE ON t BEGIN
+                INSERT INTO zapis VALUES (NEW.v);
+                SELECT RAISE(FAIL, 'v must not be bad') WHERE NEW.v = 'bad';
+              END;)");
+  auto rs = db_.OpenClient(connection_, "SELECT * FROM t");
+  rs->Fields("v").SetValue(Value::Text("bad"));
+  rs->MoveNext();
+  rs->Fields("v").SetValue(Value::Text("ok"));
+  const RuntimeError e = SendError(*rs);
+  EXPECT_NE(e.Description().find("v must not be bad"), std::string::npos) << e.Description();
+  EXPECT_EQ(db_.Scalar("SELECT group_concat(v) FROM zapis"), "ok");
+  EXPECT_EQ(db_.Scalar("SELECT group_concat(v) FROM t"), "a,ok");
+}
+
+TEST_F(Batch, ARowWhoseKeyIsNullChangesAtMostOneRow) {
+  db_.Exec("CREATE TABLE n (k VARCHAR(5) PRIMARY KEY, v VARCHAR(5)); INSERT INTO n VALUES (NULL, 'x'), (NULL, 'x')");
+  auto rs = db_.OpenClient(connection_, "SELECT * FROM n");
+  rs->Fields("v").SetValue(Value::Text("y"));
+  EXPECT_EQ(SendError(*rs).Number(), EN::RowNotLocatable);
+  EXPECT_EQ(db_.Scalar("SELECT group_concat(v) FROM n"), "x,x");
+}
+
 TEST_F(Batch, ARefusedRowCanBeCorrectedAndSentAgain) {
   Set(1, "Username", Value::Null());
   EXPECT_EQ(SendError(*rs_).Number(), EN::ProviderFailure);
