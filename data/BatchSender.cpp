@@ -294,7 +294,8 @@ std::vector<SentRow> BatchSender::Send(const std::vector<PendingChange>& changes
   std::vector<SentRow> sent;
   if (changes.empty()) return sent;
   sqlite3* db = connection_.Handle();
-  const std::string failed = "Sending the changes to " + shape_.table + " in \"" + connection_.DataSource() + "\" failed: ";
+  const std::string sending = "Sending the changes to " + shape_.table;
+  const std::string failed = sending + " in \"" + connection_.DataSource() + "\" failed: ";
   const std::string nothingSaved = "; nothing was saved and every change still waits.";
   // Take the write lock before the first row, so no other writer comes between the checks and the commit.
   if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -304,9 +305,9 @@ std::vector<SentRow> BatchSender::Send(const std::vector<PendingChange>& changes
                          failed + (busy ? "the file is in use by another program" : EngineMessage(db)) + nothingSaved);
   }
   Transaction transaction(db);
-  Statement savepoint(connection_, "SAVEPOINT tralmona_row", failed.substr(0, failed.size() - 9));
-  Statement release(connection_, "RELEASE tralmona_row", failed.substr(0, failed.size() - 9));
-  Statement rollbackRow(connection_, "ROLLBACK TO tralmona_row", failed.substr(0, failed.size() - 9));
+  Statement savepoint(connection_, "SAVEPOINT tralmona_row", sending);
+  Statement release(connection_, "RELEASE tralmona_row", sending);
+  Statement rollbackRow(connection_, "ROLLBACK TO tralmona_row", sending);
   sent.reserve(changes.size());
   const bool tableNeedsSavepoints = StatementsMayLeavePartialWork();
   for (const PendingChange& change : changes) {

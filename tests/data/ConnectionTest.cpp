@@ -117,10 +117,6 @@ TEST(ConnectionOpen, RefusesAFileThatIsNoUsableDatabaseNamingIt) {
     k.make(file);
     Connection c;
     auto error = OpenError(c, datatest::ConnectionStringFor(file));
-    if (std::string(k.name) == "truncated database" && !error) {
-      // SQLite reads the pages it needs lazily; a cut after the first page shows at the first read.
-      continue;
-    }
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Number(), EN::ProviderFailure);
     EXPECT_NE(error->Description().find(file.string()), std::string::npos) << error->Description();
