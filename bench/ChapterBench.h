@@ -15,6 +15,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "ui/Interaction.h"
 
@@ -67,6 +68,18 @@ inline double BestSeconds(int runs, const std::function<void()>& work) {
     best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   return best;
+}
+
+// The fastest run of each of two pieces of work, run in turn so that a
+// busy moment of the machine weighs on both alike.
+inline std::pair<double, double> BestOfEach(int rounds, const std::function<void()>& first,
+                                            const std::function<void()>& second) {
+  double a = 1e300, b = 1e300;
+  for (int i = 0; i < rounds; ++i) {
+    a = std::min(a, BestSeconds(1, first));
+    b = std::min(b, BestSeconds(1, second));
+  }
+  return {a, b};
 }
 
 inline void PrintRatio(const char* name, double measured, double goal) {

@@ -14,18 +14,16 @@
 
 namespace {
 
-double SqliteLineSeconds(const bench::fs::path& file) {
+void PrintWithSqlite(const bench::fs::path& file) {
   const std::string command = "sqlite3 -line '" + file.string() + "' 'SELECT * FROM tbl_Korisnici' > /dev/null";
-  return bench::BestSeconds(3, [&] {
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("sqlite3 failed");
-  });
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("sqlite3 failed");
 }
 
 // The same rows read and turned into text by the data layer alone, with no
 // text box: the part of the click that is not the window's.
-double DataLayerSeconds(const bench::fs::path& file) {
+void ReadWithDataLayer(const bench::fs::path& file) {
   const std::string connString = app::ConnectionStringFor(file.string());
-  return bench::BestSeconds(3, [&] {
+  {
     auto conn = std::make_shared<data::Connection>();
     conn->Open(connString, "", "");
     auto rs = std::make_shared<data::Recordset>();
@@ -36,16 +34,14 @@ double DataLayerSeconds(const bench::fs::path& file) {
       for (long i = 0; i < fields.Count(); ++i) characters += data::ToText(fields.Item(i).GetValue()).size();
     }
     if (characters == 0) throw std::runtime_error("no rows read");
-  });
+  }
 }
 
-double ClickSeconds(const bench::fs::path& file, int runs) {
+void Click(const bench::fs::path& file) {
   auto& form = chapters::frmChapter32::Instance();
   app::g_sConnString = app::ConnectionStringFor(file.string());
-  return bench::BestSeconds(runs, [&] {
-    form.Ctl().cmdAction->click();
-    form.Window()->repaint();
-  });
+  form.Ctl().cmdAction->click();
+  form.Window()->repaint();
 }
 
 }  // namespace
@@ -63,16 +59,16 @@ int main(int argc, char** argv) {
 
   auto& form = chapters::frmChapter32::Instance();
   form.Show();
-  const double sqlite = SqliteLineSeconds(small);
-  const double dataLayer = DataLayerSeconds(small);
-  const double click = ClickSeconds(small, 3);
-  const double clickLarge = ClickSeconds(large, 2);
+  const auto [sqlite, click] = bench::BestOfEach(5, [&] { PrintWithSqlite(small); }, [&] { Click(small); });
+  const auto [dataLayer, clickAgain] = bench::BestOfEach(2, [&] { ReadWithDataLayer(small); }, [&] { Click(small); });
+  const auto [clickSmall, clickLarge] = bench::BestOfEach(2, [&] { Click(small); }, [&] { Click(large); });
+  const double clickBest = std::min({click, clickAgain, clickSmall});
   std::printf(
       "# 100k rows: sqlite3 -line %.3f s, click %.3f s (of which reading the values as text in the data layer"
       " alone %.3f s); 1M rows: click %.3f s\n",
       sqlite, click, dataLayer, clickLarge);
   bench::PrintRatio("chapter32_click_vs_sqlite3_line", click / sqlite, 1.5);
-  bench::PrintRatio("chapter32_ten_times_the_rows", clickLarge / click, 12);
+  bench::PrintRatio("chapter32_ten_times_the_rows", clickLarge / clickBest, 12);
   form.Unload();
   ui::Interaction::Install(nullptr);
   return 0;

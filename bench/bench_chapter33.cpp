@@ -14,16 +14,21 @@
 
 namespace {
 
-double OpenAloneSeconds(const bench::fs::path& file) {
-  const std::string connString = app::ConnectionStringFor(file.string());
-  return bench::BestSeconds(3, [&] {
-    auto conn = std::make_shared<data::Connection>();
-    conn->Open(connString, "", "", data::adConnectUnspecified);
-    auto rs = std::make_shared<data::Recordset>();
-    rs->SetCursorLocation(data::adUseClient);
-    rs->Open(app::QueryFor("tbl_Korisnici"), conn, data::adOpenDynamic, data::adLockBatchOptimistic,
-             data::adCmdUnspecified);
-  });
+// The window's own steps without the grid. The objects are handed back, to
+// be released outside the timing as the window's are.
+struct Opened {
+  std::shared_ptr<data::Connection> conn;
+  std::shared_ptr<data::Recordset> rs;
+};
+
+Opened OpenAlone(const bench::fs::path& file) {
+  auto conn = std::make_shared<data::Connection>();
+  conn->Open(app::ConnectionStringFor(file.string()), "", "", data::adConnectUnspecified);
+  auto rs = std::make_shared<data::Recordset>();
+  rs->SetCursorLocation(data::adUseClient);
+  rs->Open(app::QueryFor("tbl_Korisnici"), conn, data::adOpenDynamic, data::adLockBatchOptimistic,
+           data::adCmdUnspecified);
+  return {conn, rs};
 }
 
 void Display(const bench::fs::path& file) {
@@ -33,17 +38,20 @@ void Display(const bench::fs::path& file) {
   form.Window()->repaint();
 }
 
-// The press replaces the previous objects; the timing starts from an empty
-// window each time so that no old recordset is freed inside it.
-double DisplaySeconds(const bench::fs::path& file) {
+// Opening alone, then the press and the first screen, in turn. Each starts
+// with the objects of the one before released, outside the timing.
+std::pair<double, double> OpenAloneAndDisplaySeconds(const bench::fs::path& file) {
   auto& form = chapters::frmChapter33::Instance();
-  double best = 1e300;
+  double open = 1e300, display = 1e300;
   for (int i = 0; i < 3; ++i) {
     form.Unload();
     form.Show();
-    best = std::min(best, bench::BestSeconds(1, [&] { Display(file); }));
+    Opened opened;
+    open = std::min(open, bench::BestSeconds(1, [&] { opened = OpenAlone(file); }));
+    opened = {};
+    display = std::min(display, bench::BestSeconds(1, [&] { Display(file); }));
   }
-  return best;
+  return {open, display};
 }
 
 void Key(QWidget* target, int key) {
@@ -85,8 +93,7 @@ int main(int argc, char** argv) {
   bench::MakeUsers(small, 1'000);
   bench::MakeUsers(large, 1'000'000);
 
-  const double openAlone = OpenAloneSeconds(large);
-  const double display = DisplaySeconds(large);
+  const auto [openAlone, display] = OpenAloneAndDisplaySeconds(large);
   const double jumpLarge = JumpSeconds(large);
   const double jumpSmall = JumpSeconds(small);
   std::printf("# 1M rows: open alone %.3f s, press and paint %.3f s; jump and paint %.3f ms (1M), %.3f ms (1k)\n",
