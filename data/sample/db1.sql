@@ -18,7 +18,8 @@ CREATE TABLE tbl_Korisnici (
 
 CREATE TABLE tbl_Tekstovi (
   TekstID INTEGER PRIMARY KEY AUTOINCREMENT,
-  UserID  INTEGER NOT NULL REFERENCES tbl_Korisnici (UserID),
+  -- A learner who deletes a user in chapter 3.5 deletes that user's texts too.
+  UserID  INTEGER NOT NULL REFERENCES tbl_Korisnici (UserID) ON DELETE CASCADE,
   Naslov  VARCHAR(100) NOT NULL,
   Tekst   VARCHAR(2000),
   Datum   DATE

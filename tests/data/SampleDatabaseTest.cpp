@@ -88,16 +88,22 @@ TEST_F(SampleDatabase, UserIDIsAnAutomaticNumberAndUsernameIsRequired) {
   EXPECT_EQ(datatest::ErrorOf([&] { rs->UpdateBatch(); }), EN::ProviderFailure);
 }
 
-TEST_F(SampleDatabase, TextsBelongToUsersWhoThereforeCannotBeDeleted) {
+TEST_F(SampleDatabase, TextsBelongToUsersAndGoWithThem) {
   auto texts = Client("tbl_Tekstovi");
   EXPECT_GE(texts->RecordCount(), 3);
   const long owner = static_cast<long>(texts->Fields("UserID").GetValue().AsInteger());
+  const std::string ownedBy = "SELECT COUNT(*) FROM tbl_Tekstovi WHERE UserID = " + std::to_string(owner);
+  ASSERT_NE(datatest::TestDatabase::ScalarIn(file_, ownedBy), "0");
   auto users = Client("tbl_Korisnici");
   users->Move(owner - 1, data::adBookmarkFirst);
   ASSERT_EQ(users->Fields("UserID").GetValue().AsInteger(), owner);
   users->Delete();
-  EXPECT_EQ(datatest::ErrorOf([&] { users->UpdateBatch(); }), EN::ProviderFailure);
-  EXPECT_EQ(connection_->Errors().Item(0).Description.find("refer to it") != std::string::npos, true);
+  users->UpdateBatch();
+  EXPECT_EQ(datatest::TestDatabase::ScalarIn(file_, ownedBy), "0");
+  // A text cannot name a user who is not there.
+  texts->Requery();
+  texts->Fields("UserID").SetValue(Value::Integer(999));
+  EXPECT_EQ(datatest::ErrorOf([&] { texts->UpdateBatch(); }), EN::ProviderFailure);
 }
 
 TEST_F(SampleDatabase, SavedQueriesReadAsTablesTheSecondAJoin) {
