@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "app/ErrorReporting.h"
+#include "app/WindowObjects.h"
 #include "app/basMain.h"
+#include "chapters/TableChoice.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "data/TextForm.h"
@@ -16,8 +18,6 @@ namespace chapters {
 namespace {
 
 constexpr int kLabelWidth = 15;
-
-const char* const kTableNames[] = {"tbl_Korisnici", "tbl_Tekstovi", "qry_Korisnici", "qry_Tekstovi"};
 
 ui::FormDesign Design() {
   ui::FormDesign d;
@@ -64,15 +64,11 @@ class RowWriter {
 
 frmChapter32Controls::frmChapter32Controls(ui::Form& form) {
   QWidget* client = form.Client();
-  fraTable = ui::Place(new ui::Frame(client), 120, 120, 2535, 1815);
-  fraTable->SetCaption("Tabela/Query");
-  for (int i = 0; i < 4; ++i) {
-    auto* option = optTable.Add(i, ui::Place(new ui::OptionButton(fraTable), 120, 240 + 360 * i, 2175, 375));
-    option->SetCaption(kTableNames[i]);
-  }
+  fraTable = MakeTableChoice(client, 2535, 2175, optTable);
   cmdAction = ui::Place(new ui::CommandButton(client), 120, 2040, 2535, 1455);
   txtData = ui::Place(new ui::MultiLineTextBox(client), 2880, 120, 5175, 3375);
   txtData->SetLocked(true);
+  txtData->setAccessibleName("Rows of the chosen table or query");
   txtData->setFont(ui::DesignFont("Courier New", 8.25));
 }
 
@@ -111,12 +107,7 @@ void frmChapter32::cmdAction_Click() {
       adoRS->MoveNext();
     }
   });
-  app::IgnoringErrors({
-      [&] { data::Deref(adoRS).Close(); },
-      [&] { adoRS = nullptr; },
-      [&] { data::Deref(adoConn).Close(); },
-      [&] { adoConn = nullptr; },
-  });
+  app::CloseAndRelease(adoRS, adoConn);
 }
 
 }  // namespace chapters

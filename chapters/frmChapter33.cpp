@@ -1,14 +1,14 @@
 #include "chapters/frmChapter33.h"
 
 #include "app/ErrorReporting.h"
+#include "app/WindowObjects.h"
 #include "app/basMain.h"
+#include "chapters/TableChoice.h"
 #include "ui/Twips.h"
 
 namespace chapters {
 
 namespace {
-
-const char* const kTableNames[] = {"tbl_Korisnici", "tbl_Tekstovi", "qry_Korisnici", "qry_Tekstovi"};
 
 ui::FormDesign Design() {
   ui::FormDesign d;
@@ -21,15 +21,11 @@ ui::FormDesign Design() {
 
 frmChapter33Controls::frmChapter33Controls(ui::Form& form) {
   QWidget* client = form.Client();
-  fraTable = ui::Place(new ui::Frame(client), 120, 120, 1815, 1815);
-  fraTable->SetCaption("Tabela/Query");
-  for (int i = 0; i < 4; ++i) {
-    auto* option = optTable.Add(i, ui::Place(new ui::OptionButton(fraTable), 120, 240 + 360 * i, 1500, 375));
-    option->SetCaption(kTableNames[i]);
-  }
+  fraTable = MakeTableChoice(client, 1815, 1500, optTable);
   cmdDisplay = ui::Place(new ui::CommandButton(client), 240, 2940, 1575, 495);
   cmdDisplay->SetCaption("Prikazi podatke");
   dgrData = ui::Place(new DataGrid(client), 2040, 180, 6015, 3255);
+  dgrData->setAccessibleName("Rows of the chosen table or query");
 }
 
 frmChapter33& frmChapter33::Instance() {
@@ -52,25 +48,15 @@ void frmChapter33::optTable_Click(std::int16_t index) { m_sTableName = Ctl().opt
 // without closing; the grid moves to the new recordset only once it is open.
 void frmChapter33::cmdDisplay_Click() {
   app::Trap([&] {
-    m_adoConn = std::make_shared<data::Connection>();
-    m_adoConn->Open(app::g_sConnString, "", "", data::adConnectUnspecified);
-    const std::string query = app::QueryFor(m_sTableName);
-    m_adoRS = std::make_shared<data::Recordset>();
-    m_adoRS->SetCursorLocation(data::adUseClient);
-    m_adoRS->Open(query, m_adoConn, data::adOpenDynamic, data::adLockBatchOptimistic, data::adCmdUnspecified);
+    app::OpenClientRecordset(m_adoConn, m_adoRS, m_sTableName);
     Ctl().dgrData->SetDataSource(m_adoRS);
   });
 }
 
 // The grid lets go first, then the recordset closes before its connection.
 void frmChapter33::Form_Unload(bool&) {
-  app::IgnoringErrors({
-      [&] { Ctl().dgrData->SetDataSource(nullptr); },
-      [&] { data::Deref(m_adoRS).Close(); },
-      [&] { m_adoRS = nullptr; },
-      [&] { data::Deref(m_adoConn).Close(); },
-      [&] { m_adoConn = nullptr; },
-  });
+  app::IgnoringErrors({[&] { Ctl().dgrData->SetDataSource(nullptr); }});
+  app::CloseAndRelease(m_adoRS, m_adoConn);
 }
 
 }  // namespace chapters
