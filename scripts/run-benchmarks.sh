@@ -6,7 +6,7 @@ build=${1:-build}
 shopt -s nullglob
 ran=0
 for b in "$build"/bench/bench_*; do
-  [ -x "$b" ] || continue
+  [ -f "$b" ] && [ -x "$b" ] || continue
   "$b" || echo "benchmark $(basename "$b") failed"
   ran=1
 done
