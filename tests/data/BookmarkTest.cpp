@@ -13,7 +13,7 @@ namespace EN = data::ErrorNumber;
 using datatest::ErrorOf;
 using datatest::TestDatabase;
 
-std::string UserAt(const Recordset& rs) { return rs.Fields("Username").GetValue().AsText(); }
+using datatest::UserAt;
 
 class Bookmarks : public ::testing::Test {
  protected:

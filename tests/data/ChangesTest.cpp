@@ -14,18 +14,11 @@ namespace EN = data::ErrorNumber;
 using datatest::ErrorOf;
 using datatest::TestDatabase;
 
-std::string UserAt(const Recordset& rs) { return rs.Fields("Username").GetValue().AsText(); }
+using datatest::UserAt;
 
-class Changes : public ::testing::Test {
+class Changes : public datatest::ClientRecordsetTest {
  protected:
   void SetUp() override { data::SetCurrentTextForm(data::TextForm::C()); }
-  std::unique_ptr<Recordset> Open(int users) {
-    db_ = std::make_unique<TestDatabase>(users);
-    connection_ = db_->Connect();
-    return db_->OpenClient(connection_);
-  }
-  std::unique_ptr<TestDatabase> db_;
-  std::shared_ptr<data::Connection> connection_;
 };
 
 TEST_F(Changes, AnEditWaitsUntilUpdateBatchSendsIt) {

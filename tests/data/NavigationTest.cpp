@@ -14,18 +14,9 @@ using datatest::TestDatabase;
 
 using datatest::ErrorOf;
 
-std::string UserAt(const Recordset& rs) { return rs.Fields("Username").GetValue().AsText(); }
+using datatest::UserAt;
 
-class ClientNavigation : public ::testing::Test {
- protected:
-  std::unique_ptr<Recordset> Open(int users) {
-    db_ = std::make_unique<TestDatabase>(users);
-    connection_ = db_->Connect();
-    return db_->OpenClient(connection_);
-  }
-  std::unique_ptr<TestDatabase> db_;
-  std::shared_ptr<data::Connection> connection_;
-};
+class ClientNavigation : public datatest::ClientRecordsetTest {};
 
 TEST_F(ClientNavigation, OpensOnTheFirstRowWithCountAndPosition) {
   auto rs = Open(5);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -38,5 +40,21 @@ class TestDatabase {
 };
 
 std::string ConnectionStringFor(const std::filesystem::path& file);
+
+// The user name on the current row: which row a recordset stands on.
+inline std::string UserAt(const data::Recordset& rs) { return rs.Fields("Username").GetValue().AsText(); }
+
+// A test over a client recordset of its own: Open(n) makes a fresh database
+// of n users and opens the users table as the record windows do.
+class ClientRecordsetTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<data::Recordset> Open(int users) {
+    db_ = std::make_unique<TestDatabase>(users);
+    connection_ = db_->Connect();
+    return db_->OpenClient(connection_);
+  }
+  std::unique_ptr<TestDatabase> db_;
+  std::shared_ptr<data::Connection> connection_;
+};
 
 }  // namespace datatest
