@@ -22,6 +22,8 @@ char DateSeparatorOf(const QString& format) {
 }  // namespace
 
 data::TextForm TextFormFor(const QLocale& locale) {
+  // A desktop without a locale of its own gets the plain ISO form.
+  if (locale.language() == QLocale::C) return data::TextForm::C();
   const QString format = locale.dateFormat(QLocale::ShortFormat);
   data::TextForm form = data::TextForm::C();
   form.dateOrder = DateOrderOf(format);
