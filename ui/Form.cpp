@@ -1,6 +1,7 @@
 #include "ui/Form.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
@@ -46,7 +47,11 @@ Qt::WindowFlags FlagsFor(const FormDesign& d) {
 
 Form::Form(FormDesign design) : design_(std::move(design)), caption_(design_.caption) {}
 
-Form::~Form() { delete window_.data(); }
+Form::~Form() {
+  // Forms live for the whole run; one still loaded when the program ends
+  // outlives the application object, and then its window is left to the system.
+  if (QCoreApplication::instance()) delete window_.data();
+}
 
 void Form::Load() {
   if (IsLoaded()) return;

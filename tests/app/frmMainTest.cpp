@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <cstdlib>
 
+#include "app/basMain.h"
 #include "app/frmMain.h"
 #include "tests/support/Recorder.h"
 
@@ -94,6 +97,21 @@ TEST_F(MainWindow, EveryCaptionFitsAndAPictureCanBeTaken) {
   }
   if (const char* dir = std::getenv("TRALMONA_SCREENSHOTS"))
     main().Window()->grab().save(QDir(dir).filePath("main-window.png"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Program, StartsWithTheMainWindowAndEndsWhenItCloses) {
+  app::Main();
+  auto& main = app::frmMain::Instance();
+  EXPECT_TRUE(main.IsVisible());
+  EXPECT_NE(app::g_sConnString.find("/Data/db1.mdb;Persist Security Info=False"), std::string::npos);
+  // The person closes the main window once the program is running.
+  QTimer::singleShot(0, [&main] { main.Window()->close(); });
+  EXPECT_EQ(QApplication::exec(), 0);  // returns: the program has ended
+  EXPECT_FALSE(main.IsLoaded());
 }
 
 }  // namespace
