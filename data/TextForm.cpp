@@ -3,7 +3,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace data {
 
@@ -33,16 +32,22 @@ void Say(std::string* problem, std::string text) {
   if (problem) *problem = std::move(text);
 }
 
-std::string TwoDigits(int n) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02d", n);
-  return buf;
-}
-
-std::string FourDigits(int n) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%04d", n);
-  return buf;
+// Appends n with at least `width` digits, zero-padded. Dates are written for
+// every row a chapter shows, so this avoids formatting through printf.
+void AppendPadded(std::string& out, int n, int width) {
+  if (n < 0) {
+    out += '-';
+    n = -n;
+    --width;
+  }
+  char digits[12];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  for (int i = count; i < width; ++i) out += '0';
+  while (count > 0) out += digits[--count];
 }
 
 std::string DoubleToText(double d, char decimalSeparator) {
@@ -219,16 +224,26 @@ bool IsValidDateTime(const DateTime& d) noexcept {
 }
 
 std::string DateToText(const DateTime& d, const TextForm& form) {
-  const std::string sep(1, form.dateSeparator);
+  struct Part {
+    int value, width;
+  };
+  using Order = TextForm::DateOrder;
+  const std::array<Part, 3> date =
+      form.dateOrder == Order::DayMonthYear   ? std::array<Part, 3>{{{d.day, 2}, {d.month, 2}, {d.year, 4}}}
+      : form.dateOrder == Order::MonthDayYear ? std::array<Part, 3>{{{d.month, 2}, {d.day, 2}, {d.year, 4}}}
+                                              : std::array<Part, 3>{{{d.year, 4}, {d.month, 2}, {d.day, 2}}};
   std::string text;
-  switch (form.dateOrder) {
-    case TextForm::DateOrder::DayMonthYear: text = TwoDigits(d.day) + sep + TwoDigits(d.month) + sep + FourDigits(d.year); break;
-    case TextForm::DateOrder::MonthDayYear: text = TwoDigits(d.month) + sep + TwoDigits(d.day) + sep + FourDigits(d.year); break;
-    case TextForm::DateOrder::YearMonthDay: text = FourDigits(d.year) + sep + TwoDigits(d.month) + sep + TwoDigits(d.day); break;
-  }
+  text.reserve(20);
+  const auto write = [&text](const std::array<Part, 3>& parts, char separator) {
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      if (i > 0) text += separator;
+      AppendPadded(text, parts[i].value, parts[i].width);
+    }
+  };
+  write(date, form.dateSeparator);
   if (d.hour != 0 || d.minute != 0 || d.second != 0) {
-    const std::string ts(1, form.timeSeparator);
-    text += " " + TwoDigits(d.hour) + ts + TwoDigits(d.minute) + ts + TwoDigits(d.second);
+    text += ' ';
+    write({{{d.hour, 2}, {d.minute, 2}, {d.second, 2}}}, form.timeSeparator);
   }
   return text;
 }
