@@ -300,7 +300,13 @@ int main() {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe");
     InChild([&] {
-      const double small = MovesPerRound(file, 1000), large = MovesPerRound(file, kRows);
+      // Best of three, the sizes taking turns, so that a busy moment of the
+      // machine does not pass for a cost of the row count.
+      double small = 1e300, large = 1e300;
+      for (int round = 0; round < 3; ++round) {
+        small = std::min(small, MovesPerRound(file, 1000));
+        large = std::min(large, MovesPerRound(file, kRows));
+      }
       const double ratio = large / small;
       if (write(fds[1], &ratio, sizeof ratio) != static_cast<ssize_t>(sizeof ratio)) throw std::runtime_error("pipe");
     });
