@@ -18,7 +18,6 @@
 #include "chapters/frmChapter35.h"
 #include "chapters/frmChapter36.h"
 #include "tests/support/Recorder.h"
-#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -36,10 +35,9 @@ bool TakesInput(const QWidget* w) {
 }
 
 TEST(Accessibility, EveryControlOfEveryWindowHasAName) {
-  testsupport::TempFolder dir;
   // Where a window opens the database as it loads, a missing file only
   // brings its error box: the controls are there all the same.
-  app::g_sConnString = app::ConnectionStringFor((dir / "missing.mdb").string());
+  app::g_sConnString = app::ConnectionStringFor((testsupport::CurrentTestFolder() / "missing.mdb").string());
   struct Window {
     const char* name;
     ui::Form& form;

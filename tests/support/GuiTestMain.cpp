@@ -10,19 +10,24 @@
 
 #include "data/TextForm.h"
 #include "tests/support/Recorder.h"
+#include "tests/support/TempFolder.h"
 
 namespace testsupport {
 
 namespace {
 std::unique_ptr<Recorder> current;
-}
+std::unique_ptr<TempFolder> folder;
+}  // namespace
 
 Recorder& CurrentRecorder() { return *current; }
+
+const std::filesystem::path& CurrentTestFolder() { return folder->Path(); }
 
 namespace {
 
 class GuiTestListener final : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override {
+    folder = std::make_unique<TempFolder>();
     current = std::make_unique<Recorder>();
     ui::Interaction::Install(current.get());
     data::SetCurrentTextForm(data::TextForm::C());
@@ -38,6 +43,7 @@ class GuiTestListener final : public ::testing::EmptyTestEventListener {
         ADD_FAILURE() << "a window was left open: " << widget->windowTitle().toStdString();
     ui::Interaction::Install(nullptr);
     current.reset();
+    folder.reset();
   }
 };
 

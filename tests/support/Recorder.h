@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -49,5 +50,8 @@ class Recorder final : public ui::Interaction {
 
 // The recorder installed for the running test.
 Recorder& CurrentRecorder();
+
+// A fresh, empty folder that the running GUI test has to itself.
+const std::filesystem::path& CurrentTestFolder();
 
 }  // namespace testsupport
