@@ -10,30 +10,48 @@
 
 namespace data {
 
-ClientCursor::ClientCursor(PreparedQuery query, bool writable)
-    : shape_(std::move(query.shape)), writable_(writable), cells_(shape_->columns.size()) {
-  ReadAll(query.statement);
+ClientCursor::ClientCursor(PreparedQuery query, bool writable, Connection& connection)
+    : shape_(std::move(query.shape)), writable_(writable), rows_(shape_->columns.size()) {
+  reader_ = std::make_unique<SnapshotReader>(connection, shape_);
+  rowsRead_ = reader_->RowCount();
+  status_.assign(static_cast<std::size_t>(rowsRead_), kUnmodified);
+  order_ = RowOrder(rowsRead_);
+  Receive(false);
   GoTo(0);
 }
 
-void ClientCursor::ReadAll(Statement& statement) {
-  const auto& columns = shape_->columns;
-  const int n = static_cast<int>(columns.size());
-  sqlite3_stmt* stmt = statement.get();
-  while (statement.Step()) {
-    const std::int64_t row = cells_.AppendRow();
-    Value* values = cells_.Row(row);
-    for (int c = 0; c < n; ++c) values[c] = ReadColumnValue(stmt, c, columns[static_cast<std::size_t>(c)]);
-    status_.push_back(kUnmodified);
-    order_.push_back(row);
-    positionOf_.push_back(row);
+// --- rows arriving ---
+
+void ClientCursor::Receive(bool wait) const {
+  SnapshotReader::Delivery delivery = reader_->Take(wait);
+  for (RowBlock& block : delivery.blocks) rows_.Append(std::move(block));
+  if (delivery.ended) {
+    readFailure_ = std::move(delivery.failure);
+    reader_.reset();
   }
+}
+
+void ClientCursor::HoldRow(std::int64_t row) const {
+  while (row >= rows_.RowCount() && row < rowsRead_) {
+    if (!reader_)
+      throw RuntimeError(ErrorNumber::ProviderFailure,
+                         "Row " + std::to_string(row + 1) + " of the recordset could not be read: " +
+                             (readFailure_.empty() ? "the reading ended before it" : readFailure_));
+    Receive(true);
+  }
+}
+
+void ClientCursor::HoldAllRows() {
+  if (rowsRead_ > 0) HoldRow(rowsRead_ - 1);
+  while (reader_) Receive(true);
+  if (!readFailure_.empty())
+    throw RuntimeError(ErrorNumber::ProviderFailure, "The rows of the recordset could not all be read: " + readFailure_);
 }
 
 // --- where the cursor stands ---
 
-bool ClientCursor::Bof() const { return where_ == Where::Bof || (order_.empty() && where_ != Where::Deleted); }
-bool ClientCursor::Eof() const { return where_ == Where::Eof || (order_.empty() && where_ != Where::Deleted); }
+bool ClientCursor::Bof() const { return where_ == Where::Bof || (order_.Size() == 0 && where_ != Where::Deleted); }
+bool ClientCursor::Eof() const { return where_ == Where::Eof || (order_.Size() == 0 && where_ != Where::Deleted); }
 
 void ClientCursor::GoTo(long position) {
   deleted_ = -1;
@@ -49,7 +67,7 @@ void ClientCursor::GoTo(long position) {
 void ClientCursor::NoCurrentRow() const {
   if (where_ == Where::Deleted)
     throw RuntimeError(ErrorNumber::NoCurrentRecord, "The current row has been deleted; move to another row first.");
-  if (order_.empty())
+  if (order_.Size() == 0)
     throw RuntimeError(ErrorNumber::NoCurrentRecord, "The recordset has no rows, so there is no current row.");
   throw RuntimeError(ErrorNumber::NoCurrentRecord,
                      "Either BOF or EOF is true: the recordset stands before its first or after its last row, so "
@@ -58,23 +76,23 @@ void ClientCursor::NoCurrentRow() const {
 
 std::int64_t ClientCursor::CurrentRow() const {
   if (where_ != Where::OnRow) NoCurrentRow();
-  return order_[static_cast<std::size_t>(position_)];
+  return order_.RowAt(position_);
 }
 
 void ClientCursor::MoveFirst() {
-  if (order_.empty()) NoCurrentRow();
+  if (order_.Size() == 0) NoCurrentRow();
   GoTo(0);
 }
 
 void ClientCursor::MoveLast() {
-  if (order_.empty()) NoCurrentRow();
+  if (order_.Size() == 0) NoCurrentRow();
   GoTo(RecordCount() - 1);
 }
 
 void ClientCursor::MoveNext() {
   switch (where_) {
     case Where::Bof:
-      if (order_.empty()) NoCurrentRow();
+      if (order_.Size() == 0) NoCurrentRow();
       GoTo(0);
       return;
     case Where::OnRow: GoTo(position_ + 1); return;
@@ -86,7 +104,7 @@ void ClientCursor::MoveNext() {
 void ClientCursor::MovePrevious() {
   switch (where_) {
     case Where::Eof:
-      if (order_.empty()) NoCurrentRow();
+      if (order_.Size() == 0) NoCurrentRow();
       GoTo(RecordCount() - 1);
       return;
     case Where::OnRow:
@@ -96,7 +114,7 @@ void ClientCursor::MovePrevious() {
 }
 
 void ClientCursor::Move(long numRecords, BookmarkEnum start) {
-  if (order_.empty() && where_ != Where::Deleted) NoCurrentRow();
+  if (order_.Size() == 0 && where_ != Where::Deleted) NoCurrentRow();
   const long count = RecordCount();
   // Beyond the ends every distance lands on BOF or EOF alike; clamping keeps the sums in range.
   const long n = std::clamp(numRecords, -(count + 2), count + 2);
@@ -126,8 +144,8 @@ void ClientCursor::Move(long numRecords, BookmarkEnum start) {
 long ClientCursor::AbsolutePosition() const {
   switch (where_) {
     case Where::OnRow: return position_ + 1;
-    case Where::Bof: return order_.empty() ? adPosUnknown : adPosBOF;
-    case Where::Eof: return order_.empty() ? adPosUnknown : adPosEOF;
+    case Where::Bof: return order_.Size() == 0 ? adPosUnknown : adPosBOF;
+    case Where::Eof: return order_.Size() == 0 ? adPosUnknown : adPosEOF;
     case Where::Deleted: break;
   }
   return adPosUnknown;
@@ -135,13 +153,22 @@ long ClientCursor::AbsolutePosition() const {
 
 // --- values ---
 
-const Value* ClientCursor::ValuesNow(std::int64_t row) const {
-  if (State(row) == kModified) return edits_.find(row)->second.data();
-  return cells_.Row(row);
+Value ClientCursor::ValueNow(std::int64_t row, int column) const {
+  const std::uint16_t state = State(row);
+  if (state == kModified || state == kNew) return edits_.find(row)->second[static_cast<std::size_t>(column)];
+  HoldRow(row);
+  return rows_.ValueAt(row, static_cast<std::size_t>(column));
+}
+
+bool ClientCursor::SameAsRead(std::int64_t row, const std::vector<Value>& values) const {
+  HoldRow(row);
+  for (std::size_t c = 0; c < values.size(); ++c)
+    if (!(values[c] == rows_.ValueAt(row, c))) return false;
+  return true;
 }
 
 Value ClientCursor::GetValue(int column) const {
-  const Value& v = ValuesNow(CurrentRow())[column];
+  Value v = ValueNow(CurrentRow(), column);
   return v.IsEmpty() ? Value::Null() : v;
 }
 
@@ -149,7 +176,7 @@ Value ClientCursor::CellValue(long row0, int column) const {
   if (row0 < 0 || row0 >= RecordCount())
     throw RuntimeError(ErrorNumber::NoCurrentRecord, "The recordset has no row " + std::to_string(row0 + 1) +
                                                          "; it shows " + std::to_string(RecordCount()) + " rows.");
-  const Value& v = ValuesNow(order_[static_cast<std::size_t>(row0)])[column];
+  Value v = ValueNow(order_.RowAt(row0), column);
   return v.IsEmpty() ? Value::Null() : v;
 }
 
@@ -168,15 +195,15 @@ void ClientCursor::SetValue(int column, const Value& value) {
   const ColumnInfo& info = shape_->columns[static_cast<std::size_t>(column)];
   Value converted = ConvertForColumn(value, info, CurrentTextForm());
   auto& status = status_[static_cast<std::size_t>(row)];
-  Value* read = cells_.Row(row);
   switch (State(row)) {
     case kNew:
-      read[column] = std::move(converted);
+      edits_[row][static_cast<std::size_t>(column)] = std::move(converted);
       status = kNew;
       break;
     case kUnmodified: {
-      if (converted == read[column]) return;  // the same value again changes nothing
-      std::vector<Value> now(read, read + cells_.Columns());
+      HoldRow(row);
+      if (converted == rows_.ValueAt(row, static_cast<std::size_t>(column))) return;  // the same value again changes nothing
+      std::vector<Value> now = rows_.RowValues(row);
       now[static_cast<std::size_t>(column)] = std::move(converted);
       edits_[row] = std::move(now);
       status = kModified;
@@ -185,7 +212,7 @@ void ClientCursor::SetValue(int column, const Value& value) {
     case kModified: {
       std::vector<Value>& now = edits_[row];
       now[static_cast<std::size_t>(column)] = std::move(converted);
-      if (std::equal(now.begin(), now.end(), read)) {  // changed back to what was read: nothing waits
+      if (SameAsRead(row, now)) {  // changed back to what was read: nothing waits
         edits_.erase(row);
         status = kUnmodified;
       } else {
@@ -200,21 +227,15 @@ void ClientCursor::SetValue(int column, const Value& value) {
 
 // --- rows added, cancelled, deleted ---
 
-void ClientCursor::RemoveFromOrder(long position) {
-  const std::int64_t row = order_[static_cast<std::size_t>(position)];
-  order_.erase(order_.begin() + position);
-  for (std::size_t i = static_cast<std::size_t>(position); i < order_.size(); ++i)
-    positionOf_[static_cast<std::size_t>(order_[i])] = static_cast<std::int64_t>(i);
-  positionOf_[static_cast<std::size_t>(row)] = -1;
-}
+void ClientCursor::RemoveFromOrder(long position) { order_.Remove(position); }
 
 void ClientCursor::AddNew() {
   RequireChangeable();
-  beforeAddNew_ = Place{where_, where_ == Where::OnRow ? order_[static_cast<std::size_t>(position_)] : -1};
-  const std::int64_t row = cells_.AppendRow();
+  beforeAddNew_ = Place{where_, where_ == Where::OnRow ? order_.RowAt(position_) : -1};
+  const auto row = static_cast<std::int64_t>(status_.size());
   status_.push_back(kNew);
-  positionOf_.push_back(static_cast<std::int64_t>(order_.size()));
-  order_.push_back(row);
+  edits_[row] = std::vector<Value>(shape_->columns.size());
+  order_.Append(row);
   lastAdded_ = row;
   GoTo(RecordCount() - 1);
   Changed();
@@ -222,16 +243,16 @@ void ClientCursor::AddNew() {
 
 void ClientCursor::CancelUpdate() {
   if (where_ != Where::OnRow) return;  // nothing is being changed
-  const std::int64_t row = order_[static_cast<std::size_t>(position_)];
+  const std::int64_t row = order_.RowAt(position_);
   switch (State(row)) {
     case kNew: {
       RemoveFromOrder(position_);
       status_[static_cast<std::size_t>(row)] = kGone;
-      std::fill(cells_.Row(row), cells_.Row(row) + cells_.Columns(), Value());
+      edits_.erase(row);
       if (row != lastAdded_) {
         GoTo(position_);
-      } else if (beforeAddNew_.where == Where::OnRow && positionOf_[static_cast<std::size_t>(beforeAddNew_.row)] >= 0) {
-        GoTo(static_cast<long>(positionOf_[static_cast<std::size_t>(beforeAddNew_.row)]));
+      } else if (beforeAddNew_.where == Where::OnRow && order_.PositionOf(beforeAddNew_.row) >= 0) {
+        GoTo(static_cast<long>(order_.PositionOf(beforeAddNew_.row)));
       } else {
         GoTo(beforeAddNew_.where == Where::Bof ? -1 : RecordCount());
       }
@@ -257,7 +278,7 @@ void ClientCursor::Delete(AffectEnum affect) {
   auto& status = status_[static_cast<std::size_t>(row)];
   if (State(row) == kNew) {  // never sent: it simply goes
     status = kGone;
-    std::fill(cells_.Row(row), cells_.Row(row) + cells_.Columns(), Value());
+    edits_.erase(row);
     if (lastAdded_ == row) lastAdded_ = -1;
   } else {
     edits_.erase(row);
@@ -277,16 +298,16 @@ void ClientCursor::SetBookmark(const Bookmark& bookmark) {
                        "The bookmark does not belong to this recordset: it comes from another recordset, or from "
                        "before the rows were read again.");
   const std::int64_t row = bookmark.row - 1;
-  if (row < 0 || row >= cells_.RowCount())
+  if (row < 0 || row >= static_cast<std::int64_t>(status_.size()))
     throw RuntimeError(ErrorNumber::WrongArguments, "The bookmark does not name a row of this recordset.");
-  const std::int64_t position = positionOf_[static_cast<std::size_t>(row)];
+  const std::int64_t position = order_.PositionOf(row);
   if (position < 0) throw RuntimeError(ErrorNumber::WrongArguments, "The bookmarked row has been deleted.");
   GoTo(static_cast<long>(position));
 }
 
 long ClientCursor::Status() const {
   std::int64_t row = -1;
-  if (where_ == Where::OnRow) row = order_[static_cast<std::size_t>(position_)];
+  if (where_ == Where::OnRow) row = order_.RowAt(position_);
   else if (where_ == Where::Deleted) row = deleted_;
   else NoCurrentRow();
   const std::uint16_t status = status_[static_cast<std::size_t>(row)];
@@ -305,22 +326,36 @@ long ClientCursor::Status() const {
 
 // --- sending ---
 
-std::vector<PendingChange> ClientCursor::PendingChanges(AffectEnum affect) const {
+std::vector<PendingChange> ClientCursor::PendingChanges(AffectEnum affect,
+                                                        std::deque<std::vector<Value>>& read) const {
   std::vector<PendingChange> deletes, updates, inserts;
+  auto asRead = [&](std::int64_t row) {
+    read.push_back(rows_.RowValues(row));
+    return read.back().data();
+  };
   auto take = [&](std::int64_t row) {
-    PendingChange change{row, PendingChange::Kind::Update, cells_.Row(row), ValuesNow(row)};
+    PendingChange change{row, PendingChange::Kind::Update, nullptr, nullptr};
     switch (State(row)) {
-      case kDeleted: change.kind = PendingChange::Kind::Delete, deletes.push_back(change); break;
-      case kModified: updates.push_back(change); break;
-      case kNew: change.kind = PendingChange::Kind::Insert, inserts.push_back(change); break;
+      case kDeleted:
+        change.kind = PendingChange::Kind::Delete, change.read = change.now = asRead(row);
+        deletes.push_back(change);
+        break;
+      case kModified:
+        change.read = asRead(row), change.now = edits_.find(row)->second.data();
+        updates.push_back(change);
+        break;
+      case kNew:
+        change.kind = PendingChange::Kind::Insert, change.read = change.now = edits_.find(row)->second.data();
+        inserts.push_back(change);
+        break;
       default: break;
     }
   };
   if (affect == adAffectAll) {
-    for (std::int64_t row = 0; row < cells_.RowCount(); ++row)
+    for (std::int64_t row = 0; row < static_cast<std::int64_t>(status_.size()); ++row)
       if (State(row) != kUnmodified && State(row) != kGone) take(row);
   } else if (affect == adAffectCurrent) {
-    if (where_ == Where::OnRow) take(order_[static_cast<std::size_t>(position_)]);
+    if (where_ == Where::OnRow) take(order_.RowAt(position_));
     else if (where_ == Where::Deleted) take(deleted_);
   } else {
     throw RuntimeError(ErrorNumber::WrongArguments, "UpdateBatch sends all rows (adAffectAll) or the current one (adAffectCurrent).");
@@ -334,25 +369,22 @@ std::vector<PendingChange> ClientCursor::PendingChanges(AffectEnum affect) const
 void ClientCursor::TakeSent(std::vector<SentRow>& sent) {
   for (SentRow& r : sent) {
     auto& status = status_[static_cast<std::size_t>(r.row)];
-    Value* read = cells_.Row(r.row);
     if (!r.saved) {
       status = static_cast<std::uint16_t>((status & kStateMask) | (r.conflict ? kConflict : kRefused));
       continue;
     }
     switch (r.kind) {
-      case PendingChange::Kind::Delete:
-        status = kGone;
-        std::fill(read, read + cells_.Columns(), Value());
-        break;
+      case PendingChange::Kind::Delete: status = kGone; break;
       case PendingChange::Kind::Update: {
         auto it = edits_.find(r.row);
-        std::move(it->second.begin(), it->second.end(), read);
+        rows_.Put(r.row, it->second.data());
         edits_.erase(it);
         status = kUnmodified;
         break;
       }
       case PendingChange::Kind::Insert:
-        std::move(r.stored.begin(), r.stored.end(), read);
+        rows_.Put(r.row, r.stored.data());
+        edits_.erase(r.row);
         status = kUnmodified;
         if (lastAdded_ == r.row) lastAdded_ = -1;
         break;
@@ -361,7 +393,9 @@ void ClientCursor::TakeSent(std::vector<SentRow>& sent) {
 }
 
 void ClientCursor::UpdateBatch(AffectEnum affect, Connection& connection) {
-  const std::vector<PendingChange> changes = PendingChanges(affect);
+  HoldAllRows();  // a row sent goes back into the rows, which must all be there
+  std::deque<std::vector<Value>> read;
+  const std::vector<PendingChange> changes = PendingChanges(affect, read);
   if (changes.empty()) return;
   BatchSender sender(connection, *shape_);
   std::vector<SentRow> sent = sender.Send(changes);

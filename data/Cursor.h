@@ -44,6 +44,10 @@ class Cursor {
   // A streaming cursor reads through its connection's statement and so can
   // neither be detached nor outlive the connection.
   virtual bool IsStreaming() const noexcept = 0;
+
+  // Waits until every row is held in memory, so that the rows no longer need
+  // the file; fails when they could not all be read.
+  virtual void HoldAllRows() {}
 };
 
 // Numbers that are never handed out twice in a run: owners of bookmarks and

@@ -50,4 +50,18 @@ std::string EngineMessage(sqlite3* db) {
   return message ? message : "unknown failure";
 }
 
+// SQLite's message for a code, in words a learner can follow.
+std::string FailureInPlainWords(int code, const std::string& engine) {
+  switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "the database file is in use by another program and stayed locked (" + engine + ")";
+    case SQLITE_CORRUPT: return "the database file is damaged (" + engine + ")";
+    case SQLITE_NOTADB: return "the file is not a database (" + engine + ")";
+    case SQLITE_FULL: return "the disk is full (" + engine + ")";
+    case SQLITE_IOERR: return "the file could not be read or written (" + engine + ")";
+    case SQLITE_READONLY: return "the database file cannot be written (" + engine + ")";
+    default: return engine;
+  }
+}
+
 }  // namespace data

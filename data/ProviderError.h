@@ -21,6 +21,9 @@ Error ProviderErrorEntry(int extendedCode, std::int32_t number, std::string desc
 // SQLite's own words for the last failure on the handle, e.g. "no such table: x".
 std::string EngineMessage(sqlite3* db);
 
+// SQLite's message for a code, in words a learner can follow.
+std::string FailureInPlainWords(int code, const std::string& engine);
+
 // The SQLSTATE class that best names a SQLite result code.
 std::string SqlStateFor(int extendedCode);
 

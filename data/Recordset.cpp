@@ -48,7 +48,7 @@ Recordset::Impl::Opening Recordset::Impl::OpenCursor(Connection& conn, const std
       location != adUseClient && (cursorType == adOpenUnspecified || cursorType == adOpenForwardOnly);
   if (streaming) return Opening{std::make_unique<StreamCursor>(std::move(prepared)), shapeRead};
   const bool writable = lockType != adLockUnspecified && lockType != adLockReadOnly;
-  return Opening{std::make_unique<ClientCursor>(std::move(prepared), writable), shapeRead};
+  return Opening{std::make_unique<ClientCursor>(std::move(prepared), writable, conn), shapeRead};
 }
 
 void Recordset::Impl::Attach(std::shared_ptr<Connection> newConnection) {
@@ -152,6 +152,8 @@ void Recordset::SetActiveConnection(std::shared_ptr<Connection> connection) {
   if (connection && connection->State() != adStateOpen)
     throw RuntimeError(ErrorNumber::ConnectionNotUsable,
                        "The connection is not open, so the recordset cannot be attached to it.");
+  // A detached recordset must hold every row before it lets go of the file.
+  if (impl_->cursor) impl_->cursor->HoldAllRows();
   impl_->Attach(std::move(connection));
 }
 

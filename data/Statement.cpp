@@ -7,24 +7,6 @@
 
 namespace data {
 
-namespace {
-
-// SQLite's message for a code, in words a learner can follow.
-std::string PlainWords(int code, const std::string& engine) {
-  switch (code & 0xFF) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED: return "the database file is in use by another program and stayed locked (" + engine + ")";
-    case SQLITE_CORRUPT: return "the database file is damaged (" + engine + ")";
-    case SQLITE_NOTADB: return "the file is not a database (" + engine + ")";
-    case SQLITE_FULL: return "the disk is full (" + engine + ")";
-    case SQLITE_IOERR: return "the file could not be read or written (" + engine + ")";
-    case SQLITE_READONLY: return "the database file cannot be written (" + engine + ")";
-    default: return engine;
-  }
-}
-
-}  // namespace
-
 Statement::Statement(Connection& connection, std::string_view sql, std::string what)
     : connection_(&connection), what_(std::move(what)) {
   sqlite3* db = connection.Handle();
@@ -64,7 +46,7 @@ void Statement::Fail(int code) const {
   // A table renamed or dropped by another program shows only when the statement runs.
   const bool noTable = engine.rfind("no such table", 0) == 0;
   ThrowProviderFailure(*connection_, code, noTable ? ErrorNumber::TableNotFound : ErrorNumber::ProviderFailure,
-                       what_ + " in \"" + connection_->DataSource() + "\" failed: " + PlainWords(code, engine) + ".");
+                       what_ + " in \"" + connection_->DataSource() + "\" failed: " + FailureInPlainWords(code, engine) + ".");
 }
 
 std::string QuoteIdentifier(std::string_view name) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <sqlite3.h>
 
@@ -21,6 +22,10 @@ Value ReadColumnValue(sqlite3_stmt* stmt, int index, const ColumnInfo& column);
 // statement is reset or finalized.
 int BindColumnValue(sqlite3_stmt* stmt, int index, const Value& value, const ColumnInfo* column,
                     bool valueOutlivesBinding = false);
+
+// True when `text` is the canonical form of a date of a column with or
+// without times (see CanonicalDateText); `d` then holds it.
+bool ReadCanonicalDate(std::string_view text, bool withTime, DateTime& d);
 
 // "YYYY-MM-DD", or "YYYY-MM-DD HH:MM:SS" for a column with times or a time
 // other than midnight.
