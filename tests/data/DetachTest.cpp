@@ -11,19 +11,8 @@ namespace {
 
 using data::Recordset;
 using data::Value;
+using datatest::HandlesOn;
 using datatest::TestDatabase;
-
-// How many of this process's open files are `file`.
-int HandlesOn(const std::filesystem::path& file) {
-  int count = 0;
-  std::error_code ec;
-  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
-    std::error_code readError;
-    const auto target = std::filesystem::read_symlink(fd.path(), readError);
-    if (!readError && target == std::filesystem::canonical(file)) ++count;
-  }
-  return count;
-}
 
 TEST(Detached, HoldsNoFileHandleOrLockAndStaysReadableAndEditable) {
   TestDatabase db(4);
