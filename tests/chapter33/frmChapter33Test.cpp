@@ -13,6 +13,7 @@
 #include "app/basMain.h"
 #include "chapters/frmChapter33.h"
 #include "tests/chapter32/FixtureDatabase.h"
+#include "tests/data/ReadingHeld.h"
 #include "tests/support/Recorder.h"
 #include "tests/support/TempFolder.h"
 
@@ -275,6 +276,34 @@ TEST(DataGrid, RefusesAClosedRecordsetOrAForwardOnlyStreamAndKeepsWhatItShows) {
   grid.SetDataSource(nullptr);
   EXPECT_EQ(shown.use_count(), 1);  // the grid let go of it
   EXPECT_EQ(grid.model()->rowCount(), 0);
+}
+
+// The grid asks only for the cells in view: it paints the first screen of a
+// large table while the rows further down are still being read, and a jump
+// to the last row shows that row once it has arrived.
+TEST_F(Chapter33, TheFirstScreenIsPaintedBeforeTheRestOfTheRowsIsRead) {
+  testsupport::MakeDatabase(
+      db_,
+      std::string(kFixture) +
+          "WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)"
+          " INSERT INTO tbl_Korisnici (Username, Ime) SELECT 'user' || i, 'Ime' || i FROM n;");
+  datatest::ReadingHeld held;
+  Open();
+  Display();
+  held.WaitUntilHeld();
+  form().Window()->repaint();
+  EXPECT_EQ(grid().model()->rowCount(), 20000);
+  EXPECT_EQ(grid().CellText(0, 1), "mmarkovic");
+  EXPECT_TRUE(held.StillHeld()) << "the grid asked for rows out of view";
+
+  held.Release();
+  grid().setFocus();
+  QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+  QApplication::sendEvent(&grid(), &end);
+  form().Window()->repaint();
+  EXPECT_EQ(grid().currentIndex().row(), 19999);
+  EXPECT_EQ(grid().CellText(19999, 1), "user20000");
+  EXPECT_TRUE(CurrentRecorder().TakeBoxes().empty());
 }
 
 // The window with the sample data, as the README shows it; every heading

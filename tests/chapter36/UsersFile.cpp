@@ -83,6 +83,7 @@ void CreateUsersFile(const std::filesystem::path& file, const std::vector<User>&
   Statement insert = Prepare(db.get(),
                              "INSERT INTO tbl_Korisnici (Username, Password, Ime, Prezime, DatumRodjenja, Telefon)"
                              " VALUES (?, ?, ?, ?, ?, ?)");
+  db.Exec("BEGIN");  // one commit for all the rows, however many
   for (const User& u : users) {
     sqlite3_reset(insert.get());
     BindText(insert.get(), 1, u.Username);
@@ -93,6 +94,8 @@ void CreateUsersFile(const std::filesystem::path& file, const std::vector<User>&
     BindText(insert.get(), 6, u.Telefon);
     if (sqlite3_step(insert.get()) != SQLITE_DONE) throw std::runtime_error("cannot insert a test row");
   }
+  insert.reset();
+  db.Exec("COMMIT");
 }
 
 std::vector<User> ReadUsers(const std::filesystem::path& file) {
