@@ -26,9 +26,11 @@ bench: build
 	@cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	@QT_QPA_PLATFORM=offscreen scripts/run-benchmarks.sh $(BUILD)
 
-# Puts the sample database back as it was shipped.
+# Puts the sample database back as it was shipped. The file goes together
+# with the journal and WAL files SQLite may have left beside it.
+DB_FILE = $(BUILD)/bin/Data/db1.mdb
 reset-data: configure
-	rm -f $(BUILD)/bin/Data/db1.mdb
+	rm -f $(DB_FILE) $(DB_FILE)-journal $(DB_FILE)-wal $(DB_FILE)-shm
 	@cmake --build $(BUILD) --target sample_data
 
 clean:

@@ -37,6 +37,7 @@ bool ClientCursor::Eof() const { return where_ == Where::Eof || (order_.empty() 
 
 void ClientCursor::GoTo(long position) {
   deleted_ = -1;
+  editing_ = false;  // moving takes the row's change in: it waits to be sent
   if (position < 0) {
     where_ = Where::Bof, position_ = -1;
   } else if (position >= RecordCount()) {
@@ -195,6 +196,7 @@ void ClientCursor::SetValue(int column, const Value& value) {
     }
     default: NoCurrentRow();
   }
+  editing_ = true;
   Changed();
 }
 
@@ -217,10 +219,12 @@ void ClientCursor::AddNew() {
   order_.push_back(row);
   lastAdded_ = row;
   GoTo(RecordCount() - 1);
+  editing_ = true;
   Changed();
 }
 
 void ClientCursor::CancelUpdate() {
+  editing_ = false;
   if (where_ != Where::OnRow) return;  // nothing is being changed
   const std::int64_t row = order_[static_cast<std::size_t>(position_)];
   switch (State(row)) {
@@ -264,6 +268,7 @@ void ClientCursor::Delete(AffectEnum affect) {
     status = kDeleted;
   }
   where_ = Where::Deleted, position_ = position, deleted_ = row;
+  editing_ = false;
   Changed();
 }
 
@@ -361,6 +366,7 @@ void ClientCursor::TakeSent(std::vector<SentRow>& sent) {
 }
 
 void ClientCursor::UpdateBatch(AffectEnum affect, Connection& connection) {
+  editing_ = false;  // the current row's change joins the others, sent or not
   const std::vector<PendingChange> changes = PendingChanges(affect);
   if (changes.empty()) return;
   BatchSender sender(connection, *shape_);
