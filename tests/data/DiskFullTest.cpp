@@ -60,6 +60,9 @@ class SmallDisk {
   bool mounted_ = false;
 };
 
+// Enough new rows to need pages the file does not have yet.
+constexpr int kNewRows = 200;
+
 std::string Bytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -84,7 +87,7 @@ TEST(DiskFull, ASendSavesNothingKeepsTheFileAndEveryChangeAndGoesThroughOnceTher
   rs->SetCursorLocation(data::adUseClient);
   rs->Open("SELECT * FROM tbl_Korisnici", connection, data::adOpenDynamic, data::adLockBatchOptimistic);
   for (; !rs->Eof(); rs->MoveNext()) rs->Fields("Ime").SetValue(Value::Text(std::string(50, 'i')));
-  for (int i = 0; i < 20; ++i) {
+  for (int i = 0; i < kNewRows; ++i) {
     rs->AddNew();
     rs->Fields("Username").SetValue(Value::Text("novi" + std::to_string(i)));
     rs->Fields("Prezime").SetValue(Value::Text(std::string(50, 'p')));
@@ -110,10 +113,10 @@ TEST(DiskFull, ASendSavesNothingKeepsTheFileAndEveryChangeAndGoesThroughOnceTher
   EXPECT_EQ(connection->Errors().Item(0).NativeError & 0xFF, SQLITE_FULL);
   EXPECT_TRUE(Bytes(file) == before) << "the file is byte for byte as it was";
   EXPECT_FALSE(fs::exists(folder / "db1.mdb-journal"));
-  EXPECT_EQ(rs->RecordCount(), 40);
+  EXPECT_EQ(rs->RecordCount(), 20 + kNewRows);
   long waiting = 0;
   for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) waiting += rs->Status() != data::adRecUnmodified;
-  EXPECT_EQ(waiting, 40) << "every change still waits";
+  EXPECT_EQ(waiting, 20 + kNewRows) << "every change still waits";
 
   if (disk.Mounted()) {
     disk.Free();
@@ -122,7 +125,7 @@ TEST(DiskFull, ASendSavesNothingKeepsTheFileAndEveryChangeAndGoesThroughOnceTher
   }
   rs->UpdateBatch();
   EXPECT_EQ(TestDatabase::ScalarIn(file, "SELECT count(*) FROM tbl_Korisnici WHERE Ime = '" + std::string(50, 'i') + "'"), "20");
-  EXPECT_EQ(TestDatabase::ScalarIn(file, "SELECT count(*) FROM tbl_Korisnici WHERE Username LIKE 'novi%'"), "20");
+  EXPECT_EQ(TestDatabase::ScalarIn(file, "SELECT count(*) FROM tbl_Korisnici WHERE Username LIKE 'novi%'"), std::to_string(kNewRows));
   EXPECT_EQ(TestDatabase::ScalarIn(file, "PRAGMA integrity_check"), "ok");
 }
 
