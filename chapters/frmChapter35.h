@@ -61,6 +61,9 @@ class frmChapter35 : public ui::FormOf<frmChapter35Controls> {
   void CancelChange();
   void RefreshRows();
 
+  bool ReturnToKeptRow(data::Recordset& rs);
+  void ShowNoRows();
+
   void ShowBrowsingLook();
   void ShowEditingLook();
   app::AdoErrorsSource AdoErrors();
