@@ -55,6 +55,7 @@ bool ClientCursor::Eof() const { return where_ == Where::Eof || (order_.Size() =
 
 void ClientCursor::GoTo(long position) {
   deleted_ = -1;
+  editing_ = false;  // moving takes the row's change in: it waits to be sent
   if (position < 0) {
     where_ = Where::Bof, position_ = -1;
   } else if (position >= RecordCount()) {
@@ -228,6 +229,7 @@ void ClientCursor::SetValue(int column, const Value& value) {
     }
     default: NoCurrentRow();
   }
+  editing_ = true;
   Changed();
 }
 
@@ -244,10 +246,12 @@ void ClientCursor::AddNew() {
   order_.Append(row);
   lastAdded_ = row;
   GoTo(RecordCount() - 1);
+  editing_ = true;
   Changed();
 }
 
 void ClientCursor::CancelUpdate() {
+  editing_ = false;
   if (where_ != Where::OnRow) return;  // nothing is being changed
   const std::int64_t row = order_.RowAt(position_);
   switch (State(row)) {
@@ -291,6 +295,7 @@ void ClientCursor::Delete(AffectEnum affect) {
     status = kDeleted;
   }
   where_ = Where::Deleted, position_ = position, deleted_ = row;
+  editing_ = false;
   Changed();
 }
 
@@ -400,6 +405,7 @@ void ClientCursor::TakeSent(std::vector<SentRow>& sent) {
 
 void ClientCursor::UpdateBatch(AffectEnum affect, Connection& connection) {
   HoldAllRows();  // a row sent goes back into the rows, which must all be there
+  editing_ = false;  // the current row's change joins the others, sent or not
   std::deque<std::vector<Value>> read;
   const std::vector<PendingChange> changes = PendingChanges(affect, read);
   if (changes.empty()) return;

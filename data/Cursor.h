@@ -48,6 +48,12 @@ class Cursor {
   // Waits until every row is held in memory, so that the rows no longer need
   // the file; fails when they could not all be read.
   virtual void HoldAllRows() {}
+  // True from AddNew, or from a value given to the current row, until a
+  // move, a send or CancelUpdate takes the row's change in or drops it.
+  virtual bool EditInProgress() const noexcept { return false; }
+  // Lets go of a statement still reading, so that the file is read afresh
+  // by whatever runs next; the cursor then has no current row.
+  virtual void StopReading() noexcept {}
 };
 
 // Numbers that are never handed out twice in a run: owners of bookmarks and
