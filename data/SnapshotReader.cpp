@@ -149,6 +149,8 @@ void SnapshotReader::OpenHandle(Connection& connection) {
     ThrowProviderFailure(connection, raw ? sqlite3_extended_errcode(raw) : rc, ErrorNumber::ProviderFailure,
                          "The database file \"" + connection.DataSource() + "\" cannot be opened for reading: " +
                              EngineMessage(raw) + ".");
+  // The handle must be on the connection's own file, not on one put in its place since.
+  connection.RequireFileStillInPlace();
   sqlite3_extended_result_codes(raw, 1);
   sqlite3_busy_timeout(raw, connection.BusyTimeout());
   sqlite3_progress_handler(raw, kStepsBetweenStopChecks, &SnapshotReader::StopRequested, this);
