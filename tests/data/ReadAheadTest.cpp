@@ -4,6 +4,7 @@
 // change, detach, close and write to the file while rows are still to come.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -166,6 +167,27 @@ TEST_F(ReadAhead, RequeryWhileTheRestIsReadReadsAFreshSnapshot) {
   db_.Exec("DELETE FROM tbl_Korisnici WHERE UserID > 4500");
   rs_->Requery();
   ExpectEveryRowAsRead(4500);
+}
+
+// A file cut short behind the reader's back: the rows read stay readable,
+// the rows that could not be read say why, and nothing waits for them.
+TEST_F(ReadAhead, RowsThatCouldNotBeReadReportWhyAndTheRestStayReadable) {
+  OpenHeld();
+  std::filesystem::resize_file(db_.Path(), 8192);
+  held_.Release();
+  EXPECT_EQ(UserAt(*rs_), "user1");
+  rs_->MoveLast();
+  try {
+    (void)rs_->Fields("Username").GetValue();
+    FAIL() << "a row that was never read has no value";
+  } catch (const data::RuntimeError& e) {
+    EXPECT_EQ(e.Number(), data::ErrorNumber::ProviderFailure);
+    EXPECT_NE(e.Description().find("could not be read"), std::string::npos) << e.Description();
+  }
+  EXPECT_EQ(rs_->RecordCount(), kUsers);
+  EXPECT_EQ(datatest::ErrorOf([&] { rs_->SetActiveConnection(nullptr); }), data::ErrorNumber::ProviderFailure);
+  rs_->MoveFirst();
+  EXPECT_EQ(UserAt(*rs_), "user1");
 }
 
 // Whatever the query, RecordCount when Open returns is the number of rows
