@@ -1,11 +1,13 @@
-#include "app/basMain.h"
+#include "app/Main.h"
+
 #include "app/frmMain.h"
+#include "common/DataSource.h"
 #include "platform/AppInfo.h"
 
 namespace app {
 
 void Main() {
-  g_sConnString = ConnectionStringFor(DatabasePath(platform::ProgramFolder()));
+  common::g_sConnString = common::ConnectionStringFor(common::DatabasePath(platform::ProgramFolder()));
   frmMain::Instance().Show(ui::ShowMode::Modeless);
 }
 

@@ -3,8 +3,8 @@
 #include <QString>
 #include <array>
 
-#include "app/ErrorReporting.h"
 #include "chapters/NavigationGlyphs.h"
+#include "common/ErrorReporting.h"
 #include "data/TextForm.h"
 #include "ui/Fonts.h"
 #include "ui/Interaction.h"
@@ -158,7 +158,7 @@ void ShowRecord(RecordViewControls& view, const std::shared_ptr<data::Recordset>
 
 void NavigationClick(RecordViewControls& view, const std::shared_ptr<data::Recordset>& rs, std::int16_t index,
                      const RecordViewHooks& hooks) {
-  app::Trap([&] {
+  common::Trap([&] {
     if (!rs) {
       ui::Beep();
       return;

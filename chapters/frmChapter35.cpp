@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "app/WindowObjects.h"
-#include "app/basMain.h"
 #include "chapters/ControlPatterns.h"
+#include "common/DataSource.h"
+#include "common/OpenAndClose.h"
 #include "data/RuntimeError.h"
 #include "data/TextForm.h"
 #include "data/Value.h"
@@ -95,11 +95,11 @@ void frmChapter35::Form_Load() {
 
 // Sends nothing and never refuses: a pending Add or Edit is dropped.
 void frmChapter35::Form_Unload(bool&) {
-  app::CloseAndRelease(m_adoRS, m_adoConn);
+  common::CloseAndRelease(m_adoRS, m_adoConn);
 }
 
 void frmChapter35::cmdAction_Click(std::int16_t Index) {
-  app::Trap(
+  common::Trap(
       [&] {
         switch (Index) {
           case kAdd: AddRow(); break;
@@ -120,8 +120,8 @@ void frmChapter35::cmdNavigation_Click(std::int16_t Index) {
 }
 
 void frmChapter35::OpenRecordset() {
-  app::Trap([this] {
-    app::OpenClientRecordset(m_adoConn, m_adoRS, "tbl_Korisnici");
+  common::Trap([this] {
+    common::OpenClientRecordset(m_adoConn, m_adoRS, "tbl_Korisnici");
     if (!(m_adoRS->Eof() && m_adoRS->Bof())) ShowRecord();
     m_iEditMode = kBrowsing;
   });
@@ -139,7 +139,7 @@ void frmChapter35::ShowRecord() { chapters::ShowRecord(Ctl().view, m_adoRS, View
 // Copies every box but UserID's into the current row. Reports a refused
 // value itself and returns false; what was copied before it stays copied.
 bool frmChapter35::SaveFields() {
-  return app::Trap(
+  return common::Trap(
       [this] {
         if (!m_adoRS) return;
         for (const auto& [index, box] : Ctl().view.txtField) {
@@ -223,7 +223,7 @@ void frmChapter35::ShowEditingLook() {
 }
 
 // The provider's errors listed after the standard error box.
-app::AdoErrorsSource frmChapter35::AdoErrors() {
+common::AdoErrorsSource frmChapter35::AdoErrors() {
   return [this]() -> const data::Errors* { return m_adoConn ? &m_adoConn->Errors() : nullptr; };
 }
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/ErrorReporting.h"
 #include "chapters/RecordView.h"
+#include "common/ErrorReporting.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "ui/CommandButton.h"
@@ -63,7 +63,7 @@ class frmChapter35 : public ui::FormOf<frmChapter35Controls> {
 
   void ShowBrowsingLook();
   void ShowEditingLook();
-  app::AdoErrorsSource AdoErrors();
+  common::AdoErrorsSource AdoErrors();
 
   std::shared_ptr<data::Connection> m_adoConn;  // from Load until unload
   std::shared_ptr<data::Recordset> m_adoRS;

@@ -1,8 +1,8 @@
 #include "chapters/frmChapter36.h"
 
-#include "app/ErrorReporting.h"
-#include "app/WindowObjects.h"
-#include "app/basMain.h"
+#include "common/DataSource.h"
+#include "common/ErrorReporting.h"
+#include "common/OpenAndClose.h"
 #include "data/RuntimeError.h"
 #include "data/Value.h"
 #include "ui/TabOrder.h"
@@ -51,7 +51,7 @@ void frmChapter36::Form_Load() {
 
 // Nothing is sent here: what was not sent with "Vrati podatke u bazu" is dropped.
 void frmChapter36::Form_Unload(bool&) {
-  app::CloseAndRelease(m_adoRS, m_adoConn);
+  common::CloseAndRelease(m_adoRS, m_adoConn);
 }
 
 void frmChapter36::cmdNavigation_Click(std::int16_t Index) {
@@ -71,8 +71,8 @@ void frmChapter36::ShowRecord() { chapters::ShowRecord(Ctl().view, m_adoRS); }
 // Reads every row, then lets go of the connection: from here on the rows
 // and the changes made to them live in the recordset alone.
 void frmChapter36::OpenDisconnected() {
-  app::Trap([this] {
-    app::OpenClientRecordset(m_adoConn, m_adoRS, "tbl_Korisnici");
+  common::Trap([this] {
+    common::OpenClientRecordset(m_adoConn, m_adoRS, "tbl_Korisnici");
     if (!(m_adoRS->Eof() && m_adoRS->Bof())) ShowRecord();
     m_adoRS->SetActiveConnection(nullptr);
     m_adoConn->Close();
@@ -84,7 +84,7 @@ void frmChapter36::OpenDisconnected() {
 // Copies the boxes into the current row; with bSendToDatabase, first
 // connects the recordset again and afterwards sends every pending change.
 void frmChapter36::WriteBackFields(bool bSendToDatabase) {
-  app::Trap(
+  common::Trap(
       [&] {
         if (!m_adoRS) return;
         if (bSendToDatabase) AttachNewConnection();
@@ -98,7 +98,7 @@ void frmChapter36::WriteBackFields(bool bSendToDatabase) {
 // Each send has a connection of its own; the one an earlier send left is
 // replaced, not closed first.
 void frmChapter36::AttachNewConnection() {
-  app::OpenConnection(m_adoConn);
+  common::OpenConnection(m_adoConn);
   m_adoRS->SetActiveConnection(m_adoConn);
 }
 

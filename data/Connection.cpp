@@ -16,7 +16,6 @@ namespace data {
 
 namespace {
 
-constexpr const char* kProvider = "Microsoft.Jet.OLEDB.4.0";
 constexpr int kDefaultBusyTimeoutMs = 2000;
 
 struct CloseDatabase {

@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <cstdlib>
 
-#include "app/basMain.h"
 #include "chapters/frmChapter32.h"
+#include "common/DataSource.h"
 #include "tests/chapter32/FixtureDatabase.h"
 #include "tests/support/Recorder.h"
 #include "tests/support/TempFolder.h"
@@ -27,7 +27,7 @@ class Chapter32 : public ::testing::Test {
   static chapters::frmChapter32& form() { return chapters::frmChapter32::Instance(); }
   static chapters::frmChapter32Controls& c() { return form().Ctl(); }
 
-  void UseDatabase(const std::filesystem::path& file) { app::g_sConnString = app::ConnectionStringFor(file.string()); }
+  void UseDatabase(const std::filesystem::path& file) { common::g_sConnString = common::ConnectionStringFor(file.string()); }
   void MakeDatabase(const std::string& sql) { testsupport::MakeDatabase(db_, sql); }
   void Open() { form().Show(); }
 

@@ -10,8 +10,8 @@
 #include <QScrollBar>
 #include <cstdlib>
 
-#include "app/basMain.h"
 #include "chapters/frmChapter33.h"
+#include "common/DataSource.h"
 #include "tests/chapter32/FixtureDatabase.h"
 #include "tests/support/Recorder.h"
 #include "tests/support/TempFolder.h"
@@ -46,7 +46,7 @@ class Chapter33 : public ::testing::Test {
   static chapters::frmChapter33Controls& c() { return form().Ctl(); }
   static chapters::DataGrid& grid() { return *c().dgrData; }
 
-  void UseDatabase(const std::filesystem::path& file) { app::g_sConnString = app::ConnectionStringFor(file.string()); }
+  void UseDatabase(const std::filesystem::path& file) { common::g_sConnString = common::ConnectionStringFor(file.string()); }
   void Open() { form().Show(); }
   void Display() { c().cmdDisplay->click(); }
 
@@ -238,7 +238,7 @@ TEST(DataGrid, RefusesAClosedRecordsetOrAForwardOnlyStreamAndKeepsWhatItShows) {
   testsupport::TempFolder dir;
   testsupport::MakeDatabase(dir / "db1.mdb", kFixture);
   auto conn = std::make_shared<data::Connection>();
-  conn->Open(app::ConnectionStringFor((dir / "db1.mdb").string()), "", "");
+  conn->Open(common::ConnectionStringFor((dir / "db1.mdb").string()), "", "");
   const auto open = [&](bool client) {
     auto rs = std::make_shared<data::Recordset>();
     if (client) {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/basMain.h"
 #include "chapters/frmChapter34.h"
+#include "common/DataSource.h"
 #include "tests/recordview/UsersDatabase.h"
 #include "tests/support/Recorder.h"
 #include "tests/support/TempFolder.h"

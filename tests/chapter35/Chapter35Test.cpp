@@ -5,7 +5,7 @@
 #include <QTest>
 #include <ostream>
 
-#include "app/basMain.h"
+#include "common/DataSource.h"
 #include "tests/support/Recorder.h"
 
 namespace chapter35test {
@@ -51,7 +51,7 @@ void Chapter35Test::OpenWithUsers(const std::vector<User>& users, int lastNumber
 
 void Chapter35Test::OpenOn(const std::filesystem::path& file) {
   file_ = file;
-  app::g_sConnString = app::ConnectionStringFor(file.string());
+  common::g_sConnString = common::ConnectionStringFor(file.string());
   Window().SetCaption("3.5. Izmena podataka (UPDATE, DELETE, INSERT)");
   Window().Show();
 }

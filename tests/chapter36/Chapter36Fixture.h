@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <vector>
 
-#include "app/basMain.h"
 #include "chapters/frmChapter36.h"
+#include "common/DataSource.h"
 #include "tests/chapter36/UsersFile.h"
 #include "tests/support/Recorder.h"
 #include "tests/support/TempFolder.h"
@@ -37,7 +37,7 @@ class Chapter36 : public ::testing::Test {
  protected:
   enum Navigation { First = 0, Previous = 1, Next = 2, Last = 3 };
 
-  void SetUp() override { app::g_sConnString = app::ConnectionStringFor(file.string()); }
+  void SetUp() override { common::g_sConnString = common::ConnectionStringFor(file.string()); }
   void TearDown() override {
     if (form().IsLoaded()) form().Unload();
   }

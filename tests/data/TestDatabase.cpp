@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include "data/ConnectionString.h"
+
 namespace datatest {
 
 namespace {
@@ -58,7 +60,7 @@ TestDatabase::TestDatabase(int users) : path_(folder_ / "db1.mdb") {
 }
 
 std::string ConnectionStringFor(const std::filesystem::path& file) {
-  return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file.string() + ";Persist Security Info=False";
+  return std::string("Provider=") + data::kProvider + ";Data Source=" + file.string() + ";Persist Security Info=False";
 }
 
 std::string TestDatabase::ConnectionString() const { return ConnectionStringFor(path_); }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/basMain.h"
 #include "chapters/RecordView.h"
+#include "common/DataSource.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "data/RuntimeError.h"
@@ -38,10 +38,10 @@ class RecordView : public ::testing::Test {
   void Open(const std::vector<UserRow>& rows) {
     testsupport::MakeUsersDatabase(dir / "db1.mdb", rows);
     conn = std::make_shared<data::Connection>();
-    conn->Open(app::ConnectionStringFor((dir / "db1.mdb").string()), "", "", data::adConnectUnspecified);
+    conn->Open(common::ConnectionStringFor((dir / "db1.mdb").string()), "", "", data::adConnectUnspecified);
     rs = std::make_shared<data::Recordset>();
     rs->SetCursorLocation(data::adUseClient);
-    rs->Open(app::QueryFor("tbl_Korisnici"), conn, data::adOpenDynamic, data::adLockBatchOptimistic,
+    rs->Open(common::QueryFor("tbl_Korisnici"), conn, data::adOpenDynamic, data::adLockBatchOptimistic,
              data::adCmdUnspecified);
   }
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/basMain.h"
+#include "common/DataSource.h"
 
 namespace testsupport {
 
@@ -74,6 +74,6 @@ void MakeUsersDatabase(const std::filesystem::path& file, const std::vector<User
   Check(sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr), db.get());
 }
 
-void UseDatabase(const std::filesystem::path& file) { app::g_sConnString = app::ConnectionStringFor(file.string()); }
+void UseDatabase(const std::filesystem::path& file) { common::g_sConnString = common::ConnectionStringFor(file.string()); }
 
 }  // namespace testsupport

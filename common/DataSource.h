@@ -2,13 +2,15 @@
 
 #include <string>
 
-namespace app {
+#include "data/ConnectionString.h"
+
+namespace common {
 
 // The connection string every chapter window opens its connection with.
 // Written once by Main before the first window is shown.
 extern std::string g_sConnString;
 
-inline constexpr const char* kProvider = "Microsoft.Jet.OLEDB.4.0";
+using data::kProvider;
 inline constexpr const char* kDatabaseInFolder = "/Data/db1.mdb";
 inline constexpr const char* kQueryTemplate = "SELECT * FROM <TableName>";
 inline constexpr const char* kPlaceholder = "<TableName>";
@@ -29,7 +31,4 @@ std::string ReplaceAll(std::string text, const std::string& placeholder, const s
 // The query template with the program's own table or query name in place.
 std::string QueryFor(const std::string& tableName);
 
-// Start-up: builds g_sConnString and shows the main window.
-void Main();
-
-}  // namespace app
+}  // namespace common

@@ -1,4 +1,4 @@
-#include "app/ErrorReporting.h"
+#include "common/ErrorReporting.h"
 
 #include <QString>
 #include <exception>
@@ -7,7 +7,7 @@
 
 #include "ui/Interaction.h"
 
-namespace app {
+namespace common {
 
 namespace {
 
@@ -69,4 +69,4 @@ void IgnoringErrors(std::initializer_list<std::function<void()>> statements) {
   }
 }
 
-}  // namespace app
+}  // namespace common
