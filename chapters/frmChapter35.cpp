@@ -79,10 +79,22 @@ frmChapter35Controls::frmChapter35Controls(ui::Form& form) : view(*form.Client()
                    &cmdAction(frmChapter35::kRefresh)});
 }
 
-frmChapter35& frmChapter35::Instance() {
-  static frmChapter35 form;
+namespace {
+
+std::unique_ptr<frmChapter35>& TheWindowObject() {
+  static std::unique_ptr<frmChapter35> form;
   return form;
 }
+
+}  // namespace
+
+frmChapter35& frmChapter35::Instance() {
+  auto& form = TheWindowObject();
+  if (!form) form.reset(new frmChapter35);
+  return *form;
+}
+
+void frmChapter35::DiscardInstance() { TheWindowObject().reset(); }
 
 frmChapter35::frmChapter35() : FormOf(Design()) {}
 

@@ -34,6 +34,10 @@ class frmChapter35 : public ui::FormOf<frmChapter35Controls> {
   enum EditMode : std::int32_t { kBrowsing = 0, kEditing = 1, kAdding = 2 };
 
   static frmChapter35& Instance();
+  // Drops the window object, so that the next Instance() is a new one whose
+  // members all start afresh, as in a new run of the program. For tests,
+  // between one case and the next; the window must be unloaded.
+  static void DiscardInstance();
 
   void cmdAction_Click(std::int16_t Index);
   void cmdNavigation_Click(std::int16_t Index);

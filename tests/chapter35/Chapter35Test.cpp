@@ -41,6 +41,7 @@ Look EditingLook(bool locked) { return Look{"001010", "001010", "0000", locked ?
 
 void Chapter35Test::TearDown() {
   if (Window().IsLoaded()) Window().Unload();
+  chapters::frmChapter35::DiscardInstance();
 }
 
 void Chapter35Test::OpenWithUsers(const std::vector<User>& users, int lastNumberUsed) {
@@ -66,7 +67,6 @@ void Chapter35Test::ClickOnTop(QWidget& target) {
 }
 
 void Chapter35Test::Press(Action action) {
-  if (action == Action::kAdd) addPressedInProcess_ = true;
   ClickOnTop(C().cmdAction(action));
 }
 

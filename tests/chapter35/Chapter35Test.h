@@ -47,6 +47,8 @@ Look EditingLook(bool locked = false);
 
 // Drives the window as a learner does: shows it over a fixture file of its
 // own, clicks what is on top where the mouse points, types into the boxes.
+// Each test ends by dropping the window object: the bookmark Add keeps lives
+// as long as that object, and must not reach the next test.
 class Chapter35Test : public ::testing::Test {
  public:
   void TearDown() override;
@@ -77,19 +79,11 @@ class Chapter35Test : public ::testing::Test {
   void ExpectNoBoxes();
   int TakeBeeps();
 
-  // The bookmark Add keeps lives as long as the window object, which this
-  // process shares between tests. A test that needs a window on which Add was
-  // never pressed skips when an earlier test in the same run pressed it
-  // (ctest runs every test in a process of its own).
-  bool AddWasPressedEarlier() const { return addPressedBefore_; }
-
   testsupport::TempFolder dir_;
   std::filesystem::path file_;
 
  private:
   void ClickOnTop(QWidget& target);
-  bool addPressedBefore_ = addPressedInProcess_;
-  static inline bool addPressedInProcess_ = false;
 };
 
 }  // namespace chapter35test
