@@ -58,7 +58,7 @@ frmChapter34Controls::frmChapter34Controls(ui::Form& form)
       txtPos(MakePositionBox(form.Client())),
       udPosition(MakeUpDown(form.Client())) {
   Label1->Describe(txtPos);
-  ui::SetTabOrder({&view.cmdNavigation(3), cmdStart, txtPos, udPosition});
+  ui::SetTabOrder({&view.cmdNavigation(kLast), cmdStart, txtPos, udPosition});
 }
 
 frmChapter34& frmChapter34::Instance() {

@@ -122,6 +122,10 @@ void frmChapter35::cmdAction_Click(std::int16_t Index) {
           case kRefresh: RefreshRows(); break;
           default: break;
         }
+        // Delete, Cancel and Refresh leave a row to show afresh; Add and Edit
+        // leave the boxes to be typed into and Save keeps what was typed. The
+        // three that show are the ones numbered after Save, so the test below
+        // holds only while the buttons keep this order in cmdAction.
         if (Index > kSave) ShowRecord();
       },
       AdoErrors());

@@ -28,7 +28,8 @@ struct frmChapter35Controls {
 // buttons are visible shows the mode: browsing, editing or adding.
 class frmChapter35 : public ui::FormOf<frmChapter35Controls> {
  public:
-  // The elements of cmdAction.
+  // The elements of cmdAction. cmdAction_Click relies on this order: the
+  // actions after kSave are the ones that show the row they leave current.
   enum Action : std::int16_t { kAdd = 0, kEdit = 1, kSave = 2, kDelete = 3, kCancel = 4, kRefresh = 5 };
   // The values of the mode.
   enum EditMode : std::int32_t { kBrowsing = 0, kEditing = 1, kAdding = 2 };

@@ -30,7 +30,7 @@ ui::CommandButton* MakeUpdateButton(QWidget* client) {
 
 frmChapter36Controls::frmChapter36Controls(ui::Form& form)
     : view(*form.Client(), Chapter36Layout()), cmdUpdate(MakeUpdateButton(form.Client())) {
-  ui::SetTabOrder({&view.cmdNavigation(3), cmdUpdate});
+  ui::SetTabOrder({&view.cmdNavigation(kLast), cmdUpdate});
 }
 
 frmChapter36& frmChapter36::Instance() {
