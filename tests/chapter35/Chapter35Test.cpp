@@ -46,7 +46,7 @@ void Chapter35Test::TearDown() {
 
 void Chapter35Test::OpenWithUsers(const std::vector<User>& users, int lastNumberUsed) {
   const auto file = dir_ / "db1.mdb";
-  CreateUsersFile(file, users, lastNumberUsed);
+  CreateUsersFileWithIds(file, users, lastNumberUsed);
   OpenOn(file);
 }
 

@@ -11,12 +11,18 @@
 #include <vector>
 
 #include "chapters/frmChapter35.h"
-#include "tests/chapter35/UsersFile.h"
+#include "tests/support/OpenHandles.h"
+#include "tests/support/RawConnection.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/UsersFile.h"
 
 namespace chapter35test {
 
 using Action = chapters::frmChapter35::Action;
+using User = testsupport::StoredUser;
+using testsupport::CreateUsersFileWithIds;
+using testsupport::OpenHandlesTo;
+using testsupport::RawConnection;
 
 // Three users as the fixture file holds them, numbered as if a fourth one
 // (UserID 20) had been added and deleted, so a new row gets 21.
@@ -70,7 +76,7 @@ class Chapter35Test : public ::testing::Test {
   QString Status() const;
   Look CurrentLook() const;
 
-  std::vector<User> FileUsers() const { return ReadUsers(file_); }
+  std::vector<User> FileUsers() const { return testsupport::ReadStoredUsers(file_); }
   const std::filesystem::path& File() const { return file_; }
 
   // Takes exactly the standard error box with this number and then, when

@@ -13,9 +13,10 @@
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "data/RuntimeError.h"
-#include "tests/recordview/UsersDatabase.h"
 #include "tests/support/Recorder.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/UseDatabase.h"
+#include "tests/support/UsersFile.h"
 
 // Failures show the texts themselves.
 static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
@@ -36,7 +37,7 @@ class RecordView : public ::testing::Test {
 
   // The users table of `rows` rows opened as a record window opens it.
   void Open(const std::vector<UserRow>& rows) {
-    testsupport::MakeUsersDatabase(dir / "db1.mdb", rows);
+    testsupport::CreateUsersFile(dir / "db1.mdb", rows);
     conn = std::make_shared<data::Connection>();
     conn->Open(common::ConnectionStringFor((dir / "db1.mdb").string()), "", "", data::adConnectUnspecified);
     rs = std::make_shared<data::Recordset>();
