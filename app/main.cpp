@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <cstdlib>
 
 #include "about/Pictures.h"
 #include "app/DesktopTextForm.h"
@@ -10,6 +11,6 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(about::AppIcon());
   app::UseDesktopTextForm();
-  app::Main();
+  if (!app::Main()) return EXIT_FAILURE;
   return QApplication::exec();
 }

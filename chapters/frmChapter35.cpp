@@ -202,28 +202,49 @@ void frmChapter35::SaveRow() {
   ShowBrowsingLook();
 }
 
-// Deletes without asking and sends the deletion at once.
+// Deletes without asking and sends the deletion at once. When no row is left
+// there is no last row to go back to, and the window looks as it does when
+// it opens on an empty table.
 void frmChapter35::DeleteRow() {
   auto& rs = data::Deref(m_adoRS);
   rs.Delete(data::adAffectCurrent);
   rs.MoveNext();
-  if (rs.Eof()) rs.MoveLast();
+  if (rs.Eof() && !rs.Bof()) rs.MoveLast();
   rs.UpdateBatch(data::adAffectAll);
+  if (rs.Bof() && rs.Eof()) ShowNoRows();
 }
 
 // Goes back to the row saved by the latest Add, or to the first row; an Edit
-// saves no row of its own.
+// saves no row of its own. With no row left there is nowhere to go, and the
+// change is dropped all the same.
 void frmChapter35::CancelChange() {
   LockFields(Ctl().view.txtField, true);
   auto& rs = data::Deref(m_adoRS);
   rs.CancelUpdate();
-  if (m_vBookmark && m_vBookmark->Position() > 0) {
-    rs.SetBookmark(*m_vBookmark);
-  } else {
-    rs.MoveFirst();
-  }
+  if (!ReturnToKeptRow(rs) && !(rs.Bof() && rs.Eof())) rs.MoveFirst();
   m_iEditMode = kBrowsing;
   ShowBrowsingLook();
+}
+
+// A bookmark kept from rows read before a Refresh or in an earlier opening,
+// or one whose row has since been deleted, names no row of these rows: it
+// counts as no bookmark at all.
+bool frmChapter35::ReturnToKeptRow(data::Recordset& rs) {
+  if (!m_vBookmark || m_vBookmark->Position() <= 0) return false;
+  try {
+    rs.SetBookmark(*m_vBookmark);
+    return true;
+  } catch (const data::RuntimeError& e) {
+    if (e.Number() != data::ErrorNumber::WrongArguments) throw;
+    return false;
+  }
+}
+
+void frmChapter35::ShowNoRows() {
+  auto& view = Ctl().view;
+  ClearFields(view.txtField);
+  LockFields(view.txtField, true);
+  view.lblStatus->SetCaption(QString());
 }
 
 void frmChapter35::RefreshRows() { data::Deref(m_adoRS).Requery(data::adOptionUnspecified); }

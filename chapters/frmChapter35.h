@@ -66,6 +66,9 @@ class frmChapter35 : public ui::FormOf<frmChapter35Controls> {
   void CancelChange();
   void RefreshRows();
 
+  bool ReturnToKeptRow(data::Recordset& rs);
+  void ShowNoRows();
+
   void ShowBrowsingLook();
   void ShowEditingLook();
   common::AdoErrorsSource AdoErrors();

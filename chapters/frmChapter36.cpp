@@ -54,17 +54,14 @@ void frmChapter36::Form_Unload(bool&) {
   common::CloseAndRelease(m_adoRS, m_adoConn);
 }
 
+// The boxes go into the row before every move. A box its column refuses keeps
+// the learner on this row, every box still showing what was typed.
 void frmChapter36::cmdNavigation_Click(std::int16_t Index) {
-  NavigationClick(Ctl().view, m_adoRS, Index, NavigationHooks());
+  if (m_adoRS && !WriteBackFields(false)) return;
+  NavigationClick(Ctl().view, m_adoRS, Index);
 }
 
 void frmChapter36::cmdUpdate_Click() { WriteBackFields(true); }
-
-RecordViewHooks frmChapter36::NavigationHooks() {
-  RecordViewHooks hooks;
-  hooks.beforeMove = [this] { WriteBackFields(false); };
-  return hooks;
-}
 
 void frmChapter36::ShowRecord() { chapters::ShowRecord(Ctl().view, m_adoRS); }
 
@@ -83,8 +80,9 @@ void frmChapter36::OpenDisconnected() {
 
 // Copies the boxes into the current row; with bSendToDatabase, first
 // connects the recordset again and afterwards sends every pending change.
-void frmChapter36::WriteBackFields(bool bSendToDatabase) {
-  common::Trap(
+// Reports its own failure; returns false after one.
+bool frmChapter36::WriteBackFields(bool bSendToDatabase) {
+  return common::Trap(
       [&] {
         if (!m_adoRS) return;
         if (bSendToDatabase) AttachNewConnection();

@@ -61,13 +61,15 @@ std::int64_t ClientCursor::CurrentRow() const {
   return order_[static_cast<std::size_t>(position_)];
 }
 
+// Just after the last remaining row was deleted, BOF and EOF are both still
+// false, so the move is allowed: it finds no row and sets both.
 void ClientCursor::MoveFirst() {
-  if (order_.empty()) NoCurrentRow();
+  if (order_.empty() && where_ != Where::Deleted) NoCurrentRow();
   GoTo(0);
 }
 
 void ClientCursor::MoveLast() {
-  if (order_.empty()) NoCurrentRow();
+  if (order_.empty() && where_ != Where::Deleted) NoCurrentRow();
   GoTo(RecordCount() - 1);
 }
 
@@ -165,10 +167,14 @@ void ClientCursor::RequireChangeable() const {
 void ClientCursor::SetValue(int column, const Value& value) {
   RequireChangeable();
   const std::int64_t row = CurrentRow();
-  const ColumnInfo& info = shape_->columns[static_cast<std::size_t>(column)];
-  Value converted = ConvertForColumn(value, info, CurrentTextForm());
-  auto& status = status_[static_cast<std::size_t>(row)];
+  if (value == ValuesNow(row)[column]) return;  // the value it holds: no change
   Value* read = cells_.Row(row);
+  // What the file holds is never refused, even where another program stored
+  // what this layer would not take as a new value: only a change is checked.
+  const bool asStored = State(row) != kNew && value == read[column];
+  const ColumnInfo& info = shape_->columns[static_cast<std::size_t>(column)];
+  Value converted = asStored ? value : ConvertForColumn(value, info, CurrentTextForm());
+  auto& status = status_[static_cast<std::size_t>(row)];
   switch (State(row)) {
     case kNew:
       read[column] = std::move(converted);

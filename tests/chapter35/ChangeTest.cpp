@@ -152,14 +152,15 @@ TEST_F(Chapter35Change, AnEmptyTableShowsNothingUntilARowIsAddedAndSaved) {
   EXPECT_EQ(Status(), "Record: 1/1");
 }
 
-TEST_F(Chapter35Change, AddOnAnEmptyTableThenCancelFindsNoRowToGoTo) {
+// With no row to go to, Cancel drops the new row and goes nowhere.
+TEST_F(Chapter35Change, AddOnAnEmptyTableThenCancelLeavesItEmpty) {
   OpenWithUsers({});
   Press(F::kAdd);
   Type(1, "prvi");
   Press(F::kCancel);
-  ExpectError(data::ErrorNumber::NoCurrentRecord);  // MoveFirst without rows
-  EXPECT_EQ(CurrentLook(), EditingLook(true));
-  EXPECT_EQ(Window().CurrentEditMode(), F::kAdding);
+  ExpectNoBoxes();
+  EXPECT_EQ(CurrentLook(), BrowsingLook());
+  EXPECT_EQ(Window().CurrentEditMode(), F::kBrowsing);
   EXPECT_TRUE(FileUsers().empty());
 }
 

@@ -89,8 +89,8 @@ TEST_F(Chapter35Lifetime, TheModeOutlivesClosingUntilAnOpeningGetsToItsEnd) {
 }
 
 // The row that Add kept stays kept across closings; the next opening's
-// recordset cannot go to it, so Cancel reports that and keeps the editing look
-// until an Add of this opening keeps a row of its own.
+// recordset does not hold it, so Cancel goes to the first row until an Add of
+// this opening keeps a row of its own.
 TEST_F(Chapter35Lifetime, TheRowKeptByAddOutlivesClosing) {
   OpenWithUsers(ThreeUsers());
   Navigate(2);
@@ -102,11 +102,11 @@ TEST_F(Chapter35Lifetime, TheRowKeptByAddOutlivesClosing) {
   Navigate(3);
   Press(F::kEdit);
   Press(F::kCancel);
-  ExpectError(data::ErrorNumber::WrongArguments);
-  EXPECT_EQ(CurrentLook(), EditingLook(true));
-
-  Press(F::kSave);  // leaves the editing look; the boxes still show the third row
   ExpectNoBoxes();
+  EXPECT_EQ(Boxes(), Shown(ThreeUsers()[0]));
+  EXPECT_EQ(CurrentLook(), BrowsingLook());
+
+  Navigate(3);
   EXPECT_EQ(FileUsers(), ThreeUsers());
   Press(F::kAdd);
   Press(F::kCancel);
