@@ -1,16 +1,13 @@
-#include "app/ErrorReporting.h"
-#include "app/basMain.h"
+#include "app/Main.h"
+
 #include "app/frmMain.h"
+#include "common/DataSource.h"
+#include "common/ErrorReporting.h"
 #include "data/RuntimeError.h"
 #include "platform/AppInfo.h"
+#include "platform/RuntimeErrorNumbers.h"
 
 namespace app {
-
-namespace {
-
-constexpr std::int32_t kPathNotFound = 76;
-
-}  // namespace
 
 bool Main() { return Main(platform::ProgramFolder); }
 
@@ -19,12 +16,12 @@ bool Main() { return Main(platform::ProgramFolder); }
 bool Main(const ProgramFolderLookup& programFolder) {
   const std::optional<std::string> folder = programFolder();
   if (!folder) {
-    ShowErrorBox(data::RuntimeError(kPathNotFound,
-                                    "The program's own folder could not be determined, so its database "
-                                    "(Data/db1.mdb in that folder) cannot be found. The program ends."));
+    common::ShowErrorBox(data::RuntimeError(platform::ErrorNumber::PathNotFound,
+                                            "The program's own folder could not be determined, so its database "
+                                            "(Data/db1.mdb in that folder) cannot be found. The program ends."));
     return false;
   }
-  g_sConnString = ConnectionStringFor(DatabasePath(*folder));
+  common::g_sConnString = common::ConnectionStringFor(common::DatabasePath(*folder));
   frmMain::Instance().Show(ui::ShowMode::Modeless);
   return true;
 }

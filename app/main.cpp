@@ -3,7 +3,7 @@
 
 #include "about/Pictures.h"
 #include "app/DesktopTextForm.h"
-#include "app/basMain.h"
+#include "app/Main.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);

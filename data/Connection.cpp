@@ -18,7 +18,6 @@ namespace data {
 
 namespace {
 
-constexpr const char* kProvider = "Microsoft.Jet.OLEDB.4.0";
 constexpr int kDefaultBusyTimeoutMs = 2000;
 constexpr std::uintmax_t kDatabaseHeaderBytes = 100;
 

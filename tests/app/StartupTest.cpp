@@ -6,8 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "app/basMain.h"
+#include "app/Main.h"
 #include "app/frmMain.h"
+#include "common/DataSource.h"
 #include "tests/support/Recorder.h"
 
 namespace {
@@ -30,10 +31,10 @@ const StartupCase kStartups[] = {
 TEST(Startup, UsesTheProgramsOwnFolderOrEndsWithTheStandardErrorBox) {
   for (const StartupCase& c : kStartups) {
     SCOPED_TRACE(c.name);
-    app::g_sConnString.clear();
+    common::g_sConnString.clear();
     const bool started = app::Main([&] { return c.folder; });
     EXPECT_EQ(started, c.starts);
-    EXPECT_EQ(app::g_sConnString, c.connString);
+    EXPECT_EQ(common::g_sConnString, c.connString);
     auto& main = app::frmMain::Instance();
     EXPECT_EQ(main.IsVisible(), c.starts);
     const auto boxes = CurrentRecorder().TakeBoxes();

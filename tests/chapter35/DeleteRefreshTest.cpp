@@ -30,7 +30,7 @@ TEST_F(Chapter35Delete, ShowsTheFollowingRowOrTheNewLastAndSendsAtOnce) {
     SCOPED_TRACE(c.name);
     testsupport::TempFolder folder;
     const auto file = folder / "db1.mdb";
-    CreateUsersFile(file, ThreeUsers());
+    CreateUsersFileWithIds(file, ThreeUsers());
     OpenOn(file);
     for (int i = 0; i < c.nextPresses; ++i) Navigate(2);
     for (int i = 0; i < c.deletes; ++i) Press(F::kDelete);

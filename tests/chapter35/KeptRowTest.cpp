@@ -43,7 +43,7 @@ TEST_F(Chapter35KeptRow, ThatIsNoLongerThereCountsAsNoneAndCancelGoesToTheFirstR
     SCOPED_TRACE(c.name);
     testsupport::TempFolder folder;
     const auto file = folder / "db1.mdb";
-    CreateUsersFile(file, ThreeUsers());
+    CreateUsersFileWithIds(file, ThreeUsers());
     OpenOn(file);
     Navigate(2);
     Press(F::kAdd);

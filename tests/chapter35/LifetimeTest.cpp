@@ -42,7 +42,7 @@ TEST_F(Chapter35Lifetime, ClosingWhileEditingOrAddingAsksNothingAndDropsTheChang
     SCOPED_TRACE(c.name);
     testsupport::TempFolder folder;
     const auto file = folder / "db1.mdb";
-    CreateUsersFile(file, ThreeUsers());
+    CreateUsersFileWithIds(file, ThreeUsers());
     OpenOn(file);
     c.steps(*this);
     Type(3, "Neko");
@@ -61,7 +61,7 @@ TEST_F(Chapter35Lifetime, ClosingWhileEditingOrAddingAsksNothingAndDropsTheChang
 }
 
 TEST_F(Chapter35Lifetime, TheConnectionIsHeldFromOpeningUntilClosing) {
-  CreateUsersFile(dir_ / "db1.mdb", ThreeUsers());
+  CreateUsersFileWithIds(dir_ / "db1.mdb", ThreeUsers());
   EXPECT_EQ(OpenHandlesTo(dir_ / "db1.mdb"), 0);
   OpenOn(dir_ / "db1.mdb");
   Navigate(2);

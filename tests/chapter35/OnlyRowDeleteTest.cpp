@@ -46,7 +46,7 @@ TEST_F(Chapter35OnlyRow, IsDeletedAtOnceAndTheWindowLooksAsOverAnEmptyTable) {
     SCOPED_TRACE(c.name);
     testsupport::TempFolder folder;
     const auto file = folder / "db1.mdb";
-    CreateUsersFile(file, c.users, kLastNumberUsed);
+    CreateUsersFileWithIds(file, c.users, kLastNumberUsed);
     OpenOn(file);
     c.steps(*this);
     ExpectNoBoxes();

@@ -11,18 +11,9 @@ namespace {
 
 // The column's type and bytes as the file holds them.
 std::string StoredBytes(const std::filesystem::path& file, long long userId, const std::string& column) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* stmt = nullptr;
-  const std::string sql = "SELECT typeof(" + column + ") || ':' || hex(" + column + ") FROM tbl_Korisnici WHERE UserID = ?";
-  std::string bytes = "no such row";
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
-    sqlite3_bind_int64(stmt, 1, userId);
-    if (sqlite3_step(stmt) == SQLITE_ROW) bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-  }
-  sqlite3_finalize(stmt);
-  sqlite3_close_v2(db);
-  return bytes;
+  const auto rows = RawConnection(file).Rows("SELECT typeof(" + column + ") || ':' || hex(" + column +
+                                             ") FROM tbl_Korisnici WHERE UserID = " + std::to_string(userId));
+  return rows.empty() ? "no such row" : rows[0][0].value_or("");
 }
 
 struct RefusedCase {
@@ -69,7 +60,7 @@ TEST_F(Chapter36RefusedBox, KeepsTheLearnerOnTheRowWithEveryBoxAsTyped) {
       SCOPED_TRACE(std::string(c.name) + " then " + std::to_string(static_cast<int>(how)));
       testsupport::TempFolder folder;
       file = folder / "db1.mdb";
-      app::g_sConnString = app::ConnectionStringFor(file.string());
+      common::g_sConnString = common::ConnectionStringFor(file.string());
       CreateUsersFile(file, ThreeUsers());
       OpenWindow();
       Press(Next);  // the second row: every button would move from it
@@ -145,7 +136,7 @@ TEST_F(Chapter36RefusedBox, AValueTheRowAlreadyHoldsIsNeverRefused) {
     SCOPED_TRACE(c.name);
     testsupport::TempFolder folder;
     file = folder / "db1.mdb";
-    app::g_sConnString = app::ConnectionStringFor(file.string());
+    common::g_sConnString = common::ConnectionStringFor(file.string());
     CreateUsersFile(file, ThreeUsers());
     ASSERT_EQ(RawConnection(file).Exec(std::string("UPDATE tbl_Korisnici SET ") + c.column + " = " + c.storedSql +
                                        " WHERE UserID = 1"),

@@ -6,6 +6,7 @@
 #include "data/RuntimeError.h"
 #include "data/TextForm.h"
 #include "tests/data/TestDatabase.h"
+#include "tests/support/OpenHandles.h"
 
 namespace {
 
@@ -20,11 +21,11 @@ TEST(Detached, HoldsNoFileHandleOrLockAndStaysReadableAndEditable) {
   {
     auto c = db.Connect();
     rs = db.OpenClient(c);
-    EXPECT_GE(HandlesOn(db.Path()), 1);
+    EXPECT_GE(testsupport::OpenHandlesTo(db.Path()), 1);
     rs->SetActiveConnection(nullptr);
     c->Close();
   }
-  EXPECT_EQ(HandlesOn(db.Path()), 0);
+  EXPECT_EQ(testsupport::OpenHandlesTo(db.Path()), 0);
   EXPECT_EQ(rs->ActiveConnection(), nullptr);
   EXPECT_NO_THROW(db.Exec("BEGIN EXCLUSIVE; UPDATE tbl_Korisnici SET Password = 'x' WHERE UserID = 4; COMMIT;"));
   rs->MoveLast();
@@ -88,7 +89,7 @@ TEST(Dropped, ARecordsetKeepsItsConnectionAliveAndBothCloseWhenDropped) {
     EXPECT_EQ(rs->ActiveConnection()->State(), data::adStateOpen);
   }
   EXPECT_TRUE(watched.expired());
-  EXPECT_EQ(HandlesOn(db.Path()), 0);
+  EXPECT_EQ(testsupport::OpenHandlesTo(db.Path()), 0);
   EXPECT_EQ(db.Scalar("SELECT Ime FROM tbl_Korisnici WHERE UserID = 1"), "Ime1");
 }
 

@@ -12,7 +12,7 @@
 #include "data/Recordset.h"
 #include "data/RuntimeError.h"
 #include "tests/data/ErrorOf.h"
-#include "tests/data/ReadingHeld.h"
+#include "tests/support/ReadingHeld.h"
 #include "tests/data/TestDatabase.h"
 
 namespace {
@@ -20,7 +20,7 @@ namespace {
 using data::Recordset;
 using data::Value;
 using datatest::HandlesOn;
-using datatest::ReadingHeld;
+using testsupport::ReadingHeld;
 using datatest::TestDatabase;
 using datatest::UserAt;
 

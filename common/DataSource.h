@@ -1,16 +1,16 @@
 #pragma once
 
-#include <functional>
-#include <optional>
 #include <string>
 
-namespace app {
+#include "data/ConnectionString.h"
+
+namespace common {
 
 // The connection string every chapter window opens its connection with.
 // Written once by Main before the first window is shown.
 extern std::string g_sConnString;
 
-inline constexpr const char* kProvider = "Microsoft.Jet.OLEDB.4.0";
+using data::kProvider;
 inline constexpr const char* kDatabaseInFolder = "/Data/db1.mdb";
 inline constexpr const char* kQueryTemplate = "SELECT * FROM <TableName>";
 inline constexpr const char* kPlaceholder = "<TableName>";
@@ -31,15 +31,4 @@ std::string ReplaceAll(std::string text, const std::string& placeholder, const s
 // The query template with the program's own table or query name in place.
 std::string QueryFor(const std::string& tableName);
 
-// Where start-up learns the program's own folder: the system's answer, or a
-// test's. Nullopt when it cannot be determined.
-using ProgramFolderLookup = std::function<std::optional<std::string>()>;
-
-// Start-up: builds g_sConnString and shows the main window, then returns
-// true. When the program's own folder cannot be determined, it shows the
-// standard error box instead, shows no window and returns false: the program
-// must then end with a failure status.
-bool Main();
-bool Main(const ProgramFolderLookup& programFolder);
-
-}  // namespace app
+}  // namespace common

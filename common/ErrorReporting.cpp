@@ -1,13 +1,14 @@
-#include "app/ErrorReporting.h"
+#include "common/ErrorReporting.h"
 
 #include <QString>
 #include <exception>
 #include <new>
 #include <optional>
 
+#include "platform/RuntimeErrorNumbers.h"
 #include "ui/Interaction.h"
 
-namespace app {
+namespace common {
 
 namespace {
 
@@ -20,11 +21,11 @@ std::optional<data::RuntimeError> CurrentError() {
   } catch (const data::RuntimeError& e) {
     return e;
   } catch (const std::bad_alloc&) {
-    return data::RuntimeError(7, "Out of memory");
+    return data::RuntimeError(platform::ErrorNumber::OutOfMemory, "Out of memory");
   } catch (const std::exception& e) {
-    return data::RuntimeError(5, e.what());
+    return data::RuntimeError(platform::ErrorNumber::InvalidProcedureCall, e.what());
   } catch (...) {
-    return data::RuntimeError(5, "Unexpected error");
+    return data::RuntimeError(platform::ErrorNumber::InvalidProcedureCall, "Unexpected error");
   }
 }
 
@@ -69,4 +70,4 @@ void IgnoringErrors(std::initializer_list<std::function<void()>> statements) {
   }
 }
 
-}  // namespace app
+}  // namespace common

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/basMain.h"
+#include "common/DataSource.h"
 
 namespace {
 
@@ -28,21 +28,21 @@ const ConnectionCase kConnectionCases[] = {
 TEST(ConnectionString, FollowsFromTheProgramsFolder) {
   for (const auto& c : kConnectionCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(app::ConnectionStringFor(app::DatabasePath(c.programFolder)), c.connectionString);
+    EXPECT_EQ(common::ConnectionStringFor(common::DatabasePath(c.programFolder)), c.connectionString);
   }
 }
 
 TEST(Query, EachNameTakesThePlaceholdersPlace) {
   for (const char* name : {"tbl_Korisnici", "tbl_Tekstovi", "qry_Korisnici", "qry_Tekstovi"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(app::QueryFor(name), std::string("SELECT * FROM ") + name);
+    EXPECT_EQ(common::QueryFor(name), std::string("SELECT * FROM ") + name);
   }
 }
 
 TEST(Query, ReplacesEveryOccurrenceCaseSensitively) {
-  EXPECT_EQ(app::ReplaceAll("<TableName>,<tablename>,<TableName>", "<TableName>", "t"), "t,<tablename>,t");
+  EXPECT_EQ(common::ReplaceAll("<TableName>,<tablename>,<TableName>", "<TableName>", "t"), "t,<tablename>,t");
   // A name that holds the placeholder itself is not replaced again.
-  EXPECT_EQ(app::ReplaceAll("<TableName>", "<TableName>", "x<TableName>"), "x<TableName>");
+  EXPECT_EQ(common::ReplaceAll("<TableName>", "<TableName>", "x<TableName>"), "x<TableName>");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "data/Error.h"
 #include "data/RuntimeError.h"
 
-namespace app {
+namespace common {
 
 // The standard error box: "BROJ: <number>" CR LF "OPIS: <description>",
 // caption "GRESKA", critical icon, OK.
@@ -29,4 +29,4 @@ bool Trap(const std::function<void()>& work, const AdoErrorsSource& adoErrors = 
 // Clean-up statements: each one runs, and any error it raises is ignored.
 void IgnoringErrors(std::initializer_list<std::function<void()>> statements);
 
-}  // namespace app
+}  // namespace common

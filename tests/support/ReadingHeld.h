@@ -8,10 +8,11 @@
 
 #include "data/SnapshotReader.h"
 
-namespace datatest {
+namespace testsupport {
 
-// Holds the background reading after the first block it reads until the
-// test lets it go. The wait is bounded only so that a failing test ends.
+// Holds a client recordset's background reading after the first block it
+// reads until the test lets it go, so that the test can act while rows are
+// still to come. The wait is bounded only so that a failing test ends.
 class ReadingHeld {
  public:
   ReadingHeld() : state_(std::make_shared<State>()) {
@@ -51,4 +52,4 @@ class ReadingHeld {
   std::shared_ptr<State> state_;
 };
 
-}  // namespace datatest
+}  // namespace testsupport

@@ -1,10 +1,10 @@
-#include "app/WindowObjects.h"
+#include "common/OpenAndClose.h"
 
-#include "app/ErrorReporting.h"
-#include "app/basMain.h"
+#include "common/DataSource.h"
+#include "common/ErrorReporting.h"
 #include "data/RuntimeError.h"
 
-namespace app {
+namespace common {
 
 void OpenConnection(std::shared_ptr<data::Connection>& connection) {
   connection = std::make_shared<data::Connection>();
@@ -29,4 +29,4 @@ void CloseAndRelease(std::shared_ptr<data::Recordset>& recordset, std::shared_pt
   });
 }
 
-}  // namespace app
+}  // namespace common

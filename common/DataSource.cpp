@@ -1,7 +1,7 @@
-#include "app/basMain.h"
+#include "common/DataSource.h"
 
 
-namespace app {
+namespace common {
 
 std::string g_sConnString;
 
@@ -27,4 +27,4 @@ std::string ReplaceAll(std::string text, const std::string& placeholder, const s
 
 std::string QueryFor(const std::string& tableName) { return ReplaceAll(kQueryTemplate, kPlaceholder, tableName); }
 
-}  // namespace app
+}  // namespace common

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ErrorReporting.h"
+#include "common/ErrorReporting.h"
 #include "tests/support/Recorder.h"
 
 namespace {
@@ -36,7 +36,7 @@ TEST(ErrorBox, ShowsNumberAndDescriptionOnTwoLinesUnderGRESKA) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    app::ShowErrorBox(data::RuntimeError(c.number, c.description));
+    common::ShowErrorBox(data::RuntimeError(c.number, c.description));
     const std::vector<Box> boxes = CurrentRecorder().TakeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "GRESKA");
@@ -62,7 +62,7 @@ TEST(AdoErrors, ListsEveryEntryInOrderInOnePlainBox) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    app::ShowAdoErrors(ErrorsOf(c.entries));
+    common::ShowAdoErrors(ErrorsOf(c.entries));
     const std::vector<Box> boxes = CurrentRecorder().TakeBoxes();
     if (!c.text) {
       EXPECT_TRUE(boxes.empty());
@@ -78,7 +78,7 @@ TEST(AdoErrors, ListsEveryEntryInOrderInOnePlainBox) {
 TEST(Trap, WorkWithoutErrorShowsNothingAndAsksNoProviderErrors) {
   std::vector<int> done;
   bool asked = false;
-  const bool ok = app::Trap([&] { done = {1, 2, 3}; }, [&]() -> const data::Errors* {
+  const bool ok = common::Trap([&] { done = {1, 2, 3}; }, [&]() -> const data::Errors* {
     asked = true;
     return nullptr;
   });
@@ -91,7 +91,7 @@ TEST(Trap, WorkWithoutErrorShowsNothingAndAsksNoProviderErrors) {
 // What was done before the failing statement stays done; nothing after it runs.
 TEST(Trap, AnErrorEndsTheWorkAtTheFailingStatementAndShowsTheBox) {
   std::vector<std::string> done;
-  const bool ok = app::Trap([&] {
+  const bool ok = common::Trap([&] {
     done.push_back("line written");
     throw data::RuntimeError(-2147217865, "no such table: qry_Tekstovi");
     done.push_back("after the failure");
@@ -118,7 +118,7 @@ TEST(Trap, ListsTheProviderErrorsAfterTheBoxOnlyWhereThereAreAny) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    app::Trap([] { throw data::RuntimeError(-2147467259, "disk I/O error"); },
+    common::Trap([] { throw data::RuntimeError(-2147467259, "disk I/O error"); },
               [&] { return c.errors; });
     const std::vector<Box> boxes = CurrentRecorder().TakeBoxes();
     ASSERT_EQ(boxes.size(), c.boxes);
@@ -141,7 +141,7 @@ TEST(Trap, FailuresOtherThanRunTimeErrorsAreShownAsRunTimeErrors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_FALSE(app::Trap(c.fail));
+    EXPECT_FALSE(common::Trap(c.fail));
     const std::vector<Box> boxes = CurrentRecorder().TakeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, c.text);
@@ -152,8 +152,8 @@ TEST(Trap, FailuresOtherThanRunTimeErrorsAreShownAsRunTimeErrors) {
 // its errors) ends the routine and reaches its caller's trap.
 TEST(Trap, AnErrorRaisedWhileReportingPassesToTheCallersTrap) {
   std::vector<std::string> done;
-  const bool outerOk = app::Trap([&] {
-    app::Trap([] { throw data::RuntimeError(-2147217900, "syntax error"); },
+  const bool outerOk = common::Trap([&] {
+    common::Trap([] { throw data::RuntimeError(-2147217900, "syntax error"); },
               []() -> const data::Errors* {
                 throw data::RuntimeError(data::ErrorNumber::ObjectNotSet, "Object variable not set");
               });
@@ -168,7 +168,7 @@ TEST(Trap, AnErrorRaisedWhileReportingPassesToTheCallersTrap) {
 }
 
 TEST(Trap, AnErrorRaisedWhileReportingWithoutAnOuterTrapReachesTheCaller) {
-  EXPECT_THROW(app::Trap([] { throw data::RuntimeError(1, "first"); },
+  EXPECT_THROW(common::Trap([] { throw data::RuntimeError(1, "first"); },
                          []() -> const data::Errors* { throw data::RuntimeError(2, "second"); }),
                data::RuntimeError);
   EXPECT_EQ(CurrentRecorder().TakeBoxes().size(), 1u);
@@ -176,7 +176,7 @@ TEST(Trap, AnErrorRaisedWhileReportingWithoutAnOuterTrapReachesTheCaller) {
 
 TEST(IgnoringErrors, RunsEveryStatementWhateverTheOnesBeforeRaised) {
   std::vector<int> ran;
-  app::IgnoringErrors({
+  common::IgnoringErrors({
       [&] { ran.push_back(1); throw data::RuntimeError(data::ErrorNumber::ObjectClosed, "closed"); },
       [&] { ran.push_back(2); throw std::runtime_error("other"); },
       [&] { ran.push_back(3); throw 0; },

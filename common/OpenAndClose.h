@@ -6,7 +6,7 @@
 #include "data/Connection.h"
 #include "data/Recordset.h"
 
-namespace app {
+namespace common {
 
 // A new connection, stored in the window's member before it is opened with
 // g_sConnString, so that a failed open leaves the unopened connection there.
@@ -23,4 +23,4 @@ void OpenClientRecordset(std::shared_ptr<data::Connection>& connection, std::sha
 // connection, each step ignoring any error (objects never created or opened).
 void CloseAndRelease(std::shared_ptr<data::Recordset>& recordset, std::shared_ptr<data::Connection>& connection);
 
-}  // namespace app
+}  // namespace common
