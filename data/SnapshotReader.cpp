@@ -198,9 +198,13 @@ bool SnapshotReader::ReadBlock(RowBlock& block) {
     }
     if (rc != SQLITE_ROW) {
       const int code = sqlite3_extended_errcode(db_.get());
+      const std::string engine = EngineMessage(db_.get());
+      // A table renamed or dropped by another program since the query was prepared.
+      const bool noTable = engine.rfind("no such table", 0) == 0;
       if (stop_) Fail("the reading was stopped");
       else Fail("reading " + shape_->source + " in \"" + sqlite3_db_filename(db_.get(), "main") + "\" failed: " +
-                FailureInPlainWords(code, EngineMessage(db_.get())) + ".");
+                    FailureInPlainWords(code, engine) + ".",
+                code, noTable ? ErrorNumber::TableNotFound : ErrorNumber::ProviderFailure);
       return false;
     }
     if (count_ >= 0 && read_ == count_) break;
@@ -252,12 +256,15 @@ void SnapshotReader::HandOver(RowBlock block) {
   arrived_.notify_all();
 }
 
-void SnapshotReader::Fail(const std::string& why) {
-  if (failure_.empty()) failure_ = why;
+void SnapshotReader::Fail(const std::string& why, int engineCode, std::int32_t number) {
+  if (!failure_.empty()) return;
+  failure_ = why;
+  failureCode_ = engineCode;
+  failureNumber_ = number;
 }
 
 void SnapshotReader::FailToOpen(Connection& connection, const std::string& what) {
-  if (!what.empty()) ThrowProviderFailure(connection, SQLITE_ERROR, ErrorNumber::ProviderFailure, what);
+  if (!what.empty()) ThrowProviderFailure(connection, failureCode_, failureNumber_, what);
   const int code = sqlite3_extended_errcode(db_.get());
   const std::string engine = EngineMessage(db_.get());
   // A table renamed or dropped by another program since the query was prepared.

@@ -13,6 +13,7 @@
 
 #include "data/Query.h"
 #include "data/RowStore.h"
+#include "data/RuntimeError.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -64,7 +65,9 @@ class SnapshotReader {
   void ReadTheRest();
   void EndReading() noexcept;
   void HandOver(RowBlock block);
-  void Fail(const std::string& why);
+  // The first failure is the one kept; the code is the engine's, the number the run-time error's.
+  static constexpr int kQueryFailed = 1;  // the engine's code for a failure of the query itself
+  void Fail(const std::string& why, int engineCode = kQueryFailed, std::int32_t number = ErrorNumber::ProviderFailure);
   [[noreturn]] void FailToOpen(Connection& connection, const std::string& what);
   static int StopRequested(void* self) noexcept;
 
@@ -75,6 +78,8 @@ class SnapshotReader {
   std::int64_t read_ = 0;
   std::size_t blockBytes_ = 0;  // what the last block held: the next is sized by it
   std::string failure_;         // set on the reading side only
+  int failureCode_ = 0;         // the engine's code for it
+  std::int32_t failureNumber_ = 0;
 
   std::mutex mutex_;
   std::condition_variable arrived_;

@@ -3,6 +3,7 @@
 // hold that reader after its first block, so that they can move, bookmark,
 // change, detach, close and write to the file while rows are still to come.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <functional>
@@ -12,17 +13,17 @@
 #include "data/Recordset.h"
 #include "data/RuntimeError.h"
 #include "tests/data/ErrorOf.h"
-#include "tests/support/ReadingHeld.h"
 #include "tests/data/TestDatabase.h"
+#include "tests/support/ReadingHeld.h"
 
 namespace {
 
 using data::Recordset;
 using data::Value;
 using datatest::HandlesOn;
-using testsupport::ReadingHeld;
 using datatest::TestDatabase;
 using datatest::UserAt;
+using testsupport::ReadingHeld;
 
 constexpr int kUsers = 5000;  // several blocks of rows
 
@@ -188,6 +189,32 @@ TEST_F(ReadAhead, RowsThatCouldNotBeReadReportWhyAndTheRestStayReadable) {
   EXPECT_EQ(datatest::ErrorOf([&] { rs_->SetActiveConnection(nullptr); }), data::ErrorNumber::ProviderFailure);
   rs_->MoveFirst();
   EXPECT_EQ(UserAt(*rs_), "user1");
+}
+
+// Another program holding the file: Open fails after the connection's busy
+// wait with the provider's error, and leaves no handle of its own behind.
+TEST(ReadAheadWriter, OpeningWhileAnotherProgramHoldsTheFileFailsAfterTheBusyWait) {
+  TestDatabase db(kUsers);
+  auto quick = std::make_shared<data::Connection>();
+  quick->SetBusyTimeout(50);
+  quick->Open(db.ConnectionString());
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(db.Path().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::unique_ptr<Recordset> rs;
+  try {
+    rs = db.OpenClient(quick);
+    ADD_FAILURE() << "the file was locked";
+  } catch (const data::RuntimeError& e) {
+    EXPECT_EQ(e.Number(), data::ErrorNumber::ProviderFailure);
+    EXPECT_NE(e.Description().find("in use by another program"), std::string::npos) << e.Description();
+  }
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  ASSERT_GE(quick->Errors().Count(), 1);
+  EXPECT_EQ(quick->Errors().Item(0).NativeError & 0xFF, SQLITE_BUSY);
+  EXPECT_EQ(HandlesOn(db.Path()), 1);  // the connection's own
+  EXPECT_EQ(db.OpenClient(quick)->RecordCount(), kUsers);
 }
 
 // Whatever the query, RecordCount when Open returns is the number of rows
