@@ -30,6 +30,7 @@
 
 #include "data/Connection.h"
 #include "data/Recordset.h"
+#include "bench/BenchSupport.h"
 #include "data/TextForm.h"
 
 namespace {
@@ -85,15 +86,18 @@ Measured InChild(const std::function<void()>& work) {
   return m;
 }
 
-// The best of a few alternating runs of two rivals, so that neither gains from a warmer cache.
+// The medians of a few rounds of two rivals, the order turned about every
+// round, so that neither gains from a warmer cache or a quiet moment.
 std::pair<Measured, Measured> Best(const std::function<void()>& ours, const std::function<void()>& plain, int runs = 5) {
-  Measured bestOurs{1e300, 1e300}, bestPlain{1e300, 1e300};
+  std::vector<double> oursSeconds, oursKiB, plainSeconds, plainKiB;
   for (int i = 0; i < runs; ++i) {
-    const Measured p = InChild(plain), o = InChild(ours);
-    bestPlain.seconds = std::min(bestPlain.seconds, p.seconds), bestPlain.growthKiB = std::min(bestPlain.growthKiB, p.growthKiB);
-    bestOurs.seconds = std::min(bestOurs.seconds, o.seconds), bestOurs.growthKiB = std::min(bestOurs.growthKiB, o.growthKiB);
+    Measured o, p;
+    if (i % 2 == 0) p = InChild(plain), o = InChild(ours);
+    else o = InChild(ours), p = InChild(plain);
+    oursSeconds.push_back(o.seconds), oursKiB.push_back(o.growthKiB);
+    plainSeconds.push_back(p.seconds), plainKiB.push_back(p.growthKiB);
   }
-  return {bestOurs, bestPlain};
+  return {{bench::Median(oursSeconds), bench::Median(oursKiB)}, {bench::Median(plainSeconds), bench::Median(plainKiB)}};
 }
 
 void Ratio(const char* name, double measured, double goal) {
@@ -188,6 +192,13 @@ std::shared_ptr<data::Connection> Connect(const fs::path& file) {
   return c;
 }
 
+// Keeps an object alive to the end of the child, so that its memory counts.
+template <class T>
+void Hold(T& object) {
+  static auto* kept = new T(std::move(object));
+  (void)kept;
+}
+
 std::unique_ptr<data::Recordset> OpenClient(const fs::path& file, const std::string& sql) {
   auto rs = std::make_unique<data::Recordset>();
   rs->SetCursorLocation(data::adUseClient);
@@ -242,20 +253,16 @@ double MovesPerRound(const fs::path& file, long rows) {
   return ns;
 }
 
-void MakeUsers(const fs::path& file) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  const std::string sql =
-      "CREATE TABLE tbl_Korisnici (UserID INTEGER PRIMARY KEY AUTOINCREMENT, Username VARCHAR(50) NOT NULL,"
-      " Password VARCHAR(50), Ime VARCHAR(50), Prezime VARCHAR(50), DatumRodjenja DATE, Telefon VARCHAR(30));"
-      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kRows) + ")"
-      " INSERT INTO tbl_Korisnici (Username, Password, Ime, Prezime, DatumRodjenja, Telefon)"
-      " SELECT 'korisnik' || i, 'demo' || (i % 1000), 'Ime' || (i % 5000), 'Prezime' || (i % 7000),"
-      " printf('%04d-%02d-%02d', 1940 + i % 60, 1 + i % 12, 1 + i % 28),"
-      " CASE WHEN i % 10 = 0 THEN NULL ELSE '06' || (i % 100000000) END FROM n;";
-  char* error = nullptr;
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) throw std::runtime_error(error);
-  sqlite3_close(db);
+// Every row read and every value looked at, so that a recordset that reads
+// its rows as they are needed holds them all.
+void OursFullyHeld(const fs::path& file, const std::string& sql) {
+  auto rs = OpenClient(file, sql);
+  const long rows = rs->RecordCount(), columns = rs->Fields().Count();
+  std::size_t nulls = 0;
+  for (long r = 0; r < rows; ++r)
+    for (long c = 0; c < columns; ++c) nulls += rs->CellValue(r, c).IsNull() ? 1 : 0;
+  if (nulls == 0) throw std::runtime_error("no Null read");
+  Hold(rs);
 }
 
 }  // namespace
@@ -265,8 +272,20 @@ int main() {
     std::string folder = (fs::temp_directory_path() / "tralmona-bench-XXXXXX").string();
     if (!mkdtemp(folder.data())) throw std::runtime_error("cannot make a temporary folder");
     const fs::path file = fs::path(folder) / "bench.mdb";
-    MakeUsers(file);
+    bench::MakeUsers(file, kRows);
     const std::string all = "SELECT * FROM tbl_Korisnici";
+
+    const double valueMiB = bench::ValueBytes(file, all) / (1024.0 * 1024.0);
+    const auto [held, arena] = Best([&] { OursFullyHeld(file, all); },
+                                    [&] {
+                                      bench::Arena a = bench::ReadIntoArena(file, all);
+                                      Hold(a);
+                                    });
+    std::printf(
+        "# 1M rows: %.1f MiB of values; a client recordset with every row read holds %.1f MiB more (%.3f s),"
+        " one arena with an offset per value %.1f MiB (%.3f s)\n",
+        valueMiB, held.growthKiB / 1024.0, held.seconds, arena.growthKiB / 1024.0, arena.seconds);
+    Ratio("data_client_recordset_memory_vs_value_bytes", held.growthKiB / 1024.0 / valueMiB, 1.6);
 
     const auto [client, plainClient] = Best([&] { OpenClient(file, all); }, [&] { PlainReadAll(file, all); });
     Ratio("data_client_open_time", client.seconds / plainClient.seconds, 1.3);
