@@ -129,12 +129,12 @@ struct Arena {
   static constexpr std::size_t kBlock = std::size_t{4} << 20;
   std::vector<std::unique_ptr<char[]>> blocks;
   std::size_t used = kBlock;  // in the last block
-  std::vector<std::uint64_t> offsets;
+  std::vector<std::uint32_t> offsets;
   std::size_t bytes = 0;
   long rows = 0;
 
   void Add(const void* p, std::size_t n) {
-    offsets.push_back(bytes);
+    offsets.push_back(static_cast<std::uint32_t>(bytes));
     if (n == 0) return;
     if (used + n > kBlock) {
       blocks.push_back(std::make_unique_for_overwrite<char[]>(std::max(kBlock, n)));

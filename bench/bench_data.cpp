@@ -1,5 +1,8 @@
 // The data layer measured against plain sqlite3 loops that do the same work,
 // in the same run, on a generated users table of 1,000,000 rows:
+//   - the memory a client recordset holds once every row has been read,
+//     against the bytes of the values themselves, with one arena holding
+//     them all (BenchSupport.h) for scale;
 //   - opening a client recordset against stepping the query and copying
 //     every value into memory (time and peak memory);
 //   - streaming with the default cursor against stepping and copying each
@@ -9,7 +12,7 @@
 //     one transaction;
 //   - moves, AbsolutePosition and bookmarks on 1,000,000 rows against 1,000.
 // Each measurement runs in a child process of its own so that its peak
-// memory is its own. Prints `ratio <name> <measured> goal <goal>`.
+// memory is its own; the figures are medians of alternating rounds. Prints `ratio <name> <measured> goal <goal>`.
 
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -297,10 +300,10 @@ int main() {
     const Measured streamTenth = InChild([&] { OursStream(file, tenth); });
     Ratio("data_stream_memory_1000000_vs_100000_rows", stream.growthKiB / std::max(1.0, streamTenth.growthKiB), 1.1);
 
-    double bestOurs = 1e300, bestPlain = 1e300;
+    std::vector<double> oursUpdate, plainUpdate;
     for (int i = 0; i < 5; ++i) {
       const std::string phone = "064 " + std::to_string(i);
-      bestPlain = std::min(bestPlain, InChild([&] { PlainUpdate(file, phone + "p"); }).seconds);
+      plainUpdate.push_back(InChild([&] { PlainUpdate(file, phone + "p"); }).seconds);
       int fds[2];
       if (pipe(fds) != 0) throw std::runtime_error("pipe");
       InChild([&] {
@@ -312,9 +315,9 @@ int main() {
       if (read(fds[0], &s, sizeof s) != static_cast<ssize_t>(sizeof s)) throw std::runtime_error("pipe");
       close(fds[0]);
       close(fds[1]);
-      bestOurs = std::min(bestOurs, s);
+      oursUpdate.push_back(s);
     }
-    Ratio("data_update_batch_10000_time", bestOurs / bestPlain, 1.5);
+    Ratio("data_update_batch_10000_time", bench::Median(oursUpdate) / bench::Median(plainUpdate), 1.5);
 
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe");
