@@ -186,8 +186,7 @@ void MultiLineTextBox::SelectBytes(qsizetype anchor, qsizetype caret) {
 }
 
 QString MultiLineTextBox::LineText(int line) const {
-  const std::string_view bytes = text_.Line(line);
-  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  return DecodeUtf8(text_.Line(line));
 }
 
 qsizetype MultiLineTextBox::ByteAt(const QPoint& viewportPoint) const {
@@ -267,7 +266,7 @@ int MultiLineTextBox::Advance(int line, qsizetype offset) const {
 qsizetype MultiLineTextBox::OffsetInLine(int line, int x) const {
   const QFontMetrics metrics(font());
   const std::string_view bytes = text_.Line(line);
-  const QString shown = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  const QString shown = DecodeUtf8(bytes);
   const auto width = [&](qsizetype length) { return metrics.horizontalAdvance(shown, static_cast<int>(length)); };
   qsizetype low = 0, high = shown.size();  // the longest prefix no wider than x lies in [low, high]
   while (low < high) {

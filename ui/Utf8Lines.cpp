@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <QStringDecoder>
+
 namespace ui {
 
 namespace {
@@ -51,7 +53,7 @@ qsizetype CountUnits(std::string_view utf8) {
   return n;
 }
 
-// The strict form QString::fromUtf8 accepts: no overlong forms, no
+// The strict form Qt's decoder accepts: no overlong forms, no
 // surrogates, nothing past U+10FFFF, no cut-off sequence.
 bool IsValidUtf8(std::string_view utf8) {
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
@@ -90,6 +92,12 @@ bool IsValidUtf8(std::string_view utf8) {
 }
 
 }  // namespace
+
+QString DecodeUtf8(std::string_view utf8) {
+  QStringDecoder decoder(QStringConverter::Utf8,
+                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+  return decoder(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
 
 qsizetype Utf16Length(std::string_view utf8) { return CountUnits<true>(utf8); }
 
@@ -163,7 +171,7 @@ void Utf8Lines::MakeValid(qsizetype from) {
   const auto local = static_cast<std::size_t>(from - last.start);
   const std::string_view added(last.bytes.data() + local, last.bytes.size() - local);
   if (IsValidUtf8(added)) return;
-  const QByteArray mended = QString::fromUtf8(added.data(), static_cast<qsizetype>(added.size())).toUtf8();
+  const QByteArray mended = DecodeUtf8(added).toUtf8();
   last.bytes.replace(local, std::string::npos, mended.constData(), static_cast<std::size_t>(mended.size()));
   size_ = last.start + static_cast<qsizetype>(last.bytes.size());
 }
@@ -308,7 +316,7 @@ QString Utf8Lines::Text(qsizetype from, qsizetype to) const {
     const Block& block = blocks_[b];
     const qsizetype begin = std::max(from, block.start);
     const qsizetype end = std::min(to, block.start + static_cast<qsizetype>(block.bytes.size()));
-    out += QString::fromUtf8(block.bytes.data() + (begin - block.start), end - begin);
+    out += DecodeUtf8(std::string_view(block.bytes.data() + (begin - block.start), static_cast<std::size_t>(end - begin)));
   }
   return out;
 }

@@ -7,6 +7,10 @@
 
 namespace ui {
 
+// UTF-8 as a QString, malformed bytes as U+FFFD. Unlike QString::fromUtf8 it
+// keeps a byte-order mark at the start, so that every piece of a text reads
+// as the same characters as the whole.
+QString DecodeUtf8(std::string_view utf8);
 // UTF-16 units (QChars) and code points in valid UTF-8, and the byte offset
 // of a UTF-16 offset, never inside a code point.
 qsizetype Utf16Length(std::string_view utf8);
@@ -25,7 +29,7 @@ std::size_t Utf8OffsetOfUtf16(std::string_view utf8, qsizetype utf16);
 // when asked for, and then remembered at the same marks.
 //
 // Offsets are bytes unless a name says UTF-16. The text is always valid
-// UTF-8: malformed bytes appended become U+FFFD, as QString::fromUtf8 reads them.
+// UTF-8: malformed bytes appended become U+FFFD, as Qt reads them.
 class Utf8Lines {
  public:
   Utf8Lines();

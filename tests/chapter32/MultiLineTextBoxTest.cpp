@@ -273,6 +273,15 @@ TEST(MultiLineTextBox, BytesThatAreNotUtf8BecomeReplacementCharacters) {
   EXPECT_EQ(box.Text(), expected);
   EXPECT_EQ(box.TextLength(), expected.size());
   ExpectLinesOf(box, expected);
+
+  // A byte-order mark is a character like any other, wherever it stands.
+  box.SetText("");
+  box.AppendUtf8("\xEF\xBB\xBF" "a\r\n");
+  box.AppendUtf8("\xEF\xBB\xBF");
+  const QString marks = QChar(0xFEFF) + QString("a\r\n") + QChar(0xFEFF);
+  EXPECT_EQ(box.Text(), marks);
+  EXPECT_EQ(box.TextLength(), marks.size());
+  ExpectLinesOf(box, marks);
 }
 
 // Far more text than one block of storage, with lines of every length, the
