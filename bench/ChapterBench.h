@@ -10,14 +10,14 @@
 #include <functional>
 #include <utility>
 
-#include "app/basMain.h"
+#include "common/DataSource.h"
 #include "bench/BenchSupport.h"
 #include "ui/Interaction.h"
 
 namespace bench {
 
 // The windows open what g_sConnString names, as after start-up.
-inline void UseDatabase(const fs::path& file) { app::g_sConnString = ConnectionString(file); }
+inline void UseDatabase(const fs::path& file) { common::g_sConnString = ConnectionString(file); }
 
 // Seconds the fastest of `runs` runs of `work` took.
 inline double BestSeconds(int runs, const std::function<void()>& work) {

@@ -4,6 +4,7 @@
 
 #include "data/Connection.h"
 #include "data/ProviderError.h"
+#include "data/QuotedForMessage.h"
 #include "data/RuntimeError.h"
 #include "data/TextForm.h"
 #include "data/ValueCodec.h"
@@ -49,8 +50,16 @@ std::string AfterLastDot(const std::string& s) {
 
 std::string ValueForMessage(const Value& v) {
   if (v.IsNull() || v.IsEmpty()) return "Null";
-  if (v.kind() == Value::Kind::Text) return "\"" + v.AsText() + "\"";
+  if (v.kind() == Value::Kind::Text) return QuotedForMessage(v.AsText());
   return ToText(v, TextForm::C());
+}
+
+// "column IS ?n", comparing exactly. The column's own collation (NOCASE,
+// RTRIM) would take 'MILAN' for the 'Milan' that was read; the first term
+// keeps the column's index usable, the second makes the match exact.
+std::string IsExactly(const std::string& column, int index) {
+  const std::string parameter = "?" + std::to_string(index);
+  return column + " IS " + parameter + " AND " + column + " COLLATE BINARY IS " + parameter;
 }
 
 }  // namespace
@@ -93,7 +102,7 @@ void BatchSender::Execute(Statement& statement) {
 std::string BatchSender::KeyCondition(int& index) const {
   std::string where;
   for (int k : shape_.keyColumns) {
-    where += (where.empty() ? "" : " AND ") + Column(static_cast<std::size_t>(k)) + " IS ?" + std::to_string(index++);
+    where += (where.empty() ? "" : " AND ") + IsExactly(Column(static_cast<std::size_t>(k)), index++);
   }
   return where;
 }
@@ -139,7 +148,7 @@ int BatchSender::RunUpdate(const PendingChange& change) {
       if (changed[c] == '1') set += (set.empty() ? "" : ", ") + Column(c) + " = ?" + std::to_string(index++);
     std::string where = KeyCondition(index);
     for (std::size_t c = 0; c < n; ++c)
-      if (changed[c] == '1') where += " AND " + Column(c) + " IS ?" + std::to_string(index++);
+      if (changed[c] == '1') where += " AND " + IsExactly(Column(c), index++);
     return "UPDATE " + table_ + " SET " + set + " WHERE " + where;
   });
   int index = 1;
@@ -158,7 +167,7 @@ int BatchSender::RunDelete(const PendingChange& change) {
   Statement& s = Cached("D", [&] {
     std::string where;
     for (std::size_t c = 0; c < n; ++c)
-      where += (where.empty() ? "" : " AND ") + Column(c) + " IS ?" + std::to_string(c + 1);
+      where += (where.empty() ? "" : " AND ") + IsExactly(Column(c), static_cast<int>(c + 1));
     return "DELETE FROM " + table_ + " WHERE " + where;
   });
   int index = 1;
@@ -272,10 +281,11 @@ SentRow BatchSender::SendOne(const PendingChange& change) {
 // on a constraint as a whole, so the row is rolled back alone. Only a trigger
 // (which may RAISE(FAIL) after work of its own) or a constraint declared ON
 // CONFLICT FAIL can leave part of a failed statement behind; rows of such a
-// table get a savepoint each.
+// table get a savepoint each. A trigger names its table in any case of
+// letters, as SQLite compares names.
 bool BatchSender::StatementsMayLeavePartialWork() {
   Statement s(connection_,
-              "SELECT count(*) FROM sqlite_schema WHERE tbl_name = ?1 AND "
+              "SELECT count(*) FROM sqlite_schema WHERE tbl_name = ?1 COLLATE NOCASE AND "
               "(type = 'trigger' OR (type = 'table' AND upper(sql) LIKE '%CONFLICT%'))",
               "Sending the changes to " + shape_.table);
   if (sqlite3_bind_text(s.get(), 1, shape_.table.c_str(), -1, SQLITE_TRANSIENT) != SQLITE_OK)
@@ -315,13 +325,19 @@ std::vector<SentRow> BatchSender::Send(const std::vector<PendingChange>& changes
     const bool ownSavepoint = tableNeedsSavepoints || KeyHasNull(change);
     if (ownSavepoint) Execute(savepoint);
     SentRow result = SendOne(change);
+    // A rule of the table (RAISE(ROLLBACK), ON CONFLICT ROLLBACK) may have
+    // undone the whole transaction, savepoints and the rows before included.
+    if (sqlite3_get_autocommit(db)) {
+      const int code = result.saved ? sqlite3_extended_errcode(db) : result.error.NativeError;
+      ThrowProviderFailure(connection_, code, ErrorNumber::ProviderFailure,
+                           failed + (result.saved ? "the database ended the transaction"
+                                                  : result.summary + ", and the database undid the whole send") +
+                               nothingSaved);
+    }
     if (ownSavepoint) {
       if (!result.saved) Execute(rollbackRow);
       Execute(release);
     }
-    if (sqlite3_get_autocommit(db))
-      ThrowProviderFailure(connection_, sqlite3_extended_errcode(db), ErrorNumber::ProviderFailure,
-                           failed + "the database ended the transaction" + nothingSaved);
     sent.push_back(std::move(result));
   }
   if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {

@@ -37,6 +37,7 @@ bool ClientCursor::Eof() const { return where_ == Where::Eof || (order_.empty() 
 
 void ClientCursor::GoTo(long position) {
   deleted_ = -1;
+  editing_ = false;  // moving takes the row's change in: it waits to be sent
   if (position < 0) {
     where_ = Where::Bof, position_ = -1;
   } else if (position >= RecordCount()) {
@@ -61,13 +62,15 @@ std::int64_t ClientCursor::CurrentRow() const {
   return order_[static_cast<std::size_t>(position_)];
 }
 
+// Just after the last remaining row was deleted, BOF and EOF are both still
+// false, so the move is allowed: it finds no row and sets both.
 void ClientCursor::MoveFirst() {
-  if (order_.empty()) NoCurrentRow();
+  if (order_.empty() && where_ != Where::Deleted) NoCurrentRow();
   GoTo(0);
 }
 
 void ClientCursor::MoveLast() {
-  if (order_.empty()) NoCurrentRow();
+  if (order_.empty() && where_ != Where::Deleted) NoCurrentRow();
   GoTo(RecordCount() - 1);
 }
 
@@ -165,10 +168,14 @@ void ClientCursor::RequireChangeable() const {
 void ClientCursor::SetValue(int column, const Value& value) {
   RequireChangeable();
   const std::int64_t row = CurrentRow();
-  const ColumnInfo& info = shape_->columns[static_cast<std::size_t>(column)];
-  Value converted = ConvertForColumn(value, info, CurrentTextForm());
-  auto& status = status_[static_cast<std::size_t>(row)];
+  if (value == ValuesNow(row)[column]) return;  // the value it holds: no change
   Value* read = cells_.Row(row);
+  // What the file holds is never refused, even where another program stored
+  // what this layer would not take as a new value: only a change is checked.
+  const bool asStored = State(row) != kNew && value == read[column];
+  const ColumnInfo& info = shape_->columns[static_cast<std::size_t>(column)];
+  Value converted = asStored ? value : ConvertForColumn(value, info, CurrentTextForm());
+  auto& status = status_[static_cast<std::size_t>(row)];
   switch (State(row)) {
     case kNew:
       read[column] = std::move(converted);
@@ -195,6 +202,7 @@ void ClientCursor::SetValue(int column, const Value& value) {
     }
     default: NoCurrentRow();
   }
+  editing_ = true;
   Changed();
 }
 
@@ -217,10 +225,12 @@ void ClientCursor::AddNew() {
   order_.push_back(row);
   lastAdded_ = row;
   GoTo(RecordCount() - 1);
+  editing_ = true;
   Changed();
 }
 
 void ClientCursor::CancelUpdate() {
+  editing_ = false;
   if (where_ != Where::OnRow) return;  // nothing is being changed
   const std::int64_t row = order_[static_cast<std::size_t>(position_)];
   switch (State(row)) {
@@ -264,6 +274,7 @@ void ClientCursor::Delete(AffectEnum affect) {
     status = kDeleted;
   }
   where_ = Where::Deleted, position_ = position, deleted_ = row;
+  editing_ = false;
   Changed();
 }
 
@@ -361,6 +372,7 @@ void ClientCursor::TakeSent(std::vector<SentRow>& sent) {
 }
 
 void ClientCursor::UpdateBatch(AffectEnum affect, Connection& connection) {
+  editing_ = false;  // the current row's change joins the others, sent or not
   const std::vector<PendingChange> changes = PendingChanges(affect);
   if (changes.empty()) return;
   BatchSender sender(connection, *shape_);

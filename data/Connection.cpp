@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <vector>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include "data/ConnectionString.h"
 #include "data/ProviderError.h"
@@ -16,8 +18,8 @@ namespace data {
 
 namespace {
 
-constexpr const char* kProvider = "Microsoft.Jet.OLEDB.4.0";
 constexpr int kDefaultBusyTimeoutMs = 2000;
+constexpr std::uintmax_t kDatabaseHeaderBytes = 100;
 
 struct CloseDatabase {
   void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
@@ -47,14 +49,35 @@ void RequirePlainExistingFile(Errors& errors, const std::string& path) {
     refuse(SQLITE_CANTOPEN, "The Data Source " + Quoted(path) + " is not the path of a database file.");
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
+  // A folder on the way that may not be entered hides the file: that is not "missing".
+  if (ec && status.type() != std::filesystem::file_type::not_found)
+    refuse(SQLITE_CANTOPEN, "The database file " + Quoted(path) + " cannot be reached: " + ec.message() + ".");
   if (!std::filesystem::exists(status))
     refuse(SQLITE_CANTOPEN, "The database file " + Quoted(path) + " does not exist.");
   if (std::filesystem::is_directory(status))
     refuse(SQLITE_CANTOPEN, "The Data Source " + Quoted(path) + " is a folder, not a database file.");
   if (!std::filesystem::is_regular_file(status))
     refuse(SQLITE_CANTOPEN, "The Data Source " + Quoted(path) + " is not a regular file.");
-  if (std::filesystem::file_size(path, ec) == 0 && !ec)
-    refuse(SQLITE_NOTADB, "The file " + Quoted(path) + " is empty; it is not a database.");
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (!ec && size == 0) refuse(SQLITE_NOTADB, "The file " + Quoted(path) + " is empty; it is not a database.");
+  // SQLite takes a file shorter than its header for an empty database.
+  if (!ec && size < kDatabaseHeaderBytes)
+    refuse(SQLITE_NOTADB, "The file " + Quoted(path) + " is not a database: it holds only " + std::to_string(size) +
+                              " bytes, fewer than a database file's header.");
+}
+
+// Which file a path names: it stays the same while the file is renamed or
+// written, and changes when another file takes the path.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{info.st_dev, info.st_ino};
 }
 
 }  // namespace
@@ -62,6 +85,7 @@ void RequirePlainExistingFile(Errors& errors, const std::string& path) {
 struct Connection::Impl {
   DatabaseHandle db;
   std::string dataSource;
+  std::optional<FileIdentity> file;
   int busyTimeoutMs = kDefaultBusyTimeoutMs;
   std::vector<ConnectionUser*> users;
 };
@@ -130,6 +154,16 @@ void Connection::Open(const std::string& connectionString, const std::string& us
   }
   impl_->db = std::move(db);
   impl_->dataSource = path;
+  impl_->file = IdentityOf(path);
+}
+
+void Connection::RequireFileStillInPlace() {
+  Handle();
+  if (impl_->file && IdentityOf(impl_->dataSource) == impl_->file) return;
+  ThrowProviderFailure(errors_, SQLITE_CANTOPEN, ErrorNumber::ProviderFailure,
+                       "The database file " + Quoted(impl_->dataSource) +
+                           " has been removed or replaced by another file since it was opened, so nothing was read "
+                           "from it or sent to it. Close the window and open it again to work with the file now there.");
 }
 
 void Connection::Close() {
