@@ -74,6 +74,27 @@ Value ReadColumnValue(sqlite3_stmt* stmt, int index, const ColumnInfo& column) {
   }
 }
 
+void AppendColumnText(sqlite3_stmt* stmt, int index, const ColumnInfo& column, std::string& out) {
+  sqlite3_value* v = sqlite3_column_value(stmt, index);
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return;
+    case SQLITE_TEXT: {
+      const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+      const std::string_view text(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
+      DateTime d;
+      if (column.kind == ColumnKind::Date && ParseCanonicalDate(text, column.dateWithTime, d)) AppendDateText(d, out);
+      else out += text;
+      return;
+    }
+    case SQLITE_BLOB: {
+      const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
+      out.append(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
+      return;
+    }
+    default: AppendText(ReadColumnValue(stmt, index, column), out);  // a number: no allocation
+  }
+}
+
 int BindColumnValue(sqlite3_stmt* stmt, int index, const Value& value, const ColumnInfo* column,
                     bool valueOutlivesBinding) {
   switch (value.kind()) {

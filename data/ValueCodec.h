@@ -16,6 +16,9 @@ namespace data {
 // in the column's canonical form, otherwise it stays the text it is.
 
 Value ReadColumnValue(sqlite3_stmt* stmt, int index, const ColumnInfo& column);
+// The text form of the value ReadColumnValue would give, appended to `out`
+// straight from the statement's own bytes.
+void AppendColumnText(sqlite3_stmt* stmt, int index, const ColumnInfo& column, std::string& out);
 
 // Returns SQLite's result code of the bind. Text is bound without a copy
 // when `valueOutlivesBinding`: the caller keeps the value unchanged until the
