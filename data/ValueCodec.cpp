@@ -82,7 +82,7 @@ void AppendColumnText(sqlite3_stmt* stmt, int index, const ColumnInfo& column, s
       const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
       const std::string_view text(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
       DateTime d;
-      if (column.kind == ColumnKind::Date && ParseCanonicalDate(text, column.dateWithTime, d)) AppendDateText(d, out);
+      if (column.kind == ColumnKind::Date && ReadCanonicalDate(text, column.dateWithTime, d)) AppendDateText(d, out);
       else out += text;
       return;
     }
