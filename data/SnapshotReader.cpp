@@ -68,26 +68,27 @@ constexpr int kStepsBetweenStopChecks = 4096;
 
 void PutColumn(RowBlock& block, sqlite3_stmt* stmt, int index, const ColumnInfo& column) {
   // As ReadColumnValue reads a value, without making one: text goes from the engine straight into the block.
-  switch (sqlite3_column_type(stmt, index)) {
+  sqlite3_value* v = sqlite3_column_value(stmt, index);
+  switch (sqlite3_value_type(v)) {
     case SQLITE_NULL: block.PutNull(); return;
     case SQLITE_INTEGER: {
-      const sqlite3_int64 n = sqlite3_column_int64(stmt, index);
+      const sqlite3_int64 n = sqlite3_value_int64(v);
       if (column.kind == ColumnKind::Boolean && (n == 0 || n == 1)) block.PutBoolean(n == 1);
       else block.PutInteger(n);
       return;
     }
-    case SQLITE_FLOAT: block.PutDouble(sqlite3_column_double(stmt, index)); return;
+    case SQLITE_FLOAT: block.PutDouble(sqlite3_value_double(v)); return;
     case SQLITE_TEXT: {
-      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
-      const std::string_view text(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, index)));
+      const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+      const std::string_view text(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
       DateTime d;
       if (column.kind == ColumnKind::Date && ReadCanonicalDate(text, column.dateWithTime, d)) block.PutDate(d);
       else block.PutText(text.data(), text.size());
       return;
     }
     default: {  // a blob: held as its bytes
-      const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, index));
-      block.PutText(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, index)));
+      const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
+      block.PutText(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
       return;
     }
   }
