@@ -24,7 +24,7 @@ ClientCursor::ClientCursor(PreparedQuery query, bool writable, Connection& conne
 
 void ClientCursor::Receive(bool wait) const {
   SnapshotReader::Delivery delivery = reader_->Take(wait);
-  for (RowBlock& block : delivery.blocks) rows_.Append(std::move(block));
+  for (SnapshotReader::Placed& placed : delivery.blocks) rows_.Place(placed.index, std::move(placed.block));
   if (delivery.ended) {
     readFailure_ = std::move(delivery.failure);
     reader_.reset();
@@ -32,7 +32,7 @@ void ClientCursor::Receive(bool wait) const {
 }
 
 void ClientCursor::HoldRow(std::int64_t row) const {
-  while (row >= rows_.RowCount() && row < rowsRead_) {
+  while (row < rowsRead_ && !rows_.Holds(row)) {
     if (!reader_)
       throw RuntimeError(ErrorNumber::ProviderFailure,
                          "Row " + std::to_string(row + 1) + " of the recordset could not be read: " +
@@ -42,7 +42,6 @@ void ClientCursor::HoldRow(std::int64_t row) const {
 }
 
 void ClientCursor::HoldAllRows() {
-  if (rowsRead_ > 0) HoldRow(rowsRead_ - 1);
   while (reader_) Receive(true);
   if (!readFailure_.empty())
     throw RuntimeError(ErrorNumber::ProviderFailure, "The rows of the recordset could not all be read: " + readFailure_);

@@ -1,5 +1,6 @@
 #include "data/RowStore.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -197,6 +198,8 @@ void RowBlock::ReplaceRow(std::size_t row, const Value* values) {
   starts_[row] = PackPending();
 }
 
+void RowBlock::ReverseRows() { std::reverse(starts_.begin(), starts_.end()); }
+
 void RowBlock::Trim() {
   if (bytes_.capacity() - bytes_.size() > bytes_.size() / 32) bytes_.shrink_to_fit();
 }
@@ -209,9 +212,14 @@ std::size_t RowStore::Bytes() const noexcept {
   return total;
 }
 
-void RowStore::Append(RowBlock block) {
-  rows_ += static_cast<std::int64_t>(block.Rows());
-  blocks_.push_back(std::move(block));
+void RowStore::Place(std::size_t index, RowBlock block) {
+  while (blocks_.size() <= index) blocks_.emplace_back(columns_);
+  blocks_[index] = std::move(block);
+}
+
+std::int64_t RowStore::RowsUpToLastBlock() const noexcept {
+  if (blocks_.empty()) return 0;
+  return static_cast<std::int64_t>((blocks_.size() - 1) * RowBlock::kRows + blocks_.back().Rows());
 }
 
 std::vector<Value> RowStore::RowValues(std::int64_t row) const {
@@ -227,17 +235,15 @@ RowBlock& RowStore::BlockForNewRow() {
 }
 
 void RowStore::Put(std::int64_t row, const Value* values) {
-  while (rows_ < row) {
+  while (RowsUpToLastBlock() < row) {
     RowBlock& block = BlockForNewRow();
     for (std::size_t c = 0; c < columns_; ++c) block.PutEmpty();
     block.EndRow();
-    ++rows_;
   }
-  if (row == rows_) {
+  if (row == RowsUpToLastBlock()) {
     RowBlock& block = BlockForNewRow();
     for (std::size_t c = 0; c < columns_; ++c) block.PutValue(values[c]);
     block.EndRow();
-    ++rows_;
     return;
   }
   blocks_[static_cast<std::size_t>(row) / RowBlock::kRows].ReplaceRow(static_cast<std::size_t>(row) % RowBlock::kRows,

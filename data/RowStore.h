@@ -63,6 +63,8 @@ class RowBlock {
   void ReplaceRow(std::size_t row, const Value* values);
   // Gives back what the arena reserved beyond what it holds.
   void Trim();
+  // For rows added last to first: turns their order round.
+  void ReverseRows();
 
  private:
   struct Pending {
@@ -84,17 +86,21 @@ class RowBlock {
 
 // The rows of a client recordset, in blocks of RowBlock::kRows rows so that
 // a row is found by division and growing never moves the rows held. Rows
-// are numbered from 0 in the order they were added.
+// are numbered from 0; block n holds rows n * kRows onwards. Blocks may
+// arrive in any order: a row is held once its block is.
 class RowStore {
  public:
   explicit RowStore(std::size_t columns) : columns_(columns) {}
 
   std::size_t Columns() const noexcept { return columns_; }
-  std::int64_t RowCount() const noexcept { return rows_; }
+  bool Holds(std::int64_t row) const noexcept {
+    const std::size_t b = static_cast<std::size_t>(row) / RowBlock::kRows;
+    return row >= 0 && b < blocks_.size() && static_cast<std::size_t>(row) % RowBlock::kRows < blocks_[b].Rows();
+  }
   std::size_t Bytes() const noexcept;  // what the arenas hold
 
-  // Adds a block of rows after those held; every block before it must be full.
-  void Append(RowBlock block);
+  // Holds `block` as block number `index`; every block but the last is full.
+  void Place(std::size_t index, RowBlock block);
 
   CellView Cell(std::int64_t row, std::size_t column) const noexcept {
     return blocks_[static_cast<std::size_t>(row) / RowBlock::kRows].Cell(static_cast<std::size_t>(row) % RowBlock::kRows,
@@ -104,15 +110,16 @@ class RowStore {
   std::vector<Value> RowValues(std::int64_t row) const;
 
   // Holds `values` (one per column) as row `row`, which may lie beyond the
-  // rows held; the rows in between are held as Empty.
+  // rows held; the rows in between are held as Empty. Every block before it
+  // must be held.
   void Put(std::int64_t row, const Value* values);
 
  private:
+  std::int64_t RowsUpToLastBlock() const noexcept;
   RowBlock& BlockForNewRow();
 
   std::size_t columns_;
-  std::vector<RowBlock> blocks_;
-  std::int64_t rows_ = 0;
+  std::vector<RowBlock> blocks_;  // a block not yet placed holds no rows
 };
 
 }  // namespace data

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string_view>
 
 #include "data/Connection.h"
@@ -111,13 +113,14 @@ SnapshotReader::SnapshotReader(Connection& connection, std::shared_ptr<const Que
   if (countable) sqlite3_exec(db_.get(), kMapForCounting, nullptr, nullptr, nullptr);
   if (sqlite3_exec(db_.get(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) FailToOpen(connection, "");
   if (countable) Count(connection);
+  if (count_ >= static_cast<std::int64_t>(3 * RowBlock::kRows)) PrepareTailFirst();
 
   const std::size_t columns = shape_->columns.size();
   RowBlock block(columns);
   bool more = ReadBlock(block);
   if (count_ < 0) {  // not counted: every row is read now, and the rows read are the count
     while (more) {
-      HandOver(std::move(block));
+      HandOver(static_cast<std::size_t>(read_ - 1) / RowBlock::kRows, std::move(block));
       block = RowBlock(columns, blockBytes_);
       more = ReadBlock(block);
     }
@@ -127,7 +130,7 @@ SnapshotReader::SnapshotReader(Connection& connection, std::shared_ptr<const Que
     more = ReadBlock(after);  // meets the end, or finds the count wrong
   }
   if (!failure_.empty()) FailToOpen(connection, failure_);
-  if (block.Rows() > 0) HandOver(std::move(block));
+  if (block.Rows() > 0) HandOver(static_cast<std::size_t>(read_ - 1) / RowBlock::kRows, std::move(block));
   if (!more) {
     EndReading();
     ended_ = true;
@@ -187,11 +190,83 @@ void SnapshotReader::Count(Connection& connection) {
   sqlite3_exec(db_.get(), kStopMapping, nullptr, nullptr, nullptr);
 }
 
+namespace {
+
+// A whole table, read in the order of its rows, by a name given plainly.
+std::string TableReadWhole(const std::string& source) {
+  std::string_view s = source;
+  auto skipBlanks = [&] {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n')) s.remove_prefix(1);
+  };
+  auto word = [&](std::string_view w) {
+    skipBlanks();
+    if (s.size() < w.size()) return false;
+    for (std::size_t i = 0; i < w.size(); ++i)
+      if ((s[i] | 0x20) != w[i]) return false;
+    s.remove_prefix(w.size());
+    return true;
+  };
+  if (!word("select") || (skipBlanks(), s.empty() || s.front() != '*')) return "";
+  s.remove_prefix(1);
+  if (!word("from")) return "";
+  skipBlanks();
+  std::size_t n = 0;
+  while (n < s.size() && (std::isalnum(static_cast<unsigned char>(s[n])) || s[n] == '_')) ++n;
+  if (n == 0 || std::isdigit(static_cast<unsigned char>(s[0]))) return "";
+  const std::string table(s.substr(0, n));
+  s.remove_prefix(n);
+  while (!s.empty() && (s.back() == ';' || s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+    s.remove_suffix(1);
+  skipBlanks();
+  return s.empty() ? table : "";
+}
+
+// The table's own row number under a name that none of its columns takes.
+const char* RowNumberName(const QueryShape& shape) {
+  for (const char* name : {"_rowid_", "rowid", "oid"})
+    if (shape.ColumnIndex(name) < 0) return name;
+  return nullptr;
+}
+
+}  // namespace
+
+void SnapshotReader::PrepareTailFirst() {
+  const std::string table = TableReadWhole(shape_->source);
+  const char* rowNumber = RowNumberName(*shape_);
+  if (table.empty() || !rowNumber) return;
+  const std::int64_t lastBlock = (count_ - 1) / static_cast<std::int64_t>(RowBlock::kRows);
+  const std::int64_t tailStart = (lastBlock - 1) * static_cast<std::int64_t>(RowBlock::kRows);
+  const std::string ordered = "SELECT * FROM " + table + " ORDER BY " + rowNumber;
+  const std::string lastFirst = ordered + " DESC LIMIT " + std::to_string(count_ - tailStart);
+  sqlite3_stmt* forward = nullptr;
+  sqlite3_stmt* backward = nullptr;
+  // A view or a table without row numbers has no such order: it is read from the start alone.
+  const bool prepared =
+      sqlite3_prepare_v2(db_.get(), ordered.c_str(), -1, &forward, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db_.get(), lastFirst.c_str(), -1, &backward, nullptr) == SQLITE_OK &&
+      sqlite3_column_count(forward) == sqlite3_column_count(query_.get());
+  if (!prepared) {
+    sqlite3_finalize(forward);
+    sqlite3_finalize(backward);
+    return;
+  }
+  query_.reset(forward);
+  tail_.reset(backward);
+  tailStart_ = tailStart;
+}
+
+void SnapshotReader::PutRow(RowBlock& block, sqlite3_stmt* stmt) {
+  const auto& columns = shape_->columns;
+  for (std::size_t c = 0; c < columns.size(); ++c) PutColumn(block, stmt, static_cast<int>(c), columns[c]);
+  block.EndRow();
+}
+
 bool SnapshotReader::ReadBlock(RowBlock& block) {
   const auto& columns = shape_->columns;
   const int n = static_cast<int>(columns.size());
   sqlite3_stmt* stmt = query_.get();
   while (!block.Full()) {
+    if (tailStart_ >= 0 && read_ == tailStart_) return false;  // the rest is the tail's
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) {
       if (count_ >= 0 && read_ != count_) break;
@@ -213,8 +288,7 @@ bool SnapshotReader::ReadBlock(RowBlock& block) {
       Fail("The query " + shape_->source + " changed its columns while it was being opened; open it again.");
       return false;
     }
-    for (int c = 0; c < n; ++c) PutColumn(block, stmt, c, columns[static_cast<std::size_t>(c)]);
-    block.EndRow();
+    PutRow(block, stmt);
     ++read_;
   }
   if (block.Full()) return true;
@@ -223,14 +297,46 @@ bool SnapshotReader::ReadBlock(RowBlock& block) {
   return false;
 }
 
+// The last two blocks, last row first, each turned round once full.
+void SnapshotReader::ReadTail() {
+  constexpr auto kRows = static_cast<std::int64_t>(RowBlock::kRows);
+  for (std::int64_t first = (count_ - 1) / kRows * kRows; first >= tailStart_ && failure_.empty(); first -= kRows) {
+    RowBlock block(shape_->columns.size(), blockBytes_ + blockBytes_ / 32);
+    const std::int64_t rows = std::min(count_, first + kRows) - first;
+    for (std::int64_t i = 0; i < rows; ++i) {
+      const int rc = sqlite3_step(tail_.get());
+      if (rc == SQLITE_ROW) {
+        PutRow(block, tail_.get());
+        continue;
+      }
+      if (rc == SQLITE_DONE)
+        Fail("The table of " + shape_->source + " gave fewer rows when read from its end than when counted (" +
+             std::to_string(count_) + "); open it again.");
+      else
+        Fail("reading " + shape_->source + " failed: " +
+                 FailureInPlainWords(sqlite3_extended_errcode(db_.get()), EngineMessage(db_.get())) + ".",
+             sqlite3_extended_errcode(db_.get()));
+      return;
+    }
+    block.ReverseRows();
+    HandOver(static_cast<std::size_t>(first / kRows), std::move(block));
+  }
+  tail_.reset();
+}
+
 void SnapshotReader::ReadTheRest() {
   const std::size_t columns = shape_->columns.size();
   try {
-    bool more = true;
+    if (tail_) {
+      ReadTail();
+      TellObserver(read_);
+    }
+    bool more = failure_.empty();
     while (more) {
+      const auto index = static_cast<std::size_t>(read_) / RowBlock::kRows;
       RowBlock block(columns, blockBytes_ + blockBytes_ / 32);
       more = ReadBlock(block);
-      if (block.Rows() > 0) HandOver(std::move(block));
+      if (block.Rows() > 0) HandOver(index, std::move(block));
       TellObserver(read_);
     }
   } catch (const std::exception& e) {
@@ -244,16 +350,17 @@ void SnapshotReader::ReadTheRest() {
 }
 
 void SnapshotReader::EndReading() noexcept {
+  tail_.reset();
   query_.reset();
   if (db_) sqlite3_exec(db_.get(), "COMMIT", nullptr, nullptr, nullptr);
   db_.reset();
 }
 
-void SnapshotReader::HandOver(RowBlock block) {
+void SnapshotReader::HandOver(std::size_t index, RowBlock block) {
   block.Trim();
   blockBytes_ = block.Bytes();
   std::lock_guard lock(mutex_);
-  ready_.push_back(std::move(block));
+  ready_.push_back(Placed{index, std::move(block)});
   arrived_.notify_all();
 }
 
@@ -280,7 +387,7 @@ SnapshotReader::Delivery SnapshotReader::Take(bool wait) {
   if (wait) arrived_.wait(lock, [&] { return !ready_.empty() || ended_; });
   Delivery delivery;
   delivery.blocks.reserve(ready_.size());
-  for (RowBlock& b : ready_) delivery.blocks.push_back(std::move(b));
+  for (Placed& b : ready_) delivery.blocks.push_back(std::move(b));
   ready_.clear();
   delivery.ended = ended_;
   delivery.failure = endFailure_;

@@ -25,7 +25,7 @@ using datatest::TestDatabase;
 using datatest::UserAt;
 using testsupport::ReadingHeld;
 
-constexpr int kUsers = 5000;  // several blocks of rows
+constexpr int kUsers = 20000;  // many blocks of rows
 
 class ReadAhead : public ::testing::Test {
  protected:
@@ -70,9 +70,16 @@ TEST_F(ReadAhead, CountPositionsAndBookmarksAreExactBeforeTheRestIsRead) {
   EXPECT_EQ(rs_->AbsolutePosition(), 2999);
   EXPECT_TRUE(held_.StillHeld()) << "moves and bookmarks waited for rows they do not need";
 
+  // The table's last rows are read before the middle, so that the last row is there at once.
+  rs_->MoveLast();
+  EXPECT_EQ(UserAt(*rs_), "user20000");
+  EXPECT_EQ(rs_->CellValue(kUsers - 1500, 1).AsText(), "user18501");
+  EXPECT_TRUE(held_.StillHeld());
+
   held_.Release();
+  rs_->SetBookmark(mark);
   EXPECT_EQ(UserAt(*rs_), "user2999");
-  EXPECT_EQ(rs_->CellValue(kUsers - 1, 1).AsText(), "user5000");
+  EXPECT_EQ(rs_->CellValue(kUsers - 1, 1).AsText(), "user20000");
   EXPECT_EQ(rs_->RecordCount(), kUsers);
   EXPECT_EQ(rs_->AbsolutePosition(), 2999);
   ExpectEveryRowAsRead(kUsers);
@@ -119,7 +126,7 @@ TEST_F(ReadAhead, RowsDeletedChangedAndAddedBeforeTheyAreReadAreSent) {
   rs_->UpdateBatch();
   EXPECT_EQ(db_.Scalar("SELECT count(*) FROM tbl_Korisnici"), std::to_string(kUsers));
   EXPECT_EQ(db_.Scalar("SELECT count(*) FROM tbl_Korisnici WHERE UserID = 4000"), "0");
-  EXPECT_EQ(db_.Scalar("SELECT Ime FROM tbl_Korisnici WHERE UserID = 5000"), "poslednji");
+  EXPECT_EQ(db_.Scalar("SELECT Ime FROM tbl_Korisnici WHERE UserID = 20000"), "poslednji");
   EXPECT_EQ(rs_->Fields("UserID").GetValue().AsInteger(), kUsers + 1);
   rs_->SetBookmark(last);
   EXPECT_EQ(rs_->Fields("Ime").GetValue().AsText(), "poslednji");
@@ -165,9 +172,9 @@ TEST_F(ReadAhead, EndingTheRecordsetWhileTheRestIsReadStopsTheReadingAndFreesThe
 TEST_F(ReadAhead, RequeryWhileTheRestIsReadReadsAFreshSnapshot) {
   OpenHeld();
   held_.Release();
-  db_.Exec("DELETE FROM tbl_Korisnici WHERE UserID > 4500");
+  db_.Exec("DELETE FROM tbl_Korisnici WHERE UserID > 14500");
   rs_->Requery();
-  ExpectEveryRowAsRead(4500);
+  ExpectEveryRowAsRead(14500);
 }
 
 // A file cut short behind the reader's back: the rows read stay readable,
@@ -178,6 +185,8 @@ TEST_F(ReadAhead, RowsThatCouldNotBeReadReportWhyAndTheRestStayReadable) {
   held_.Release();
   EXPECT_EQ(UserAt(*rs_), "user1");
   rs_->MoveLast();
+  EXPECT_EQ(UserAt(*rs_), "user20000");  // read from the end before the file was cut
+  rs_->Move(9999, data::adBookmarkFirst);
   try {
     (void)rs_->Fields("Username").GetValue();
     FAIL() << "a row that was never read has no value";
@@ -223,17 +232,20 @@ TEST(ReadAheadQueries, RecordCountIsTheNumberOfRowsWalked) {
   struct Case {
     const char* source;
     long expected;  // -1: whatever the query gives
+    bool byUserId;  // the rows come in the table's order: UserID 1, 2, ...
   };
   const Case cases[] = {
-      {"SELECT * FROM tbl_Korisnici ORDER BY Ime DESC", 3000},
-      {"SELECT * FROM tbl_Korisnici WHERE UserID % 3 = 0;", 1000},
-      {"SELECT * FROM qry_Korisnici -- every user", 3000},
-      {"WITH n AS (SELECT * FROM tbl_Korisnici WHERE UserID > 1000) SELECT * FROM n", 2000},
-      {"SELECT * FROM tbl_Korisnici WHERE random() % 2 = 0", -1},
-      {"SELECT * FROM tbl_Korisnici WHERE DatumRodjenja < date('now')", 3000},
-      {"PRAGMA table_info(tbl_Korisnici)", 7},
+      {"SELECT * FROM tbl_Korisnici", 5000, true},  // its last rows read first
+      {" select *  from tbl_korisnici ; ", 5000, true},
+      {"SELECT * FROM tbl_Korisnici ORDER BY Ime DESC", 5000, false},
+      {"SELECT * FROM tbl_Korisnici WHERE UserID % 3 = 0;", 1666, false},
+      {"SELECT * FROM qry_Korisnici -- every user", 5000, true},
+      {"WITH n AS (SELECT * FROM tbl_Korisnici WHERE UserID > 1000) SELECT * FROM n", 4000, false},
+      {"SELECT * FROM tbl_Korisnici WHERE random() % 2 = 0", -1, false},
+      {"SELECT * FROM tbl_Korisnici WHERE DatumRodjenja < date('now')", 5000, true},
+      {"PRAGMA table_info(tbl_Korisnici)", 7, false},
   };
-  TestDatabase db(3000);
+  TestDatabase db(5000);
   auto connection = db.Connect();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -243,7 +255,12 @@ TEST(ReadAheadQueries, RecordCountIsTheNumberOfRowsWalked) {
       EXPECT_EQ(count, c.expected);
     }
     long walked = 0;
-    for (; !rs->Eof(); rs->MoveNext()) ++walked;
+    for (; !rs->Eof(); rs->MoveNext()) {
+      ++walked;
+      if (c.byUserId) {
+        ASSERT_EQ(rs->Fields("UserID").GetValue().AsInteger(), walked);
+      }
+    }
     EXPECT_EQ(walked, count);
     if (count > 0) {
       rs->MoveLast();

@@ -30,28 +30,28 @@ std::string Described(const Value& v) {
   return "?";
 }
 
+// The rows in blocks, placed last block first as a reader from the end places them.
 RowStore StoreOf(const std::vector<std::vector<Value>>& rows) {
-  RowStore store(rows.front().size());
-  RowBlock block(rows.front().size());
+  std::vector<RowBlock> blocks;
   for (const auto& row : rows) {
-    for (const Value& v : row) block.PutValue(v);
-    block.EndRow();
-    if (block.Full()) {
-      store.Append(std::move(block));
-      block = RowBlock(rows.front().size());
-    }
+    if (blocks.empty() || blocks.back().Full()) blocks.emplace_back(rows.front().size());
+    for (const Value& v : row) blocks.back().PutValue(v);
+    blocks.back().EndRow();
   }
-  if (block.Rows() > 0) store.Append(std::move(block));
+  RowStore store(rows.front().size());
+  for (std::size_t b = blocks.size(); b-- > 0;) store.Place(b, std::move(blocks[b]));
   return store;
 }
 
 void ExpectRowsHeld(const RowStore& store, const std::vector<std::vector<Value>>& rows) {
-  ASSERT_EQ(store.RowCount(), static_cast<std::int64_t>(rows.size()));
-  for (std::size_t r = 0; r < rows.size(); ++r)
+  EXPECT_FALSE(store.Holds(static_cast<std::int64_t>(rows.size())));
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    ASSERT_TRUE(store.Holds(static_cast<std::int64_t>(r))) << r;
     for (std::size_t c = 0; c < rows[r].size(); ++c) {
       SCOPED_TRACE("row " + std::to_string(r) + ", column " + std::to_string(c) + ": " + Described(rows[r][c]));
       ASSERT_EQ(store.ValueAt(static_cast<std::int64_t>(r), c), rows[r][c]);
     }
+  }
 }
 
 TEST(RowStore, EveryKindOfValueComesBackAsItWentIn) {
@@ -95,6 +95,20 @@ TEST(RowStore, RowsOfEveryWidthKeepEachCellInPlace) {
     rows.push_back({Value::Integer(static_cast<std::int64_t>(n)), Value::Text(std::string(n, 'x')), Value::Text("posle"),
                     Value::Null()});
   ExpectRowsHeld(StoreOf(rows), rows);
+}
+
+TEST(RowStore, RowsAddedLastFirstAndTurnedRoundKeepTheirOrder) {
+  RowBlock block(1);
+  for (int i = 9; i >= 0; --i) {
+    block.PutInteger(i);
+    block.EndRow();
+  }
+  block.ReverseRows();
+  RowStore store(1);
+  store.Place(3, std::move(block));
+  EXPECT_FALSE(store.Holds(0)) << "blocks not yet placed hold no rows";
+  EXPECT_FALSE(store.Holds(3 * RowBlock::kRows + 10));
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(store.ValueAt(3 * RowBlock::kRows + i, 0), Value::Integer(i));
 }
 
 TEST(RowStore, ManyBlocksAndRowsPutBackAfterASend) {
