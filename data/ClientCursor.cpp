@@ -11,7 +11,10 @@
 namespace data {
 
 ClientCursor::ClientCursor(PreparedQuery query, bool writable)
-    : shape_(std::move(query.shape)), writable_(writable), cells_(shape_->columns.size()) {
+    : shape_(std::move(query.shape)),
+      writable_(writable),
+      cells_(shape_->columns.size()),
+      changes_(shape_->columns.size()) {
   ReadAll(query.statement);
   GoTo(0);
 }
@@ -19,12 +22,11 @@ ClientCursor::ClientCursor(PreparedQuery query, bool writable)
 void ClientCursor::ReadAll(Statement& statement) {
   const auto& columns = shape_->columns;
   const int n = static_cast<int>(columns.size());
-  sqlite3_stmt* stmt = statement.get();
+  const engine::Statement& stmt = statement.Engine();
   while (statement.Step()) {
     const std::int64_t row = cells_.AppendRow();
     Value* values = cells_.Row(row);
     for (int c = 0; c < n; ++c) values[c] = ReadColumnValue(stmt, c, columns[static_cast<std::size_t>(c)]);
-    status_.push_back(kUnmodified);
     order_.push_back(row);
     positionOf_.push_back(row);
   }
@@ -136,8 +138,8 @@ long ClientCursor::AbsolutePosition() const {
 // --- values ---
 
 const Value* ClientCursor::ValuesNow(std::int64_t row) const {
-  if (State(row) == kModified) return edits_.find(row)->second.data();
-  return cells_.Row(row);
+  const Value* now = changes_.ValuesNow(row);
+  return now ? now : cells_.Row(row);
 }
 
 Value ClientCursor::GetValue(int column) const {
@@ -167,35 +169,7 @@ void ClientCursor::SetValue(int column, const Value& value) {
   const std::int64_t row = CurrentRow();
   const ColumnInfo& info = shape_->columns[static_cast<std::size_t>(column)];
   Value converted = ConvertForColumn(value, info, CurrentTextForm());
-  auto& status = status_[static_cast<std::size_t>(row)];
-  Value* read = cells_.Row(row);
-  switch (State(row)) {
-    case kNew:
-      read[column] = std::move(converted);
-      status = kNew;
-      break;
-    case kUnmodified: {
-      if (converted == read[column]) return;  // the same value again changes nothing
-      std::vector<Value> now(read, read + cells_.Columns());
-      now[static_cast<std::size_t>(column)] = std::move(converted);
-      edits_[row] = std::move(now);
-      status = kModified;
-      break;
-    }
-    case kModified: {
-      std::vector<Value>& now = edits_[row];
-      now[static_cast<std::size_t>(column)] = std::move(converted);
-      if (std::equal(now.begin(), now.end(), read)) {  // changed back to what was read: nothing waits
-        edits_.erase(row);
-        status = kUnmodified;
-      } else {
-        status = kModified;
-      }
-      break;
-    }
-    default: NoCurrentRow();
-  }
-  Changed();
+  if (changes_.SetValue(row, column, std::move(converted), RowValues(cells_.Row(row)))) Changed();
 }
 
 // --- rows added, cancelled, deleted ---
@@ -212,7 +186,7 @@ void ClientCursor::AddNew() {
   RequireChangeable();
   beforeAddNew_ = Place{where_, where_ == Where::OnRow ? order_[static_cast<std::size_t>(position_)] : -1};
   const std::int64_t row = cells_.AppendRow();
-  status_.push_back(kNew);
+  changes_.Add(row);
   positionOf_.push_back(static_cast<std::int64_t>(order_.size()));
   order_.push_back(row);
   lastAdded_ = row;
@@ -223,11 +197,9 @@ void ClientCursor::AddNew() {
 void ClientCursor::CancelUpdate() {
   if (where_ != Where::OnRow) return;  // nothing is being changed
   const std::int64_t row = order_[static_cast<std::size_t>(position_)];
-  switch (State(row)) {
-    case kNew: {
+  switch (changes_.Cancel(row)) {
+    case ChangeSet::State::New: {
       RemoveFromOrder(position_);
-      status_[static_cast<std::size_t>(row)] = kGone;
-      std::fill(cells_.Row(row), cells_.Row(row) + cells_.Columns(), Value());
       if (row != lastAdded_) {
         GoTo(position_);
       } else if (beforeAddNew_.where == Where::OnRow && positionOf_[static_cast<std::size_t>(beforeAddNew_.row)] >= 0) {
@@ -238,10 +210,7 @@ void ClientCursor::CancelUpdate() {
       lastAdded_ = -1;
       break;
     }
-    case kModified:
-      edits_.erase(row);
-      status_[static_cast<std::size_t>(row)] = kUnmodified;
-      break;
+    case ChangeSet::State::Modified: break;
     default: return;
   }
   Changed();
@@ -254,15 +223,7 @@ void ClientCursor::Delete(AffectEnum affect) {
   const std::int64_t row = CurrentRow();
   const long position = position_;
   RemoveFromOrder(position);
-  auto& status = status_[static_cast<std::size_t>(row)];
-  if (State(row) == kNew) {  // never sent: it simply goes
-    status = kGone;
-    std::fill(cells_.Row(row), cells_.Row(row) + cells_.Columns(), Value());
-    if (lastAdded_ == row) lastAdded_ = -1;
-  } else {
-    edits_.erase(row);
-    status = kDeleted;
-  }
+  if (changes_.Delete(row) == ChangeSet::State::New && lastAdded_ == row) lastAdded_ = -1;
   where_ = Where::Deleted, position_ = position, deleted_ = row;
   Changed();
 }
@@ -289,85 +250,38 @@ long ClientCursor::Status() const {
   if (where_ == Where::OnRow) row = order_[static_cast<std::size_t>(position_)];
   else if (where_ == Where::Deleted) row = deleted_;
   else NoCurrentRow();
-  const std::uint16_t status = status_[static_cast<std::size_t>(row)];
-  long result = adRecUnmodified;
-  switch (status & kStateMask) {
-    case kNew: result = adRecNew; break;
-    case kModified: result = adRecModified; break;
-    case kDeleted:
-    case kGone: result = adRecDeleted; break;
-    default: break;
-  }
-  if (status & kConflict) result |= adRecConcurrencyViolation;
-  if (status & kRefused) result |= adRecIntegrityViolation;
-  return result;
+  return changes_.Status(row);
 }
 
 // --- sending ---
 
-std::vector<PendingChange> ClientCursor::PendingChanges(AffectEnum affect) const {
-  std::vector<PendingChange> deletes, updates, inserts;
-  auto take = [&](std::int64_t row) {
-    PendingChange change{row, PendingChange::Kind::Update, cells_.Row(row), ValuesNow(row)};
-    switch (State(row)) {
-      case kDeleted: change.kind = PendingChange::Kind::Delete, deletes.push_back(change); break;
-      case kModified: updates.push_back(change); break;
-      case kNew: change.kind = PendingChange::Kind::Insert, inserts.push_back(change); break;
-      default: break;
-    }
-  };
-  if (affect == adAffectAll) {
-    for (std::int64_t row = 0; row < cells_.RowCount(); ++row)
-      if (State(row) != kUnmodified && State(row) != kGone) take(row);
-  } else if (affect == adAffectCurrent) {
-    if (where_ == Where::OnRow) take(order_[static_cast<std::size_t>(position_)]);
-    else if (where_ == Where::Deleted) take(deleted_);
-  } else {
-    throw RuntimeError(ErrorNumber::WrongArguments, "UpdateBatch sends all rows (adAffectAll) or the current one (adAffectCurrent).");
-  }
-  // Deletes first, so that a new row may take a value that a deleted row gave up.
-  deletes.insert(deletes.end(), updates.begin(), updates.end());
-  deletes.insert(deletes.end(), inserts.begin(), inserts.end());
-  return deletes;
+void ClientCursor::RowsRead::Replace(std::int64_t row, std::vector<Value>&& values) {
+  std::move(values.begin(), values.end(), cells_.Row(row));
 }
 
-void ClientCursor::TakeSent(std::vector<SentRow>& sent) {
-  for (SentRow& r : sent) {
-    auto& status = status_[static_cast<std::size_t>(r.row)];
-    Value* read = cells_.Row(r.row);
-    if (!r.saved) {
-      status = static_cast<std::uint16_t>((status & kStateMask) | (r.conflict ? kConflict : kRefused));
-      continue;
-    }
-    switch (r.kind) {
-      case PendingChange::Kind::Delete:
-        status = kGone;
-        std::fill(read, read + cells_.Columns(), Value());
-        break;
-      case PendingChange::Kind::Update: {
-        auto it = edits_.find(r.row);
-        std::move(it->second.begin(), it->second.end(), read);
-        edits_.erase(it);
-        status = kUnmodified;
-        break;
-      }
-      case PendingChange::Kind::Insert:
-        std::move(r.stored.begin(), r.stored.end(), read);
-        status = kUnmodified;
-        if (lastAdded_ == r.row) lastAdded_ = -1;
-        break;
-    }
-  }
+void ClientCursor::RowsRead::Forget(std::int64_t row) {
+  std::fill(cells_.Row(row), cells_.Row(row) + cells_.Columns(), Value());
+}
+
+std::vector<PendingChange> ClientCursor::PendingChanges(AffectEnum affect) const {
+  if (affect == adAffectAll) return changes_.Pending(rowsRead_);
+  if (affect != adAffectCurrent)
+    throw RuntimeError(ErrorNumber::WrongArguments,
+                       "UpdateBatch sends all rows (adAffectAll) or the current one (adAffectCurrent).");
+  if (where_ == Where::OnRow) return changes_.PendingOf(order_[static_cast<std::size_t>(position_)], rowsRead_);
+  if (where_ == Where::Deleted) return changes_.PendingOf(deleted_, rowsRead_);
+  return {};
 }
 
 void ClientCursor::UpdateBatch(AffectEnum affect, Connection& connection) {
   const std::vector<PendingChange> changes = PendingChanges(affect);
   if (changes.empty()) return;
   BatchSender sender(connection, *shape_);
-  std::vector<SentRow> sent = sender.Send(changes);
-  TakeSent(sent);
+  SendReport report = sender.Send(changes);
+  changes_.TakeSent(changes, report, rowsRead_);
+  if (lastAdded_ >= 0 && changes_.StateOf(lastAdded_) != ChangeSet::State::New) lastAdded_ = -1;
   Changed();
-  BatchSender::ReportRefusedRows(connection, *shape_, sent);
+  BatchSender::ReportUnsavedRows(connection, *shape_, report, changes.size());
 }
 
 }  // namespace data

@@ -1,19 +1,18 @@
 #pragma once
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "data/CellStore.h"
+#include "data/ChangeSet.h"
 #include "data/Cursor.h"
-#include "data/PendingChange.h"
 #include "data/Query.h"
 
 namespace data {
 
 // The client cursor: every row read into memory at open. Rows can be walked
 // both ways, bookmarked, changed, added and deleted; changes wait in the
-// rows until UpdateBatch sends them. Deleted rows leave the rows shown at
+// change set until UpdateBatch sends them. Deleted rows leave the rows shown at
 // once (RecordCount counts only the rows shown) but stay pending until sent.
 class ClientCursor final : public Cursor {
  public:
@@ -46,8 +45,18 @@ class ClientCursor final : public Cursor {
 
  private:
   enum class Where { Bof, OnRow, Deleted, Eof };
-  enum RowState : std::uint16_t { kUnmodified = 0, kModified = 1, kNew = 2, kDeleted = 3, kGone = 4, kStateMask = 0xFF };
-  enum RowFlag : std::uint16_t { kConflict = 0x100, kRefused = 0x200 };
+
+  // The change set's view of the rows as read.
+  class RowsRead final : public ChangeSet::ReadRows {
+   public:
+    explicit RowsRead(CellStore& cells) : cells_(cells) {}
+    RowValues Read(std::int64_t row) const override { return RowValues(cells_.Row(row)); }
+    void Replace(std::int64_t row, std::vector<Value>&& values) override;
+    void Forget(std::int64_t row) override;
+
+   private:
+    CellStore& cells_;
+  };
 
   struct Place {
     Where where = Where::Bof;
@@ -62,15 +71,13 @@ class ClientCursor final : public Cursor {
   void RemoveFromOrder(long position);
   void Changed() noexcept { version_ = NextSequenceNumber(); }
   std::vector<PendingChange> PendingChanges(AffectEnum affect) const;
-  void TakeSent(std::vector<SentRow>& sent);
   [[noreturn]] void NoCurrentRow() const;
-  std::uint16_t State(std::int64_t row) const { return status_[static_cast<std::size_t>(row)] & kStateMask; }
 
   std::shared_ptr<const QueryShape> shape_;
   bool writable_;
-  CellStore cells_;                       // values as read; a new row's values as set
-  std::vector<std::uint16_t> status_;     // per row: RowState | RowFlag
-  std::unordered_map<std::int64_t, std::vector<Value>> edits_;  // changed rows: their values now
+  CellStore cells_;                       // values as read
+  RowsRead rowsRead_{cells_};
+  ChangeSet changes_;
   std::vector<std::int64_t> order_;       // the rows shown, in order
   std::vector<std::int64_t> positionOf_;  // per row: its index in order_, or -1
   Where where_ = Where::Bof;

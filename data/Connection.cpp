@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <system_error>
 #include <vector>
-
-#include <sqlite3.h>
 
 #include "data/ConnectionString.h"
 #include "data/ProviderError.h"
 #include "data/RuntimeError.h"
+#include "data/engine/Database.h"
+#include "data/engine/Open.h"
 
 namespace data {
 
@@ -19,48 +17,18 @@ namespace {
 constexpr const char* kProvider = "Microsoft.Jet.OLEDB.4.0";
 constexpr int kDefaultBusyTimeoutMs = 2000;
 
-struct CloseDatabase {
-  void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
-};
-using DatabaseHandle = std::unique_ptr<sqlite3, CloseDatabase>;
-
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
          });
 }
 
-bool StartsWithIgnoringCase(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && EqualsIgnoringCase(s.substr(0, prefix.size()), prefix);
-}
-
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
-
-// The Data Source must name an existing plain file; SQLite would otherwise
-// quietly open a private in-memory or URI database, or create a new file.
-void RequirePlainExistingFile(Errors& errors, const std::string& path) {
-  auto refuse = [&](int code, const std::string& why) {
-    ThrowProviderFailure(errors, code, ErrorNumber::ProviderFailure, why);
-  };
-  if (path.empty()) refuse(SQLITE_CANTOPEN, "The connection string names no Data Source: there is no database file to open.");
-  if (path == ":memory:" || StartsWithIgnoringCase(path, "file:"))
-    refuse(SQLITE_CANTOPEN, "The Data Source " + Quoted(path) + " is not the path of a database file.");
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (!std::filesystem::exists(status))
-    refuse(SQLITE_CANTOPEN, "The database file " + Quoted(path) + " does not exist.");
-  if (std::filesystem::is_directory(status))
-    refuse(SQLITE_CANTOPEN, "The Data Source " + Quoted(path) + " is a folder, not a database file.");
-  if (!std::filesystem::is_regular_file(status))
-    refuse(SQLITE_CANTOPEN, "The Data Source " + Quoted(path) + " is not a regular file.");
-  if (std::filesystem::file_size(path, ec) == 0 && !ec)
-    refuse(SQLITE_NOTADB, "The file " + Quoted(path) + " is empty; it is not a database.");
-}
 
 }  // namespace
 
 struct Connection::Impl {
-  DatabaseHandle db;
+  std::unique_ptr<engine::Database> db;
   std::string dataSource;
   int busyTimeoutMs = kDefaultBusyTimeoutMs;
   std::vector<ConnectionUser*> users;
@@ -97,36 +65,11 @@ void Connection::Open(const std::string& connectionString, const std::string& us
                        "The provider " + Quoted(*provider) + " cannot be found; this program works with " + kProvider +
                            ".");
   const std::string path = parts.Get("Data Source").value_or("");
-  RequirePlainExistingFile(errors_, path);
-
-  sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-  DatabaseHandle db(raw);  // closed on every failure below, also when the open itself failed
-  if (rc != SQLITE_OK)
-    ThrowProviderFailure(errors_, raw ? sqlite3_extended_errcode(raw) : rc, ErrorNumber::ProviderFailure,
-                         "The database file " + Quoted(path) + " cannot be opened: " + EngineMessage(raw) + ".");
-  sqlite3_extended_result_codes(db.get(), 1);
-  sqlite3_busy_timeout(db.get(), impl_->busyTimeoutMs);
-  if (sqlite3_db_readonly(db.get(), "main") == 1)
-    ThrowProviderFailure(errors_, SQLITE_READONLY, ErrorNumber::ProviderFailure,
-                         "The database file " + Quoted(path) + " is read-only; it must be writable.");
-
-  // SQLite reads the file only at the first statement: that is where a file
-  // that is no database, a damaged one or a locked one shows itself.
-  const int probe = sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_schema; PRAGMA foreign_keys = ON; PRAGMA temp_store = MEMORY;", nullptr,
-                                 nullptr, nullptr);
-  if (probe != SQLITE_OK) {
-    const int code = sqlite3_extended_errcode(db.get());
-    std::string why;
-    switch (code & 0xFF) {
-      case SQLITE_NOTADB: why = " is not a database"; break;
-      case SQLITE_CORRUPT: why = " is damaged"; break;
-      case SQLITE_BUSY:
-      case SQLITE_LOCKED: why = " is locked by another program"; break;
-      default: why = " cannot be read"; break;
-    }
-    ThrowProviderFailure(errors_, code, ErrorNumber::ProviderFailure,
-                         "The file " + Quoted(path) + why + " (" + EngineMessage(db.get()) + ").");
+  std::unique_ptr<engine::Database> db;
+  try {
+    db = engine::Open(engine::OpenRequest{path, impl_->busyTimeoutMs});
+  } catch (const engine::Failure& failure) {
+    ThrowProviderFailure(errors_, failure, ErrorNumber::ProviderFailure, failure.message);
   }
   impl_->db = std::move(db);
   impl_->dataSource = path;
@@ -142,9 +85,9 @@ void Connection::Close() {
 
 ObjectStateEnum Connection::State() const noexcept { return impl_->db ? adStateOpen : adStateClosed; }
 
-sqlite3* Connection::Handle() const {
+engine::Database& Connection::Engine() const {
   if (!impl_->db) throw RuntimeError(ErrorNumber::ObjectClosed, "The connection is closed.");
-  return impl_->db.get();
+  return *impl_->db;
 }
 
 const std::string& Connection::DataSource() const noexcept { return impl_->dataSource; }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+
+#include <sqlite3.h>
+
+#include "data/engine/Database.h"
+#include "data/engine/Open.h"
+
+namespace data::engine::sqlite {
+
+// A database file opened through SQLite's C interface.
+class SqliteDatabase final : public Database {
+ public:
+  // Opens an existing plain file read-write; never creates one.
+  static std::unique_ptr<SqliteDatabase> Open(const OpenRequest& request);
+  ~SqliteDatabase() override;
+  SqliteDatabase(const SqliteDatabase&) = delete;
+  SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+  std::string Source() const override;
+  std::unique_ptr<Statement> Prepare(std::string_view sql, std::string_view* rest, TablesRead* reads) override;
+
+  void Begin() override;
+  void Commit() override;
+  void Rollback() noexcept override;
+  void Savepoint() override;
+  void ReleaseSavepoint() override;
+  void RollbackToSavepoint() override;
+  bool InTransaction() const noexcept override { return sqlite3_get_autocommit(db_) == 0; }
+
+  std::int64_t RowsChanged() const noexcept override { return sqlite3_changes(db_); }
+  std::int64_t LastInsertedRowId() const noexcept override { return sqlite3_last_insert_rowid(db_); }
+  Failure LastFailure() const override;
+
+  std::optional<ColumnFacts> FactsOf(const std::string& database, const std::string& table,
+                                     const std::string& column) override;
+  std::vector<std::string> PrimaryKeyOf(const std::string& table) override;
+  bool FailedStatementsMayLeaveWork(const std::string& table) override;
+
+ private:
+  explicit SqliteDatabase(sqlite3* db) noexcept : db_(db) {}
+  void Run(std::unique_ptr<Statement>& cached, std::string_view sql);
+
+  sqlite3* db_;
+  // Prepared once: a send runs them for every row that needs a savepoint.
+  std::unique_ptr<Statement> savepoint_, release_, rollbackTo_;
+};
+
+}  // namespace data::engine::sqlite
