@@ -59,12 +59,12 @@ Value ReadColumnValue(const engine::Statement& statement, int index, const Colum
     case engine::Cell::Type::Text:
       if (column.kind == ColumnKind::Date) {
         DateTime d;
-        if (ParseCanonicalDate(cell.bytes, column.dateWithTime, d)) return Value::Date(d);
+        if (ParseCanonicalDate(cell.Bytes(), column.dateWithTime, d)) return Value::Date(d);
       }
-      return Value::Text(cell.bytes.data(), cell.bytes.size());
+      return Value::Text(cell.data, cell.size);
     case engine::Cell::Type::Blob: break;
   }
-  return Value::Text(cell.bytes.data(), cell.bytes.size());  // a blob: shown as its bytes
+  return Value::Text(cell.data, cell.size);  // a blob: shown as its bytes
 }
 
 void BindColumnValue(engine::Statement& statement, int index, const Value& value, const ColumnInfo* column,

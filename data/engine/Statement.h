@@ -1,18 +1,24 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace data::engine {
 
-// One value of a result row as the engine holds it. `bytes` (Text, Blob)
-// stays valid until the statement steps, is reset or is destroyed.
+// One value of a result row as the engine holds it. The bytes (Text, Blob)
+// stays valid until the statement steps again, is reset or is destroyed.
 struct Cell {
-  enum class Type { Null, Integer, Double, Text, Blob };
+  enum class Type : std::uint8_t { Null, Integer, Double, Text, Blob };
   Type type = Type::Null;
-  std::int64_t integer = 0;
-  double real = 0;
-  std::string_view bytes;
+  std::size_t size = 0;  // Text, Blob: bytes at `data`
+  union {
+    std::int64_t integer = 0;
+    double real;
+    const char* data;
+  };
+  std::string_view Bytes() const noexcept { return std::string_view(data, size); }
 };
 
 // Where a result column comes from, when it is a plain column of a table;
@@ -28,7 +34,9 @@ struct ColumnDescription {
 enum class TextLifetime { Copied, OutlivesBinding };
 
 // A prepared statement of one engine. Parameters are numbered from 1,
-// columns from 0. Every failing call throws engine::Failure.
+// columns from 0. Every failing call throws engine::Failure. A step that
+// yields a row fills in the row's cells, so that reading a value, which
+// happens for every value of every row, is no call into the engine.
 class Statement {
  public:
   virtual ~Statement() = default;
@@ -44,10 +52,14 @@ class Statement {
   virtual void Reset() noexcept = 0;
 
   virtual int ColumnCount() const noexcept = 0;
-  virtual Cell Column(int index) const noexcept = 0;
+  // A value of the row the last step yielded.
+  const Cell& Column(int index) const noexcept { return row_[static_cast<std::size_t>(index)]; }
   virtual ColumnDescription Describe(int index) const noexcept = 0;
   // True when running the statement cannot change the file.
   virtual bool ReadsOnly() const noexcept = 0;
+
+ protected:
+  std::vector<Cell> row_;
 };
 
 }  // namespace data::engine

@@ -152,7 +152,7 @@ std::vector<std::string> SqliteDatabase::PrimaryKeyOf(const std::string& table) 
   auto info = Prepare("SELECT name FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk", nullptr, nullptr);
   info->BindText(1, table, TextLifetime::Copied);
   std::vector<std::string> key;
-  while (info->Step()) key.emplace_back(info->Column(0).bytes);
+  while (info->Step()) key.emplace_back(info->Column(0).Bytes());
   return key;
 }
 

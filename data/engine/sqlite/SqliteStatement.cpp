@@ -8,6 +8,36 @@ namespace {
 
 std::string_view Text(const char* s) { return s ? std::string_view(s) : std::string_view(); }
 
+Cell CellOf(sqlite3_value* v) noexcept {
+  Cell cell;
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: break;
+    case SQLITE_INTEGER:
+      cell.type = Cell::Type::Integer;
+      cell.integer = sqlite3_value_int64(v);
+      break;
+    case SQLITE_FLOAT:
+      cell.type = Cell::Type::Double;
+      cell.real = sqlite3_value_double(v);
+      break;
+    case SQLITE_TEXT: {
+      const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+      cell.type = Cell::Type::Text;
+      cell.size = static_cast<std::size_t>(sqlite3_value_bytes(v));
+      cell.data = p ? p : "";
+      break;
+    }
+    default: {
+      const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
+      cell.type = Cell::Type::Blob;
+      cell.size = static_cast<std::size_t>(sqlite3_value_bytes(v));
+      cell.data = p ? p : "";
+      break;
+    }
+  }
+  return cell;
+}
+
 }  // namespace
 
 // A failed bind leaves no message on the handle; the code's own words tell it.
@@ -29,7 +59,10 @@ void SqliteStatement::BindText(int index, std::string_view utf8, TextLifetime li
 
 bool SqliteStatement::Step() {
   const int rc = sqlite3_step(stmt_);
-  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_ROW) {
+    ReadRow();
+    return true;
+  }
   if (rc == SQLITE_DONE) return false;
   Check(rc, db_);
   return false;
@@ -40,34 +73,9 @@ void SqliteStatement::Reset() noexcept {
   sqlite3_clear_bindings(stmt_);
 }
 
-// One look-up of the column, then the value's own accessors: this runs for every value read.
-Cell SqliteStatement::Column(int index) const noexcept {
-  sqlite3_value* v = sqlite3_column_value(stmt_, index);
-  Cell cell;
-  switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL: break;
-    case SQLITE_INTEGER:
-      cell.type = Cell::Type::Integer;
-      cell.integer = sqlite3_value_int64(v);
-      break;
-    case SQLITE_FLOAT:
-      cell.type = Cell::Type::Double;
-      cell.real = sqlite3_value_double(v);
-      break;
-    case SQLITE_TEXT: {
-      const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-      cell.type = Cell::Type::Text;
-      cell.bytes = std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
-      break;
-    }
-    default: {
-      const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
-      cell.type = Cell::Type::Blob;
-      cell.bytes = std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
-      break;
-    }
-  }
-  return cell;
+// One look-up of each column, then the value's own accessors: this runs for every value read.
+void SqliteStatement::ReadRow() noexcept {
+  for (std::size_t i = 0; i < row_.size(); ++i) row_[i] = CellOf(sqlite3_column_value(stmt_, static_cast<int>(i)));
 }
 
 ColumnDescription SqliteStatement::Describe(int index) const noexcept {

@@ -8,7 +8,8 @@ namespace data::engine::sqlite {
 
 class SqliteStatement final : public Statement {
  public:
-  SqliteStatement(sqlite3* db, sqlite3_stmt* prepared) noexcept : db_(db), stmt_(prepared) {}
+  SqliteStatement(sqlite3* db, sqlite3_stmt* prepared)
+      : db_(db), stmt_(prepared) { row_.resize(static_cast<std::size_t>(sqlite3_column_count(prepared))); }
   ~SqliteStatement() override { sqlite3_finalize(stmt_); }
   SqliteStatement(const SqliteStatement&) = delete;
   SqliteStatement& operator=(const SqliteStatement&) = delete;
@@ -22,12 +23,12 @@ class SqliteStatement final : public Statement {
   void Reset() noexcept override;
 
   int ColumnCount() const noexcept override { return sqlite3_column_count(stmt_); }
-  Cell Column(int index) const noexcept override;
   ColumnDescription Describe(int index) const noexcept override;
   bool ReadsOnly() const noexcept override { return sqlite3_stmt_readonly(stmt_) != 0; }
 
  private:
   void CheckBind(int resultCode) const;
+  void ReadRow() noexcept;
 
   sqlite3* db_;
   sqlite3_stmt* stmt_;
