@@ -3,7 +3,10 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test bench reset-data clean
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: all deps configure build run test bench fuzz reset-data clean
 
 all: build
 
@@ -26,10 +29,20 @@ bench: build
 	@cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	@QT_QPA_PLATFORM=offscreen scripts/run-benchmarks.sh $(BUILD)
 
-# Puts the sample database back as it was shipped.
+# Builds the fuzz targets with clang and runs each for FUZZ_SECONDS, from
+# the seeds in fuzz/seeds; what they find goes to $(FUZZ_BUILD)/findings.
+fuzz: deps
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRALMONA_FUZZ=ON \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build $(FUZZ_BUILD) --target fuzz_targets -j $(JOBS)
+	@scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# Puts the sample database back as it was shipped. The file goes together
+# with the journal and WAL files SQLite may have left beside it.
+DB_FILE = $(BUILD)/bin/Data/db1.mdb
 reset-data: configure
-	rm -f $(BUILD)/bin/Data/db1.mdb
+	rm -f $(DB_FILE) $(DB_FILE)-journal $(DB_FILE)-wal $(DB_FILE)-shm
 	@cmake --build $(BUILD) --target sample_data
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)

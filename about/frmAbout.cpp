@@ -12,6 +12,7 @@
 #include "data/RuntimeError.h"
 #include "platform/AppInfo.h"
 #include "platform/Registry.h"
+#include "platform/RuntimeErrorNumbers.h"
 #include "platform/Shell.h"
 #include "ui/Interaction.h"
 #include "ui/TabOrder.h"
@@ -79,7 +80,7 @@ class SurfaceMouseMoves final : public QObject {
 // The value's bytes as text, without a closing NUL. A value with no data has
 // no last byte to look at: that is a run-time error.
 std::string ValueText(const std::vector<std::uint8_t>& buffer, std::uint32_t size) {
-  if (size == 0) throw data::RuntimeError(5, "Invalid procedure call or argument");
+  if (size == 0) throw data::RuntimeError(platform::ErrorNumber::InvalidProcedureCall, "Invalid procedure call or argument");
   std::string text(buffer.begin(), buffer.begin() + size);
   if (text.back() == '\0') text.pop_back();
   return text;

@@ -14,9 +14,13 @@ namespace app {
 
 namespace {
 
-constexpr int kButtonTops[] = {154, 928, 1702, 2476, 3251};
+constexpr int kChapterCount = 5;
 
-const QString kChapterTitles[] = {
+// Where the chapter buttons stand, in twips: one column, one above the other.
+constexpr int kButtonLeft = 120, kButtonWidth = 5655, kButtonHeight = 615;
+constexpr int kButtonTops[kChapterCount] = {154, 928, 1702, 2476, 3251};
+
+const QString kChapterTitles[kChapterCount] = {
     "3.2. Otvaranje konekcije, preuzimanje podataka, zatvaranje konekcije",
     "3.3. Prikazivanje podataka u DataGrid kontroli",
     "3.4. Prolazak kroz recordset \"rucno\"",
@@ -49,9 +53,9 @@ ui::FormDesign Design() {
 
 frmMainControls::frmMainControls(ui::Form& form) {
   QWidget* client = form.Client();
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < kChapterCount; ++i) {
     auto* button = cmdMenu.Add(i, new ui::CommandButton(client));
-    ui::Place(button, 120, kButtonTops[i], 5655, 615);
+    ui::Place(button, kButtonLeft, kButtonTops[i], kButtonWidth, kButtonHeight);
   }
   mnuChapters = ui::AddMenu(form.MenuBar(), "&Poglavlje");
   mnuChaChapter.Add(0, new ui::MenuEntry(mnuChapters, "Chapter"));
@@ -68,7 +72,7 @@ frmMain::frmMain() : FormOf(Design()) {}
 
 void frmMain::Form_Load() {
   auto& c = Ctl();
-  for (int i = 0; i < 5; ++i) c.cmdMenu(i).SetCaption(kChapterTitles[i]);
+  for (int i = 0; i < kChapterCount; ++i) c.cmdMenu(i).SetCaption(kChapterTitles[i]);
   BuildChapterMenu();
   c.cmdMenu.OnClick([this](std::int16_t index) { cmdMenu_Click(index); });
   c.mnuChaChapter.OnClick([this](std::int16_t index) { mnuChaChapter_Click(index); });

@@ -1,8 +1,9 @@
 #include <QApplication>
+#include <cstdlib>
 
 #include "about/Pictures.h"
 #include "app/DesktopTextForm.h"
-#include "app/basMain.h"
+#include "app/Main.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -10,6 +11,6 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(about::AppIcon());
   app::UseDesktopTextForm();
-  app::Main();
+  if (!app::Main()) return EXIT_FAILURE;
   return QApplication::exec();
 }

@@ -5,9 +5,9 @@
 // what is already there, so ten times the rows costs about ten times the time.
 #include <QApplication>
 
-#include "app/basMain.h"
 #include "bench/ChapterBench.h"
 #include "chapters/frmChapter32.h"
+#include "common/DataSource.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "data/TextForm.h"
@@ -22,12 +22,12 @@ void PrintWithSqlite(const bench::fs::path& file) {
 // The same rows read and turned into text by the data layer alone, with no
 // text box: the part of the click that is not the window's.
 void ReadWithDataLayer(const bench::fs::path& file) {
-  const std::string connString = app::ConnectionStringFor(file.string());
+  const std::string connString = common::ConnectionStringFor(file.string());
   {
     auto conn = std::make_shared<data::Connection>();
     conn->Open(connString, "", "");
     auto rs = std::make_shared<data::Recordset>();
-    rs->Open(app::QueryFor("tbl_Korisnici"), conn);
+    rs->Open(common::QueryFor("tbl_Korisnici"), conn);
     std::size_t characters = 0;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
       const data::Fields fields = rs->Fields();
@@ -39,7 +39,7 @@ void ReadWithDataLayer(const bench::fs::path& file) {
 
 void Click(const bench::fs::path& file) {
   auto& form = chapters::frmChapter32::Instance();
-  app::g_sConnString = app::ConnectionStringFor(file.string());
+  common::g_sConnString = common::ConnectionStringFor(file.string());
   form.Ctl().cmdAction->click();
   form.Window()->repaint();
 }

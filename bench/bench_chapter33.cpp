@@ -6,9 +6,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-#include "app/basMain.h"
 #include "bench/ChapterBench.h"
 #include "chapters/frmChapter33.h"
+#include "common/DataSource.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
 
@@ -23,17 +23,17 @@ struct Opened {
 
 Opened OpenAlone(const bench::fs::path& file) {
   auto conn = std::make_shared<data::Connection>();
-  conn->Open(app::ConnectionStringFor(file.string()), "", "", data::adConnectUnspecified);
+  conn->Open(common::ConnectionStringFor(file.string()), "", "", data::adConnectUnspecified);
   auto rs = std::make_shared<data::Recordset>();
   rs->SetCursorLocation(data::adUseClient);
-  rs->Open(app::QueryFor("tbl_Korisnici"), conn, data::adOpenDynamic, data::adLockBatchOptimistic,
+  rs->Open(common::QueryFor("tbl_Korisnici"), conn, data::adOpenDynamic, data::adLockBatchOptimistic,
            data::adCmdUnspecified);
   return {conn, rs};
 }
 
 void Display(const bench::fs::path& file) {
   auto& form = chapters::frmChapter33::Instance();
-  app::g_sConnString = app::ConnectionStringFor(file.string());
+  common::g_sConnString = common::ConnectionStringFor(file.string());
   form.Ctl().cmdDisplay->click();
   form.Window()->repaint();
 }

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "data/Connection.h"
+#include "data/ConnectionString.h"
 #include "data/Recordset.h"
 #include "data/TextForm.h"
 
@@ -179,7 +180,7 @@ void PlainUpdate(const fs::path& file, const std::string& phone) {
 // --- the data layer ---
 
 std::string ConnectionString(const fs::path& file) {
-  return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file.string() + ";Persist Security Info=False";
+  return std::string("Provider=") + data::kProvider + ";Data Source=" + file.string() + ";Persist Security Info=False";
 }
 
 std::shared_ptr<data::Connection> Connect(const fs::path& file) {

@@ -15,8 +15,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/basMain.h"
 #include "chapters/RecordView.h"
+#include "common/DataSource.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
 
@@ -75,10 +75,10 @@ Table Open(const fs::path& file, long rows) {
   Table t;
   t.rows = rows;
   t.conn = std::make_shared<data::Connection>();
-  t.conn->Open(app::ConnectionStringFor(file.string()), "", "", data::adConnectUnspecified);
+  t.conn->Open(common::ConnectionStringFor(file.string()), "", "", data::adConnectUnspecified);
   t.rs = std::make_shared<data::Recordset>();
   t.rs->SetCursorLocation(data::adUseClient);
-  t.rs->Open(app::QueryFor("tbl_Korisnici"), t.conn, data::adOpenDynamic, data::adLockBatchOptimistic,
+  t.rs->Open(common::QueryFor("tbl_Korisnici"), t.conn, data::adOpenDynamic, data::adLockBatchOptimistic,
              data::adCmdUnspecified);
   if (t.rs->RecordCount() != rows) throw std::runtime_error("the table does not hold the rows written");
   return t;

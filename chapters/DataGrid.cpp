@@ -8,6 +8,7 @@
 
 #include "chapters/RecordsetModel.h"
 #include "data/RuntimeError.h"
+#include "platform/RuntimeErrorNumbers.h"
 #include "ui/Fonts.h"
 #include "ui/Twips.h"
 
@@ -22,7 +23,7 @@ void RequireBindable(const data::Recordset& rs) {
   if (rs.State() != data::adStateOpen)
     throw data::RuntimeError(data::ErrorNumber::ObjectClosed, "Operation is not allowed when the object is closed.");
   // A forward-only stream cannot be shown row by row in any order.
-  if (rs.RecordCount() < 0) throw data::RuntimeError(7004, "The rowset is not bookmarkable.");
+  if (rs.RecordCount() < 0) throw data::RuntimeError(platform::ErrorNumber::RowsetNotBookmarkable, "The rowset is not bookmarkable.");
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <QString>
 #include <array>
 
-#include "app/ErrorReporting.h"
 #include "chapters/NavigationGlyphs.h"
+#include "common/ErrorReporting.h"
 #include "data/TextForm.h"
 #include "ui/Fonts.h"
 #include "ui/Interaction.h"
@@ -31,7 +31,7 @@ constexpr std::array<FieldRow, 7> kFieldRows = {{
     {"Telefon", "Telefon"},
 }};
 
-constexpr std::array<const char*, 4> kNavigationTips = {"First", "Previous", "Next", "Last"};
+constexpr std::array<const char*, 4> kNavigationTips = {"First", "Previous", "Next", "Last"};  // by Navigation
 
 // Places in twips shared by the three windows.
 constexpr int kRowPitch = 420;
@@ -72,10 +72,10 @@ QString ShownText(const data::Value& value) {
 
 void Move(data::Recordset& rs, std::int16_t index) {
   switch (index) {
-    case 0:
+    case kFirst:
       rs.MoveFirst();
       break;
-    case 1:
+    case kPrevious:
       if (!rs.Bof()) rs.MovePrevious();
       // In front of the first row (also when it stood there already): back to it.
       if (rs.Bof() && rs.RecordCount() > 0) {
@@ -83,14 +83,14 @@ void Move(data::Recordset& rs, std::int16_t index) {
         rs.MoveFirst();
       }
       break;
-    case 2:
+    case kNext:
       if (!rs.Eof()) rs.MoveNext();
       if (rs.Eof() && rs.RecordCount() > 0) {
         ui::Beep();
         rs.MoveLast();
       }
       break;
-    case 3:
+    case kLast:
       rs.MoveLast();
       break;
     default:
@@ -158,7 +158,7 @@ void ShowRecord(RecordViewControls& view, const std::shared_ptr<data::Recordset>
 
 void NavigationClick(RecordViewControls& view, const std::shared_ptr<data::Recordset>& rs, std::int16_t index,
                      const RecordViewHooks& hooks) {
-  app::Trap([&] {
+  common::Trap([&] {
     if (!rs) {
       ui::Beep();
       return;

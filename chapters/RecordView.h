@@ -56,6 +56,9 @@ struct RecordViewHooks {
 void ShowRecord(RecordViewControls& view, const std::shared_ptr<data::Recordset>& rs,
                 const RecordViewHooks& hooks = {});
 
+// The elements of cmdNavigation, left to right.
+enum Navigation : std::int16_t { kFirst = 0, kPrevious = 1, kNext = 2, kLast = 3 };
+
 // The navigation buttons' Click: moves, beeps at the ends, shows the row.
 // Traps its errors in the standard error box.
 void NavigationClick(RecordViewControls& view, const std::shared_ptr<data::Recordset>& rs, std::int16_t index,

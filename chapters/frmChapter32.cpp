@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/ErrorReporting.h"
-#include "app/WindowObjects.h"
-#include "app/basMain.h"
 #include "chapters/TableChoice.h"
+#include "common/DataSource.h"
+#include "common/ErrorReporting.h"
+#include "common/OpenAndClose.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "data/TextForm.h"
@@ -92,12 +92,12 @@ void frmChapter32::optTable_Click(std::int16_t index) { m_sTableName = Ctl().opt
 void frmChapter32::cmdAction_Click() {
   std::shared_ptr<data::Connection> adoConn;
   std::shared_ptr<data::Recordset> adoRS;
-  app::Trap([&] {
+  common::Trap([&] {
     ui::MultiLineTextBox& txtData = *Ctl().txtData;
     txtData.SetText("");
     adoConn = std::make_shared<data::Connection>();
-    adoConn->Open(app::g_sConnString, "", "");
-    const std::string query = app::QueryFor(m_sTableName);
+    adoConn->Open(common::g_sConnString, "", "");
+    const std::string query = common::QueryFor(m_sTableName);
     adoRS = std::make_shared<data::Recordset>();
     adoRS->Open(query, adoConn, data::adOpenUnspecified, data::adLockUnspecified, data::adCmdUnspecified);
     adoRS->MoveFirst();
@@ -107,7 +107,7 @@ void frmChapter32::cmdAction_Click() {
       adoRS->MoveNext();
     }
   });
-  app::CloseAndRelease(adoRS, adoConn);
+  common::CloseAndRelease(adoRS, adoConn);
 }
 
 }  // namespace chapters

@@ -1,9 +1,9 @@
 #include "chapters/frmChapter33.h"
 
-#include "app/ErrorReporting.h"
-#include "app/WindowObjects.h"
-#include "app/basMain.h"
 #include "chapters/TableChoice.h"
+#include "common/DataSource.h"
+#include "common/ErrorReporting.h"
+#include "common/OpenAndClose.h"
 #include "ui/Twips.h"
 
 namespace chapters {
@@ -47,16 +47,16 @@ void frmChapter33::optTable_Click(std::int16_t index) { m_sTableName = Ctl().opt
 // The new objects take the places of the old ones, which the window drops
 // without closing; the grid moves to the new recordset only once it is open.
 void frmChapter33::cmdDisplay_Click() {
-  app::Trap([&] {
-    app::OpenClientRecordset(m_adoConn, m_adoRS, m_sTableName);
+  common::Trap([&] {
+    common::OpenClientRecordset(m_adoConn, m_adoRS, m_sTableName);
     Ctl().dgrData->SetDataSource(m_adoRS);
   });
 }
 
 // The grid lets go first, then the recordset closes before its connection.
 void frmChapter33::Form_Unload(bool&) {
-  app::IgnoringErrors({[&] { Ctl().dgrData->SetDataSource(nullptr); }});
-  app::CloseAndRelease(m_adoRS, m_adoConn);
+  common::IgnoringErrors({[&] { Ctl().dgrData->SetDataSource(nullptr); }});
+  common::CloseAndRelease(m_adoRS, m_adoConn);
 }
 
 }  // namespace chapters

@@ -2,9 +2,9 @@
 
 #include <QString>
 
-#include "app/ErrorReporting.h"
-#include "app/WindowObjects.h"
-#include "app/basMain.h"
+#include "common/DataSource.h"
+#include "common/ErrorReporting.h"
+#include "common/OpenAndClose.h"
 #include "data/RuntimeError.h"
 #include "ui/Fonts.h"
 #include "ui/Interaction.h"
@@ -58,7 +58,7 @@ frmChapter34Controls::frmChapter34Controls(ui::Form& form)
       txtPos(MakePositionBox(form.Client())),
       udPosition(MakeUpDown(form.Client())) {
   Label1->Describe(txtPos);
-  ui::SetTabOrder({&view.cmdNavigation(3), cmdStart, txtPos, udPosition});
+  ui::SetTabOrder({&view.cmdNavigation(kLast), cmdStart, txtPos, udPosition});
 }
 
 frmChapter34& frmChapter34::Instance() {
@@ -78,12 +78,12 @@ void frmChapter34::Form_Load() {
 
 // The recordset before the connection it reads through.
 void frmChapter34::Form_Unload(bool&) {
-  app::CloseAndRelease(m_adoRS, m_adoConn);
+  common::CloseAndRelease(m_adoRS, m_adoConn);
 }
 
 void frmChapter34::cmdStart_Click() {
-  app::Trap([this] {
-    app::OpenClientRecordset(m_adoConn, m_adoRS, "tbl_Korisnici");
+  common::Trap([this] {
+    common::OpenClientRecordset(m_adoConn, m_adoRS, "tbl_Korisnici");
     m_bLoading = true;
     ShowFirstRow();
   });
@@ -104,7 +104,7 @@ void frmChapter34::udPosition_Change() {
     ui::Beep();
     return;
   }
-  app::Trap([this] {
+  common::Trap([this] {
     m_adoRS->Move(Ctl().udPosition->Value() - 1, data::adBookmarkFirst);
     ShowRecord();
   });

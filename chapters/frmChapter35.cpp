@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "app/WindowObjects.h"
-#include "app/basMain.h"
 #include "chapters/ControlPatterns.h"
+#include "common/DataSource.h"
+#include "common/OpenAndClose.h"
 #include "data/RuntimeError.h"
 #include "data/TextForm.h"
 #include "data/Value.h"
@@ -79,10 +79,22 @@ frmChapter35Controls::frmChapter35Controls(ui::Form& form) : view(*form.Client()
                    &cmdAction(frmChapter35::kRefresh)});
 }
 
-frmChapter35& frmChapter35::Instance() {
-  static frmChapter35 form;
+namespace {
+
+std::unique_ptr<frmChapter35>& TheWindowObject() {
+  static std::unique_ptr<frmChapter35> form;
   return form;
 }
+
+}  // namespace
+
+frmChapter35& frmChapter35::Instance() {
+  auto& form = TheWindowObject();
+  if (!form) form.reset(new frmChapter35);
+  return *form;
+}
+
+void frmChapter35::DiscardInstance() { TheWindowObject().reset(); }
 
 frmChapter35::frmChapter35() : FormOf(Design()) {}
 
@@ -95,11 +107,11 @@ void frmChapter35::Form_Load() {
 
 // Sends nothing and never refuses: a pending Add or Edit is dropped.
 void frmChapter35::Form_Unload(bool&) {
-  app::CloseAndRelease(m_adoRS, m_adoConn);
+  common::CloseAndRelease(m_adoRS, m_adoConn);
 }
 
 void frmChapter35::cmdAction_Click(std::int16_t Index) {
-  app::Trap(
+  common::Trap(
       [&] {
         switch (Index) {
           case kAdd: AddRow(); break;
@@ -110,6 +122,10 @@ void frmChapter35::cmdAction_Click(std::int16_t Index) {
           case kRefresh: RefreshRows(); break;
           default: break;
         }
+        // Delete, Cancel and Refresh leave a row to show afresh; Add and Edit
+        // leave the boxes to be typed into and Save keeps what was typed. The
+        // three that show are the ones numbered after Save, so the test below
+        // holds only while the buttons keep this order in cmdAction.
         if (Index > kSave) ShowRecord();
       },
       AdoErrors());
@@ -120,8 +136,8 @@ void frmChapter35::cmdNavigation_Click(std::int16_t Index) {
 }
 
 void frmChapter35::OpenRecordset() {
-  app::Trap([this] {
-    app::OpenClientRecordset(m_adoConn, m_adoRS, "tbl_Korisnici");
+  common::Trap([this] {
+    common::OpenClientRecordset(m_adoConn, m_adoRS, "tbl_Korisnici");
     if (!(m_adoRS->Eof() && m_adoRS->Bof())) ShowRecord();
     m_iEditMode = kBrowsing;
   });
@@ -139,7 +155,7 @@ void frmChapter35::ShowRecord() { chapters::ShowRecord(Ctl().view, m_adoRS, View
 // Copies every box but UserID's into the current row. Reports a refused
 // value itself and returns false; what was copied before it stays copied.
 bool frmChapter35::SaveFields() {
-  return app::Trap(
+  return common::Trap(
       [this] {
         if (!m_adoRS) return;
         for (const auto& [index, box] : Ctl().view.txtField) {
@@ -186,28 +202,49 @@ void frmChapter35::SaveRow() {
   ShowBrowsingLook();
 }
 
-// Deletes without asking and sends the deletion at once.
+// Deletes without asking and sends the deletion at once. When no row is left
+// there is no last row to go back to, and the window looks as it does when
+// it opens on an empty table.
 void frmChapter35::DeleteRow() {
   auto& rs = data::Deref(m_adoRS);
   rs.Delete(data::adAffectCurrent);
   rs.MoveNext();
-  if (rs.Eof()) rs.MoveLast();
+  if (rs.Eof() && !rs.Bof()) rs.MoveLast();
   rs.UpdateBatch(data::adAffectAll);
+  if (rs.Bof() && rs.Eof()) ShowNoRows();
 }
 
 // Goes back to the row saved by the latest Add, or to the first row; an Edit
-// saves no row of its own.
+// saves no row of its own. With no row left there is nowhere to go, and the
+// change is dropped all the same.
 void frmChapter35::CancelChange() {
   LockFields(Ctl().view.txtField, true);
   auto& rs = data::Deref(m_adoRS);
   rs.CancelUpdate();
-  if (m_vBookmark && m_vBookmark->Position() > 0) {
-    rs.SetBookmark(*m_vBookmark);
-  } else {
-    rs.MoveFirst();
-  }
+  if (!ReturnToKeptRow(rs) && !(rs.Bof() && rs.Eof())) rs.MoveFirst();
   m_iEditMode = kBrowsing;
   ShowBrowsingLook();
+}
+
+// A bookmark kept from rows read before a Refresh or in an earlier opening,
+// or one whose row has since been deleted, names no row of these rows: it
+// counts as no bookmark at all.
+bool frmChapter35::ReturnToKeptRow(data::Recordset& rs) {
+  if (!m_vBookmark || m_vBookmark->Position() <= 0) return false;
+  try {
+    rs.SetBookmark(*m_vBookmark);
+    return true;
+  } catch (const data::RuntimeError& e) {
+    if (e.Number() != data::ErrorNumber::WrongArguments) throw;
+    return false;
+  }
+}
+
+void frmChapter35::ShowNoRows() {
+  auto& view = Ctl().view;
+  ClearFields(view.txtField);
+  LockFields(view.txtField, true);
+  view.lblStatus->SetCaption(QString());
 }
 
 void frmChapter35::RefreshRows() { data::Deref(m_adoRS).Requery(data::adOptionUnspecified); }
@@ -223,7 +260,7 @@ void frmChapter35::ShowEditingLook() {
 }
 
 // The provider's errors listed after the standard error box.
-app::AdoErrorsSource frmChapter35::AdoErrors() {
+common::AdoErrorsSource frmChapter35::AdoErrors() {
   return [this]() -> const data::Errors* { return m_adoConn ? &m_adoConn->Errors() : nullptr; };
 }
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/ErrorReporting.h"
 #include "chapters/RecordView.h"
+#include "common/ErrorReporting.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "ui/CommandButton.h"
@@ -28,12 +28,17 @@ struct frmChapter35Controls {
 // buttons are visible shows the mode: browsing, editing or adding.
 class frmChapter35 : public ui::FormOf<frmChapter35Controls> {
  public:
-  // The elements of cmdAction.
+  // The elements of cmdAction. cmdAction_Click relies on this order: the
+  // actions after kSave are the ones that show the row they leave current.
   enum Action : std::int16_t { kAdd = 0, kEdit = 1, kSave = 2, kDelete = 3, kCancel = 4, kRefresh = 5 };
   // The values of the mode.
   enum EditMode : std::int32_t { kBrowsing = 0, kEditing = 1, kAdding = 2 };
 
   static frmChapter35& Instance();
+  // Drops the window object, so that the next Instance() is a new one whose
+  // members all start afresh, as in a new run of the program. For tests,
+  // between one case and the next; the window must be unloaded.
+  static void DiscardInstance();
 
   void cmdAction_Click(std::int16_t Index);
   void cmdNavigation_Click(std::int16_t Index);
@@ -61,9 +66,12 @@ class frmChapter35 : public ui::FormOf<frmChapter35Controls> {
   void CancelChange();
   void RefreshRows();
 
+  bool ReturnToKeptRow(data::Recordset& rs);
+  void ShowNoRows();
+
   void ShowBrowsingLook();
   void ShowEditingLook();
-  app::AdoErrorsSource AdoErrors();
+  common::AdoErrorsSource AdoErrors();
 
   std::shared_ptr<data::Connection> m_adoConn;  // from Load until unload
   std::shared_ptr<data::Recordset> m_adoRS;

@@ -1,8 +1,8 @@
 #include "chapters/frmChapter36.h"
 
-#include "app/ErrorReporting.h"
-#include "app/WindowObjects.h"
-#include "app/basMain.h"
+#include "common/DataSource.h"
+#include "common/ErrorReporting.h"
+#include "common/OpenAndClose.h"
 #include "data/RuntimeError.h"
 #include "data/Value.h"
 #include "ui/TabOrder.h"
@@ -30,7 +30,7 @@ ui::CommandButton* MakeUpdateButton(QWidget* client) {
 
 frmChapter36Controls::frmChapter36Controls(ui::Form& form)
     : view(*form.Client(), Chapter36Layout()), cmdUpdate(MakeUpdateButton(form.Client())) {
-  ui::SetTabOrder({&view.cmdNavigation(3), cmdUpdate});
+  ui::SetTabOrder({&view.cmdNavigation(kLast), cmdUpdate});
 }
 
 frmChapter36& frmChapter36::Instance() {
@@ -51,28 +51,25 @@ void frmChapter36::Form_Load() {
 
 // Nothing is sent here: what was not sent with "Vrati podatke u bazu" is dropped.
 void frmChapter36::Form_Unload(bool&) {
-  app::CloseAndRelease(m_adoRS, m_adoConn);
+  common::CloseAndRelease(m_adoRS, m_adoConn);
 }
 
+// The boxes go into the row before every move. A box its column refuses keeps
+// the learner on this row, every box still showing what was typed.
 void frmChapter36::cmdNavigation_Click(std::int16_t Index) {
-  NavigationClick(Ctl().view, m_adoRS, Index, NavigationHooks());
+  if (m_adoRS && !WriteBackFields(false)) return;
+  NavigationClick(Ctl().view, m_adoRS, Index);
 }
 
 void frmChapter36::cmdUpdate_Click() { WriteBackFields(true); }
-
-RecordViewHooks frmChapter36::NavigationHooks() {
-  RecordViewHooks hooks;
-  hooks.beforeMove = [this] { WriteBackFields(false); };
-  return hooks;
-}
 
 void frmChapter36::ShowRecord() { chapters::ShowRecord(Ctl().view, m_adoRS); }
 
 // Reads every row, then lets go of the connection: from here on the rows
 // and the changes made to them live in the recordset alone.
 void frmChapter36::OpenDisconnected() {
-  app::Trap([this] {
-    app::OpenClientRecordset(m_adoConn, m_adoRS, "tbl_Korisnici");
+  common::Trap([this] {
+    common::OpenClientRecordset(m_adoConn, m_adoRS, "tbl_Korisnici");
     if (!(m_adoRS->Eof() && m_adoRS->Bof())) ShowRecord();
     m_adoRS->SetActiveConnection(nullptr);
     m_adoConn->Close();
@@ -83,8 +80,9 @@ void frmChapter36::OpenDisconnected() {
 
 // Copies the boxes into the current row; with bSendToDatabase, first
 // connects the recordset again and afterwards sends every pending change.
-void frmChapter36::WriteBackFields(bool bSendToDatabase) {
-  app::Trap(
+// Reports its own failure; returns false after one.
+bool frmChapter36::WriteBackFields(bool bSendToDatabase) {
+  return common::Trap(
       [&] {
         if (!m_adoRS) return;
         if (bSendToDatabase) AttachNewConnection();
@@ -98,7 +96,7 @@ void frmChapter36::WriteBackFields(bool bSendToDatabase) {
 // Each send has a connection of its own; the one an earlier send left is
 // replaced, not closed first.
 void frmChapter36::AttachNewConnection() {
-  app::OpenConnection(m_adoConn);
+  common::OpenConnection(m_adoConn);
   m_adoRS->SetActiveConnection(m_adoConn);
 }
 

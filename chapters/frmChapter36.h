@@ -36,11 +36,10 @@ class frmChapter36 : public ui::FormOf<frmChapter36Controls> {
   frmChapter36();
 
   void OpenDisconnected();
-  void WriteBackFields(bool bSendToDatabase);
+  bool WriteBackFields(bool bSendToDatabase);
   void AttachNewConnection();
   void CopyBoxesIntoRow();
   void ShowRecord();
-  RecordViewHooks NavigationHooks();
 
   std::shared_ptr<data::Connection> m_adoConn;  // only while loading, and from the first send on
   std::shared_ptr<data::Recordset> m_adoRS;

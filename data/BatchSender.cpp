@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/ProviderError.h"
+#include "data/QuotedForMessage.h"
 #include "data/RuntimeError.h"
 #include "data/SendSql.h"
 #include "data/TextForm.h"
@@ -37,7 +38,7 @@ class Transaction {
 
 std::string ValueForMessage(const Value& v) {
   if (v.IsNull() || v.IsEmpty()) return "Null";
-  if (v.kind() == Value::Kind::Text) return "\"" + v.AsText() + "\"";
+  if (v.kind() == Value::Kind::Text) return QuotedForMessage(v.AsText());
   return ToText(v, TextForm::C());
 }
 
@@ -260,13 +261,21 @@ SendReport BatchSender::Send(const std::vector<PendingChange>& changes) {
     const bool ownSavepoint = tableNeedsSavepoints || KeyHasNull(change);
     if (ownSavepoint) RunTransactionStep([&] { database_.Savepoint(); });
     const RowOutcome outcome = SendOne(change, report);
+    // A rule of the table (RAISE(ROLLBACK), ON CONFLICT ROLLBACK) may have
+    // undone the whole transaction, savepoints and the rows before included.
+    if (!database_.InTransaction()) {
+      if (outcome == RowOutcome::Saved)
+        ThrowProviderFailure(connection_, database_.LastFailure(), ErrorNumber::ProviderFailure,
+                             failed + "the database ended the transaction" + kNothingSaved);
+      Error entry = std::move(report.unsaved.back().error);
+      entry.Number = ErrorNumber::ProviderFailure;
+      entry.Description = failed + report.unsaved.back().summary + ", and the database undid the whole send" + kNothingSaved;
+      ThrowProviderFailure(connection_, std::move(entry));
+    }
     if (ownSavepoint) {
       if (outcome != RowOutcome::Saved) RunTransactionStep([&] { database_.RollbackToSavepoint(); });
       RunTransactionStep([&] { database_.ReleaseSavepoint(); });
     }
-    if (!database_.InTransaction())
-      ThrowProviderFailure(connection_, database_.LastFailure(), ErrorNumber::ProviderFailure,
-                           failed + "the database ended the transaction" + kNothingSaved);
   }
   try {
     database_.Commit();

@@ -39,6 +39,7 @@ bool ClientCursor::Eof() const { return where_ == Where::Eof || (order_.empty() 
 
 void ClientCursor::GoTo(long position) {
   deleted_ = -1;
+  editing_ = false;  // moving takes the row's change in: it waits to be sent
   if (position < 0) {
     where_ = Where::Bof, position_ = -1;
   } else if (position >= RecordCount()) {
@@ -63,13 +64,15 @@ std::int64_t ClientCursor::CurrentRow() const {
   return order_[static_cast<std::size_t>(position_)];
 }
 
+// Just after the last remaining row was deleted, BOF and EOF are both still
+// false, so the move is allowed: it finds no row and sets both.
 void ClientCursor::MoveFirst() {
-  if (order_.empty()) NoCurrentRow();
+  if (order_.empty() && where_ != Where::Deleted) NoCurrentRow();
   GoTo(0);
 }
 
 void ClientCursor::MoveLast() {
-  if (order_.empty()) NoCurrentRow();
+  if (order_.empty() && where_ != Where::Deleted) NoCurrentRow();
   GoTo(RecordCount() - 1);
 }
 
@@ -167,9 +170,16 @@ void ClientCursor::RequireChangeable() const {
 void ClientCursor::SetValue(int column, const Value& value) {
   RequireChangeable();
   const std::int64_t row = CurrentRow();
+  if (value == ValuesNow(row)[column]) return;  // the value it holds: no change
+  const RowValues read(cells_.Row(row));
+  // What the file holds is never refused, even where another program stored
+  // what this layer would not take as a new value: only a change is checked.
+  const bool asStored = changes_.StateOf(row) != ChangeSet::State::New && value == read[static_cast<std::size_t>(column)];
   const ColumnInfo& info = shape_->columns[static_cast<std::size_t>(column)];
-  Value converted = ConvertForColumn(value, info, CurrentTextForm());
-  if (changes_.SetValue(row, column, std::move(converted), RowValues(cells_.Row(row)))) Changed();
+  Value converted = asStored ? value : ConvertForColumn(value, info, CurrentTextForm());
+  if (!changes_.SetValue(row, column, std::move(converted), read)) return;
+  editing_ = true;
+  Changed();
 }
 
 // --- rows added, cancelled, deleted ---
@@ -191,10 +201,12 @@ void ClientCursor::AddNew() {
   order_.push_back(row);
   lastAdded_ = row;
   GoTo(RecordCount() - 1);
+  editing_ = true;
   Changed();
 }
 
 void ClientCursor::CancelUpdate() {
+  editing_ = false;
   if (where_ != Where::OnRow) return;  // nothing is being changed
   const std::int64_t row = order_[static_cast<std::size_t>(position_)];
   switch (changes_.Cancel(row)) {
@@ -225,6 +237,7 @@ void ClientCursor::Delete(AffectEnum affect) {
   RemoveFromOrder(position);
   if (changes_.Delete(row) == ChangeSet::State::New && lastAdded_ == row) lastAdded_ = -1;
   where_ = Where::Deleted, position_ = position, deleted_ = row;
+  editing_ = false;
   Changed();
 }
 
@@ -274,6 +287,7 @@ std::vector<PendingChange> ClientCursor::PendingChanges(AffectEnum affect) const
 }
 
 void ClientCursor::UpdateBatch(AffectEnum affect, Connection& connection) {
+  editing_ = false;  // the current row's change joins the others, sent or not
   const std::vector<PendingChange> changes = PendingChanges(affect);
   if (changes.empty()) return;
   BatchSender sender(connection, *shape_);

@@ -42,6 +42,7 @@ class ClientCursor final : public Cursor {
   long Status() const override;
   std::uint64_t Version() const noexcept override { return version_; }
   bool IsStreaming() const noexcept override { return false; }
+  bool EditInProgress() const noexcept override { return editing_; }
 
  private:
   enum class Where { Bof, OnRow, Deleted, Eof };
@@ -85,6 +86,7 @@ class ClientCursor final : public Cursor {
   std::int64_t deleted_ = -1; // Deleted: the row deleted while current
   Place beforeAddNew_;
   std::int64_t lastAdded_ = -1;
+  bool editing_ = false;      // the current row is being added or was just given a value
   std::uint64_t owner_ = NextSequenceNumber();
   std::uint64_t version_ = NextSequenceNumber();
 };

@@ -14,7 +14,6 @@ namespace data {
 
 namespace {
 
-constexpr const char* kProvider = "Microsoft.Jet.OLEDB.4.0";
 constexpr int kDefaultBusyTimeoutMs = 2000;
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
@@ -73,6 +72,15 @@ void Connection::Open(const std::string& connectionString, const std::string& us
   }
   impl_->db = std::move(db);
   impl_->dataSource = path;
+}
+
+void Connection::RequireFileStillInPlace() {
+  const engine::Database& db = Engine();
+  try {
+    db.RequireStillInPlace();
+  } catch (const engine::Failure& failure) {
+    ThrowProviderFailure(errors_, failure, ErrorNumber::ProviderFailure, failure.message);
+  }
 }
 
 void Connection::Close() {

@@ -51,6 +51,10 @@ class Connection {
   engine::Database& Engine() const;
   const std::string& DataSource() const noexcept;
   void AddUser(ConnectionUser* user);
+  // Fails with a provider error when the path opened no longer names the
+  // file that is open (it was deleted, or another file took its name), so
+  // that nothing is read from or sent to a file the program cannot see.
+  void RequireFileStillInPlace();
   void RemoveUser(ConnectionUser* user) noexcept;
 
  private:

@@ -7,6 +7,9 @@
 
 namespace data {
 
+// The one provider a connection string may name.
+inline constexpr const char* kProvider = "Microsoft.Jet.OLEDB.4.0";
+
 // The keys and values of a connection string "Key=Value;Key2='Value 2'".
 // Keys are case-insensitive and kept in lower case; a value may be quoted
 // with ' or ", a doubled quote standing for one; the last of repeated keys wins.

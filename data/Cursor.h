@@ -44,6 +44,13 @@ class Cursor {
   // A streaming cursor reads through its connection's statement and so can
   // neither be detached nor outlive the connection.
   virtual bool IsStreaming() const noexcept = 0;
+
+  // True from AddNew, or from a value given to the current row, until a
+  // move, a send or CancelUpdate takes the row's change in or drops it.
+  virtual bool EditInProgress() const noexcept { return false; }
+  // Lets go of a statement still reading, so that the file is read afresh
+  // by whatever runs next; the cursor then has no current row.
+  virtual void StopReading() noexcept {}
 };
 
 // Numbers that are never handed out twice in a run: owners of bookmarks and

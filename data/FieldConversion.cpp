@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "data/QuotedForMessage.h"
 #include "data/RuntimeError.h"
 #include "data/Utf8.h"
 
@@ -12,7 +13,7 @@ namespace data {
 namespace {
 
 [[noreturn]] void Refuse(const Value& value, const ColumnInfo& column, const std::string& why) {
-  const std::string shown = value.kind() == Value::Kind::Text ? "\"" + value.AsText() + "\"" : ToText(value, TextForm::C());
+  const std::string shown = value.kind() == Value::Kind::Text ? QuotedForMessage(value.AsText()) : ToText(value, TextForm::C());
   throw RuntimeError(ErrorNumber::MultipleStepErrors, "The value " + shown + " cannot be written to the field \"" +
                                                           column.name + "\": " + why + ". The field keeps its value.");
 }
@@ -85,7 +86,7 @@ Value FromIntegerFor(const Value& value, const ColumnInfo& column, const TextFor
 
 Value FromDoubleFor(const Value& value, const ColumnInfo& column, const TextForm& form) {
   const double d = value.AsDouble();
-  if (std::isnan(d)) Refuse(value, column, "it is not a number");
+  if (!std::isfinite(d)) Refuse(value, column, std::isnan(d) ? "it is not a number" : "the number is out of range");
   switch (column.kind) {
     case ColumnKind::Double:
     case ColumnKind::Other: return value;

@@ -80,6 +80,12 @@ void ThrowProviderFailure(Connection& connection, const engine::Failure& failure
   ThrowProviderFailure(connection.Errors(), failure, number, std::move(description));
 }
 
+void ThrowProviderFailure(Connection& connection, Error entry) {
+  RuntimeError error(entry.Number, entry.Description);
+  connection.Errors().Replace({std::move(entry)});
+  throw error;
+}
+
 void ThrowEngineFailure(Connection& connection, const engine::Failure& failure, const std::string& what) {
   const bool noTable = failure.kind == engine::ErrorKind::MissingTable;
   ThrowProviderFailure(connection, failure, noTable ? ErrorNumber::TableNotFound : ErrorNumber::ProviderFailure,

@@ -20,6 +20,8 @@ Error ConflictErrorEntry(std::string source, std::string description);
                                        std::string description);
 [[noreturn]] void ThrowProviderFailure(Connection& connection, const engine::Failure& failure, std::int32_t number,
                                        std::string description);
+// Records the entry alone and raises its number and description.
+[[noreturn]] void ThrowProviderFailure(Connection& connection, Error entry);
 
 // The failure of `what` ("reading tbl_Korisnici"), worded for the learner:
 // the file it happened in and the engine's words, plainer where they can be.

@@ -38,6 +38,7 @@ Connection& Recordset::Impl::UsableConnection(const char* forWhat) const {
   if (connection->State() != adStateOpen)
     throw RuntimeError(ErrorNumber::ConnectionNotUsable,
                        std::string("The recordset's connection is closed, so it cannot ") + forWhat + ".");
+  connection->RequireFileStillInPlace();
   return *connection;
 }
 
@@ -131,10 +132,15 @@ void Recordset::UpdateBatch(AffectEnum affect) {
 }
 
 void Recordset::Requery(long options) {
-  impl_->Opened();
+  Cursor& cursor = impl_->Opened();
   if (options != adOptionUnspecified && options != 0)
     throw RuntimeError(ErrorNumber::WrongArguments, "Requery takes no options but adOptionUnspecified.");
+  if (cursor.EditInProgress())
+    throw RuntimeError(ErrorNumber::NotAllowedInContext,
+                       "The rows cannot be read again while the current row is being edited or added: send the "
+                       "change with UpdateBatch or drop it with CancelUpdate first. Nothing was changed.");
   Connection& connection = impl_->UsableConnection("read its rows again");
+  cursor.StopReading();
   // The rows are replaced only once they have all been read again; pending changes go with the old rows.
   Impl::Opening opened = impl_->OpenCursor(connection, impl_->source);
   impl_->shape = std::move(opened.shape);

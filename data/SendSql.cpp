@@ -10,10 +10,18 @@ std::string Column(const QueryShape& shape, std::size_t c) { return QuoteIdentif
 
 std::string Parameter(int& index) { return "?" + std::to_string(index++); }
 
+// "column IS ?n", comparing exactly. The column's own collation (NOCASE,
+// RTRIM) would take 'MILAN' for the 'Milan' that was read; the first term
+// keeps the column's index usable, the second makes the match exact.
+std::string IsExactly(const std::string& column, int& index) {
+  const std::string parameter = Parameter(index);
+  return column + " IS " + parameter + " AND " + column + " COLLATE BINARY IS " + parameter;
+}
+
 std::string KeyCondition(const QueryShape& shape, int& index) {
   std::string where;
   for (int k : shape.keyColumns)
-    where += (where.empty() ? "" : " AND ") + Column(shape, static_cast<std::size_t>(k)) + " IS " + Parameter(index);
+    where += (where.empty() ? "" : " AND ") + IsExactly(Column(shape, static_cast<std::size_t>(k)), index);
   return where;
 }
 
@@ -33,7 +41,7 @@ std::string UpdateSql(const QueryShape& shape, const ColumnMask& changed) {
     if (changed.Has(c)) set += (set.empty() ? "" : ", ") + Column(shape, c) + " = " + Parameter(index);
   std::string where = KeyCondition(shape, index);
   for (std::size_t c = 0; c < n; ++c)
-    if (changed.Has(c)) where += " AND " + Column(shape, c) + " IS " + Parameter(index);
+    if (changed.Has(c)) where += " AND " + IsExactly(Column(shape, c), index);
   return "UPDATE " + QuoteIdentifier(shape.table) + " SET " + set + " WHERE " + where;
 }
 
@@ -41,7 +49,7 @@ std::string DeleteSql(const QueryShape& shape) {
   std::string where;
   int index = 1;
   for (std::size_t c = 0; c < shape.columns.size(); ++c)
-    where += (where.empty() ? "" : " AND ") + Column(shape, c) + " IS " + Parameter(index);
+    where += (where.empty() ? "" : " AND ") + IsExactly(Column(shape, c), index);
   return "DELETE FROM " + QuoteIdentifier(shape.table) + " WHERE " + where;
 }
 

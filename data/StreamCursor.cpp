@@ -36,6 +36,15 @@ void StreamCursor::Restart() {
   empty_ = !onRow_;
 }
 
+// An open statement keeps its read transaction, and with it the snapshot of
+// the file it began on (in WAL mode): a query run after it would see that too.
+void StreamCursor::StopReading() noexcept {
+  statement_.Reset();
+  onRow_ = false;
+  atFirst_ = false;
+  version_ = NextSequenceNumber();
+}
+
 void StreamCursor::MoveFirst() {
   if (empty_) NoCurrentRow();
   if (!atFirst_) Restart();

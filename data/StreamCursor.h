@@ -37,6 +37,7 @@ class StreamCursor final : public Cursor {
   long Status() const override;
   std::uint64_t Version() const noexcept override { return version_; }
   bool IsStreaming() const noexcept override { return true; }
+  void StopReading() noexcept override;
 
  private:
   void Restart();

@@ -34,18 +34,20 @@ void Say(std::string* problem, std::string text) {
 
 // Appends n with at least `width` digits, zero-padded. Dates are written for
 // every row a chapter shows, so this avoids formatting through printf.
+// The magnitude is taken as unsigned, so that even INT_MIN has one.
 void AppendPadded(std::string& out, int n, int width) {
+  unsigned magnitude = static_cast<unsigned>(n);
   if (n < 0) {
     out += '-';
-    n = -n;
+    magnitude = 0u - magnitude;
     --width;
   }
   char digits[12];
   int count = 0;
   do {
-    digits[count++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n > 0);
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude > 0);
   for (int i = count; i < width; ++i) out += '0';
   while (count > 0) out += digits[--count];
 }
@@ -195,6 +197,11 @@ std::optional<Value> ReadDouble(std::string_view text, const TextForm& form, std
   }
   if (foreignDot || plain.empty() || ec != std::errc() || end != plain.data() + plain.size() || std::isnan(d)) {
     Say(problem, std::string("it is not a number (the decimal separator is '") + form.decimalSeparator + "')");
+    return std::nullopt;
+  }
+  // "inf" and "infinity" read as infinities, which no column can hold as a number.
+  if (std::isinf(d)) {
+    Say(problem, "the number is out of range");
     return std::nullopt;
   }
   return Value::Double(d);

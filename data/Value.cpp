@@ -12,18 +12,18 @@ namespace {
 
 }  // namespace
 
-Value Value::Null() { return Value(Storage(NullTag{})); }
-Value Value::Integer(std::int64_t v) { return Value(Storage(v)); }
-Value Value::Double(double v) { return Value(Storage(v)); }
-Value Value::Boolean(bool v) { return Value(Storage(v)); }
-Value Value::Text(std::string utf8) { return Value(Storage(std::move(utf8))); }
+Value Value::Null() { return Value(std::in_place_type<NullTag>); }
+Value Value::Integer(std::int64_t v) { return Value(std::in_place_type<std::int64_t>, v); }
+Value Value::Double(double v) { return Value(std::in_place_type<double>, v); }
+Value Value::Boolean(bool v) { return Value(std::in_place_type<bool>, v); }
+Value Value::Text(std::string utf8) { return Value(std::in_place_type<std::string>, std::move(utf8)); }
 Value Value::Text(const char* utf8, std::size_t bytes) {
   Value v;
   v.storage_.emplace<std::string>(utf8, bytes);
   return v;
 }
 
-Value Value::Date(DateTime v) { return Value(Storage(v)); }
+Value Value::Date(DateTime v) { return Value(std::in_place_type<DateTime>, v); }
 
 Value::Kind Value::kind() const noexcept { return static_cast<Kind>(storage_.index()); }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <variant>
 
 namespace data {
@@ -46,7 +47,10 @@ class Value {
     bool operator==(const NullTag&) const = default;
   };
   using Storage = std::variant<std::monostate, NullTag, std::int64_t, double, bool, std::string, DateTime>;
-  explicit Value(Storage s) : storage_(std::move(s)) {}
+  // Built in place: a Storage made first and moved in leaves GCC, with the
+  // sanitizers on, warning of members it thinks may be uninitialized.
+  template <class T, class... Args>
+  explicit Value(std::in_place_type_t<T> kind, Args&&... args) : storage_(kind, std::forward<Args>(args)...) {}
   Storage storage_;
 };
 

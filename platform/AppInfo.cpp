@@ -12,12 +12,14 @@ const std::string& AppTitle() {
 
 Version AppVersion() { return Version{0, 0, 1}; }
 
-std::string ProgramFolder() {
+// /proc/self/exe names the program file itself, wherever it was started from.
+std::optional<std::string> ProgramFolder() { return ProgramFolderFrom("/proc/self/exe"); }
+
+std::optional<std::string> ProgramFolderFrom(const std::filesystem::path& programLink) {
   std::error_code error;
-  // /proc/self/exe names the program file itself, wherever it was started from.
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return std::filesystem::current_path().string();
-  return exe.parent_path().string();
+  const std::filesystem::path program = std::filesystem::read_symlink(programLink, error);
+  if (error || !program.is_absolute() || !program.has_parent_path()) return std::nullopt;
+  return program.parent_path().string();
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "data/RuntimeError.h"
+#include "platform/RuntimeErrorNumbers.h"
 
 namespace ui {
 
@@ -25,11 +26,11 @@ class ControlArray {
 
   bool Exists(int index) const { return elements_.count(index) != 0; }
 
-  // Error 340 when the element does not exist, as the desktop reports it.
+  // A missing element is a run-time error, as the desktop reports it.
   T& operator()(int index) const {
     const auto it = elements_.find(index);
     if (it == elements_.end())
-      throw data::RuntimeError(340, "Control array element '" + std::to_string(index) + "' doesn't exist");
+      throw data::RuntimeError(platform::ErrorNumber::ControlArrayElementMissing, "Control array element '" + std::to_string(index) + "' doesn't exist");
     return *it->second;
   }
 

@@ -36,6 +36,10 @@ class Database {
   // The engine and its version, e.g. "SQLite 3.40.1".
   virtual std::string Source() const = 0;
 
+  // Fails when the data source no longer names the database that is open
+  // (the file was deleted, or another file took its name); described in full.
+  virtual void RequireStillInPlace() const = 0;
+
   // Prepares the first statement of `sql`; null when `sql` holds none (only
   // blanks or comments). `rest` receives the text after that statement.
   virtual std::unique_ptr<Statement> Prepare(std::string_view sql, std::string_view* rest = nullptr,

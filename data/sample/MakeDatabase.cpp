@@ -3,6 +3,12 @@
 // written under a temporary name and renamed when complete, so an
 // interrupted build never leaves half a database behind.
 //
+// A database is its file together with the companions SQLite keeps beside
+// it (-journal, -wal, -shm). Companions left over from a deleted file, say
+// by a program killed while it committed, would be rolled into the new file
+// at its first opening and damage it, or bring back the old rows; so they
+// are removed before the new file takes the name.
+//
 //   tralmona_make_database <script.sql> <database file>
 
 #include <cstdio>
@@ -17,6 +23,32 @@
 #include <unistd.h>
 
 namespace {
+
+constexpr const char* kCompanions[] = {"-journal", "-wal", "-shm"};
+
+std::filesystem::path Companion(const std::filesystem::path& file, const char* suffix) {
+  return file.string() + suffix;
+}
+
+// Removes the companions of a database file; false, with the reason, when one stays.
+bool RemoveCompanions(const std::filesystem::path& file, std::string& error) {
+  for (const char* suffix : kCompanions) {
+    std::error_code ec;
+    std::filesystem::remove(Companion(file, suffix), ec);
+    if (ec) {
+      error = "cannot remove " + Companion(file, suffix).string() + ": " + ec.message();
+      return false;
+    }
+  }
+  return true;
+}
+
+void RemoveDatabase(const std::filesystem::path& file) {
+  std::error_code ec;
+  std::filesystem::remove(file, ec);
+  std::string ignored;
+  RemoveCompanions(file, ignored);
+}
 
 bool RunScript(const std::string& script, const std::filesystem::path& target, std::string& error) {
   sqlite3* db = nullptr;
@@ -49,16 +81,21 @@ int main(int argc, char** argv) {
   text << in.rdbuf();
   std::filesystem::create_directories(target.parent_path(), ec);
   const std::filesystem::path partial = target.string() + ".partial-" + std::to_string(getpid());
-  std::filesystem::remove(partial, ec);
+  RemoveDatabase(partial);
   std::string error;
   if (!RunScript(text.str(), partial, error)) {
-    std::filesystem::remove(partial, ec);
+    RemoveDatabase(partial);
     std::cerr << "cannot build " << target << " from " << script << ": " << error << "\n";
+    return 1;
+  }
+  if (!RemoveCompanions(target, error)) {
+    RemoveDatabase(partial);
+    std::cerr << "cannot put " << target << " in place: " << error << "\n";
     return 1;
   }
   std::filesystem::rename(partial, target, ec);
   if (ec) {
-    std::filesystem::remove(partial, ec);
+    RemoveDatabase(partial);
     std::cerr << "cannot put " << target << " in place: " << ec.message() << "\n";
     return 1;
   }

@@ -10,13 +10,13 @@
 #include <QMenuBar>
 
 #include "about/frmAbout.h"
-#include "app/basMain.h"
 #include "app/frmMain.h"
 #include "chapters/frmChapter32.h"
 #include "chapters/frmChapter33.h"
 #include "chapters/frmChapter34.h"
 #include "chapters/frmChapter35.h"
 #include "chapters/frmChapter36.h"
+#include "common/DataSource.h"
 #include "tests/support/Recorder.h"
 
 namespace {
@@ -37,7 +37,7 @@ bool TakesInput(const QWidget* w) {
 TEST(Accessibility, EveryControlOfEveryWindowHasAName) {
   // Where a window opens the database as it loads, a missing file only
   // brings its error box: the controls are there all the same.
-  app::g_sConnString = app::ConnectionStringFor((testsupport::CurrentTestFolder() / "missing.mdb").string());
+  common::g_sConnString = common::ConnectionStringFor((testsupport::CurrentTestFolder() / "missing.mdb").string());
   struct Window {
     const char* name;
     ui::Form& form;

@@ -10,8 +10,9 @@
 #include <QMenuBar>
 #include <cstdlib>
 
-#include "app/basMain.h"
+#include "app/Main.h"
 #include "app/frmMain.h"
+#include "common/DataSource.h"
 #include "tests/support/Recorder.h"
 
 namespace {
@@ -107,7 +108,7 @@ TEST(Program, StartsWithTheMainWindowAndEndsWhenItCloses) {
   app::Main();
   auto& main = app::frmMain::Instance();
   EXPECT_TRUE(main.IsVisible());
-  EXPECT_NE(app::g_sConnString.find("/Data/db1.mdb;Persist Security Info=False"), std::string::npos);
+  EXPECT_NE(common::g_sConnString.find("/Data/db1.mdb;Persist Security Info=False"), std::string::npos);
   // The person closes the main window once the program is running.
   QTimer::singleShot(0, [&main] { main.Window()->close(); });
   EXPECT_EQ(QApplication::exec(), 0);  // returns: the program has ended

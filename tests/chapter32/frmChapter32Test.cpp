@@ -7,11 +7,12 @@
 #include <QStringList>
 #include <cstdlib>
 
-#include "app/basMain.h"
 #include "chapters/frmChapter32.h"
-#include "tests/chapter32/FixtureDatabase.h"
+#include "tests/support/OpenHandles.h"
 #include "tests/support/Recorder.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/UseDatabase.h"
+#include "tests/support/UsersFile.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ class Chapter32 : public ::testing::Test {
   static chapters::frmChapter32& form() { return chapters::frmChapter32::Instance(); }
   static chapters::frmChapter32Controls& c() { return form().Ctl(); }
 
-  void UseDatabase(const std::filesystem::path& file) { app::g_sConnString = app::ConnectionStringFor(file.string()); }
+  void UseDatabase(const std::filesystem::path& file) { testsupport::UseDatabase(file); }
   void MakeDatabase(const std::string& sql) { testsupport::MakeDatabase(db_, sql); }
   void Open() { form().Show(); }
 
@@ -134,7 +135,7 @@ TEST_F(Chapter32, AnEmptyTableLeavesTheBoxEmpty) {
   Open();
   EXPECT_EQ(Press(), "");
   EXPECT_LE(CurrentRecorder().TakeBoxes().size(), 1u);
-  EXPECT_EQ(testsupport::OpenHandles(db_), 0);
+  EXPECT_EQ(testsupport::OpenHandlesTo(db_), 0);
 }
 
 // Choosing only changes which name the next press reads.
@@ -207,18 +208,18 @@ TEST_F(Chapter32, AFailedReadKeepsTheLinesWrittenAndReleasesTheFile) {
   const auto boxes = CurrentRecorder().TakeBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "GRESKA");
-  EXPECT_EQ(testsupport::OpenHandles(db_), 0);
+  EXPECT_EQ(testsupport::OpenHandlesTo(db_), 0);
 }
 
 TEST_F(Chapter32, NothingOfTheDatabaseIsHeldOpenAfterAClick) {
   MakeDatabase("CREATE TABLE tbl_Korisnici (Ime TEXT); INSERT INTO tbl_Korisnici VALUES ('Ana'), ('Vuk');");
   Open();
   Press();
-  EXPECT_EQ(testsupport::OpenHandles(db_), 0);
+  EXPECT_EQ(testsupport::OpenHandlesTo(db_), 0);
   c().optTable(1).click();  // a table the file does not hold: the error path
   Press();
   EXPECT_EQ(CurrentRecorder().TakeBoxes().size(), 1u);
-  EXPECT_EQ(testsupport::OpenHandles(db_), 0);
+  EXPECT_EQ(testsupport::OpenHandlesTo(db_), 0);
 }
 
 TEST_F(Chapter32, EveryOpeningStartsWithTheUsersTableAndAnEmptyBox) {

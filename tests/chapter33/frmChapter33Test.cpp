@@ -10,11 +10,13 @@
 #include <QScrollBar>
 #include <cstdlib>
 
-#include "app/basMain.h"
 #include "chapters/frmChapter33.h"
-#include "tests/chapter32/FixtureDatabase.h"
+#include "common/DataSource.h"
+#include "tests/support/OpenHandles.h"
 #include "tests/support/Recorder.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/UseDatabase.h"
+#include "tests/support/UsersFile.h"
 
 namespace {
 
@@ -46,7 +48,7 @@ class Chapter33 : public ::testing::Test {
   static chapters::frmChapter33Controls& c() { return form().Ctl(); }
   static chapters::DataGrid& grid() { return *c().dgrData; }
 
-  void UseDatabase(const std::filesystem::path& file) { app::g_sConnString = app::ConnectionStringFor(file.string()); }
+  void UseDatabase(const std::filesystem::path& file) { testsupport::UseDatabase(file); }
   void Open() { form().Show(); }
   void Display() { c().cmdDisplay->click(); }
 
@@ -79,7 +81,7 @@ TEST_F(Chapter33, OpensWithTheUsersTableChosenAndAnEmptyGrid) {
   EXPECT_EQ(grid().model()->rowCount(), 0);
   EXPECT_EQ(grid().model()->columnCount(), 0);
   EXPECT_EQ(form().Connection(), nullptr);
-  EXPECT_EQ(testsupport::OpenHandles(db_), 0);  // nothing is read at load
+  EXPECT_EQ(testsupport::OpenHandlesTo(db_), 0);  // nothing is read at load
 }
 
 TEST_F(Chapter33, ShowsTheRowsAndColumnsOfEachName) {
@@ -194,14 +196,14 @@ TEST_F(Chapter33, ClosingTheWindowClosesEverythingItOpened) {
   Display();
   const std::shared_ptr<data::Recordset> recordset = grid().DataSource();
   const std::shared_ptr<data::Connection> connection = form().Connection();
-  EXPECT_GT(testsupport::OpenHandles(db_), 0);
+  EXPECT_GT(testsupport::OpenHandlesTo(db_), 0);
   form().Window()->close();
   EXPECT_TRUE(CurrentRecorder().TakeBoxes().empty());
   EXPECT_EQ(recordset->State(), data::adStateClosed);
   EXPECT_EQ(connection->State(), data::adStateClosed);
   EXPECT_EQ(form().Recordset(), nullptr);
   EXPECT_EQ(form().Connection(), nullptr);
-  EXPECT_EQ(testsupport::OpenHandles(db_), 0);
+  EXPECT_EQ(testsupport::OpenHandlesTo(db_), 0);
   Open();  // opened again: the members are nothing and the grid is empty
   EXPECT_EQ(grid().DataSource(), nullptr);
   EXPECT_EQ(form().TableName(), "tbl_Korisnici");
@@ -238,7 +240,7 @@ TEST(DataGrid, RefusesAClosedRecordsetOrAForwardOnlyStreamAndKeepsWhatItShows) {
   testsupport::TempFolder dir;
   testsupport::MakeDatabase(dir / "db1.mdb", kFixture);
   auto conn = std::make_shared<data::Connection>();
-  conn->Open(app::ConnectionStringFor((dir / "db1.mdb").string()), "", "");
+  conn->Open(common::ConnectionStringFor((dir / "db1.mdb").string()), "", "");
   const auto open = [&](bool client) {
     auto rs = std::make_shared<data::Recordset>();
     if (client) {

@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/basMain.h"
 #include "chapters/frmChapter34.h"
-#include "tests/recordview/UsersDatabase.h"
+#include "common/DataSource.h"
 #include "tests/support/Recorder.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/UseDatabase.h"
+#include "tests/support/UsersFile.h"
 
 // Failures show the texts themselves.
 static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
@@ -41,7 +42,7 @@ class Chapter34 : public ::testing::Test {
   // Points the window at a fresh file of its own holding these rows.
   void UseUsers(const std::vector<UserRow>& rows) {
     const auto file = dir / ("db" + std::to_string(++files) + ".mdb");
-    testsupport::MakeUsersDatabase(file, rows);
+    testsupport::CreateUsersFile(file, rows);
     testsupport::UseDatabase(file);
   }
 

@@ -115,6 +115,7 @@ TEST_F(Chapter35Change, EditThenCancelGoesToTheRowOfTheLatestAdd) {
   Type(1, "dara");
   Press(F::kSave);
   Navigate(2);
+  EXPECT_EQ(TakeBeeps(), 1);  // the saved row is the last: Next goes nowhere
   Press(F::kEdit);
   Press(F::kCancel);
   EXPECT_EQ(Boxes(), Shown(ThreeUsers()[0]));
@@ -123,7 +124,6 @@ TEST_F(Chapter35Change, EditThenCancelGoesToTheRowOfTheLatestAdd) {
 }
 
 TEST_F(Chapter35Change, EditThenCancelWithoutAnyAddGoesToTheFirstRow) {
-  if (AddWasPressedEarlier()) GTEST_SKIP() << "needs a window on which Add was never pressed; run it on its own";
   OpenWithUsers(ThreeUsers());
   Navigate(3);
   Press(F::kEdit);
@@ -152,15 +152,15 @@ TEST_F(Chapter35Change, AnEmptyTableShowsNothingUntilARowIsAddedAndSaved) {
   EXPECT_EQ(Status(), "Record: 1/1");
 }
 
-TEST_F(Chapter35Change, AddOnAnEmptyTableThenCancelFindsNoRowToGoTo) {
-  if (AddWasPressedEarlier()) GTEST_SKIP() << "needs a window on which Add was never pressed; run it on its own";
+// With no row to go to, Cancel drops the new row and goes nowhere.
+TEST_F(Chapter35Change, AddOnAnEmptyTableThenCancelLeavesItEmpty) {
   OpenWithUsers({});
   Press(F::kAdd);
   Type(1, "prvi");
   Press(F::kCancel);
-  ExpectError(data::ErrorNumber::NoCurrentRecord);  // MoveFirst without rows
-  EXPECT_EQ(CurrentLook(), EditingLook(true));
-  EXPECT_EQ(Window().CurrentEditMode(), F::kAdding);
+  ExpectNoBoxes();
+  EXPECT_EQ(CurrentLook(), BrowsingLook());
+  EXPECT_EQ(Window().CurrentEditMode(), F::kBrowsing);
   EXPECT_TRUE(FileUsers().empty());
 }
 
@@ -189,7 +189,6 @@ TEST_F(Chapter35Keyboard, SaveReachedBeneathAddWritesTheShownRowAndShowsTheBrows
 }
 
 TEST_F(Chapter35Keyboard, CancelReachedBeneathEditRunsCancelsSteps) {
-  if (AddWasPressedEarlier()) GTEST_SKIP() << "needs a window on which Add was never pressed; run it on its own";
   OpenWithUsers(ThreeUsers());
   Navigate(3);
   TabTo(F::kCancel);

@@ -5,7 +5,7 @@
 #include <QTest>
 #include <ostream>
 
-#include "app/basMain.h"
+#include "common/DataSource.h"
 #include "tests/support/Recorder.h"
 
 namespace chapter35test {
@@ -41,17 +41,18 @@ Look EditingLook(bool locked) { return Look{"001010", "001010", "0000", locked ?
 
 void Chapter35Test::TearDown() {
   if (Window().IsLoaded()) Window().Unload();
+  chapters::frmChapter35::DiscardInstance();
 }
 
 void Chapter35Test::OpenWithUsers(const std::vector<User>& users, int lastNumberUsed) {
   const auto file = dir_ / "db1.mdb";
-  CreateUsersFile(file, users, lastNumberUsed);
+  CreateUsersFileWithIds(file, users, lastNumberUsed);
   OpenOn(file);
 }
 
 void Chapter35Test::OpenOn(const std::filesystem::path& file) {
   file_ = file;
-  app::g_sConnString = app::ConnectionStringFor(file.string());
+  common::g_sConnString = common::ConnectionStringFor(file.string());
   Window().SetCaption("3.5. Izmena podataka (UPDATE, DELETE, INSERT)");
   Window().Show();
 }
@@ -66,7 +67,6 @@ void Chapter35Test::ClickOnTop(QWidget& target) {
 }
 
 void Chapter35Test::Press(Action action) {
-  if (action == Action::kAdd) addPressedInProcess_ = true;
   ClickOnTop(C().cmdAction(action));
 }
 

@@ -11,12 +11,18 @@
 #include <vector>
 
 #include "chapters/frmChapter35.h"
-#include "tests/chapter35/UsersFile.h"
+#include "tests/support/OpenHandles.h"
+#include "tests/support/RawConnection.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/UsersFile.h"
 
 namespace chapter35test {
 
 using Action = chapters::frmChapter35::Action;
+using User = testsupport::StoredUser;
+using testsupport::CreateUsersFileWithIds;
+using testsupport::OpenHandlesTo;
+using testsupport::RawConnection;
 
 // Three users as the fixture file holds them, numbered as if a fourth one
 // (UserID 20) had been added and deleted, so a new row gets 21.
@@ -47,6 +53,8 @@ Look EditingLook(bool locked = false);
 
 // Drives the window as a learner does: shows it over a fixture file of its
 // own, clicks what is on top where the mouse points, types into the boxes.
+// Each test ends by dropping the window object: the bookmark Add keeps lives
+// as long as that object, and must not reach the next test.
 class Chapter35Test : public ::testing::Test {
  public:
   void TearDown() override;
@@ -68,7 +76,7 @@ class Chapter35Test : public ::testing::Test {
   QString Status() const;
   Look CurrentLook() const;
 
-  std::vector<User> FileUsers() const { return ReadUsers(file_); }
+  std::vector<User> FileUsers() const { return testsupport::ReadStoredUsers(file_); }
   const std::filesystem::path& File() const { return file_; }
 
   // Takes exactly the standard error box with this number and then, when
@@ -77,19 +85,11 @@ class Chapter35Test : public ::testing::Test {
   void ExpectNoBoxes();
   int TakeBeeps();
 
-  // The bookmark Add keeps lives as long as the window object, which this
-  // process shares between tests. A test that needs a window on which Add was
-  // never pressed skips when an earlier test in the same run pressed it
-  // (ctest runs every test in a process of its own).
-  bool AddWasPressedEarlier() const { return addPressedBefore_; }
-
   testsupport::TempFolder dir_;
   std::filesystem::path file_;
 
  private:
   void ClickOnTop(QWidget& target);
-  bool addPressedBefore_ = addPressedInProcess_;
-  static inline bool addPressedInProcess_ = false;
 };
 
 }  // namespace chapter35test

@@ -30,7 +30,7 @@ TEST_F(Chapter35Delete, ShowsTheFollowingRowOrTheNewLastAndSendsAtOnce) {
     SCOPED_TRACE(c.name);
     testsupport::TempFolder folder;
     const auto file = folder / "db1.mdb";
-    CreateUsersFile(file, ThreeUsers());
+    CreateUsersFileWithIds(file, ThreeUsers());
     OpenOn(file);
     for (int i = 0; i < c.nextPresses; ++i) Navigate(2);
     for (int i = 0; i < c.deletes; ++i) Press(F::kDelete);
@@ -45,17 +45,17 @@ TEST_F(Chapter35Delete, ShowsTheFollowingRowOrTheNewLastAndSendsAtOnce) {
   }
 }
 
-// With no row left, MoveLast has nowhere to go: the layer reports it, so
-// the deletion is not sent and the display keeps the deleted row.
-TEST_F(Chapter35Delete, OfTheOnlyRowFindsNoRowToMoveToAndSendsNothing) {
+// With no row left there is no last row to go back to: the deletion is
+// sent all the same and the boxes and the status line are emptied.
+TEST_F(Chapter35Delete, OfTheOnlyRowSendsItAndEmptiesTheWindow) {
   OpenWithUsers({ThreeUsers()[0]});
   Press(F::kDelete);
-  ExpectError(data::ErrorNumber::NoCurrentRecord);
-  EXPECT_EQ(Boxes(), Shown(ThreeUsers()[0]));
-  EXPECT_EQ(Status(), "Record: 1/1");
-  EXPECT_EQ(FileUsers(), std::vector<User>{ThreeUsers()[0]});
-  Close();  // the pending deletion goes with the recordset
-  EXPECT_EQ(FileUsers(), std::vector<User>{ThreeUsers()[0]});
+  ExpectNoBoxes();
+  EXPECT_EQ(Boxes(), QStringList({"", "", "", "", "", "", ""}));
+  EXPECT_EQ(Status(), "");
+  EXPECT_TRUE(FileUsers().empty());
+  Close();
+  EXPECT_TRUE(FileUsers().empty());
 }
 
 using Chapter35Refresh = Chapter35Test;

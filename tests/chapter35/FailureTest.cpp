@@ -202,8 +202,8 @@ TEST_F(Chapter35Failure, ANewRowWithoutTheRequiredNameIsRefusedAndKeptForCorrect
 }
 
 // Bookmarks belong to the rows read: after Refresh, the row kept by Add is
-// no longer one the recordset can go to.
-TEST_F(Chapter35Failure, CancelThatCannotGoBackToTheKeptRowStaysInTheEditingLook) {
+// no longer one the recordset holds, so Cancel goes to the first row.
+TEST_F(Chapter35Failure, CancelThatCannotGoBackToTheKeptRowGoesToTheFirstRow) {
   OpenWithUsers(ThreeUsers());
   Navigate(2);
   Press(F::kAdd);
@@ -211,9 +211,10 @@ TEST_F(Chapter35Failure, CancelThatCannotGoBackToTheKeptRowStaysInTheEditingLook
   Press(F::kRefresh);
   Press(F::kEdit);
   Press(F::kCancel);
-  ExpectError(data::ErrorNumber::WrongArguments);
-  EXPECT_EQ(CurrentLook(), EditingLook(true));
-  EXPECT_EQ(Window().CurrentEditMode(), F::kEditing);
+  ExpectNoBoxes();
+  EXPECT_EQ(Boxes(), Shown(ThreeUsers()[0]));
+  EXPECT_EQ(CurrentLook(), BrowsingLook());
+  EXPECT_EQ(Window().CurrentEditMode(), F::kBrowsing);
 }
 
 TEST_F(Chapter35Failure, RefreshWithTheTableGoneKeepsTheDisplay) {

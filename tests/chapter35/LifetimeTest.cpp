@@ -42,7 +42,7 @@ TEST_F(Chapter35Lifetime, ClosingWhileEditingOrAddingAsksNothingAndDropsTheChang
     SCOPED_TRACE(c.name);
     testsupport::TempFolder folder;
     const auto file = folder / "db1.mdb";
-    CreateUsersFile(file, ThreeUsers());
+    CreateUsersFileWithIds(file, ThreeUsers());
     OpenOn(file);
     c.steps(*this);
     Type(3, "Neko");
@@ -61,7 +61,7 @@ TEST_F(Chapter35Lifetime, ClosingWhileEditingOrAddingAsksNothingAndDropsTheChang
 }
 
 TEST_F(Chapter35Lifetime, TheConnectionIsHeldFromOpeningUntilClosing) {
-  CreateUsersFile(dir_ / "db1.mdb", ThreeUsers());
+  CreateUsersFileWithIds(dir_ / "db1.mdb", ThreeUsers());
   EXPECT_EQ(OpenHandlesTo(dir_ / "db1.mdb"), 0);
   OpenOn(dir_ / "db1.mdb");
   Navigate(2);
@@ -89,8 +89,8 @@ TEST_F(Chapter35Lifetime, TheModeOutlivesClosingUntilAnOpeningGetsToItsEnd) {
 }
 
 // The row that Add kept stays kept across closings; the next opening's
-// recordset cannot go to it, so Cancel reports that and keeps the editing look
-// until an Add of this opening keeps a row of its own.
+// recordset does not hold it, so Cancel goes to the first row until an Add of
+// this opening keeps a row of its own.
 TEST_F(Chapter35Lifetime, TheRowKeptByAddOutlivesClosing) {
   OpenWithUsers(ThreeUsers());
   Navigate(2);
@@ -102,11 +102,11 @@ TEST_F(Chapter35Lifetime, TheRowKeptByAddOutlivesClosing) {
   Navigate(3);
   Press(F::kEdit);
   Press(F::kCancel);
-  ExpectError(data::ErrorNumber::WrongArguments);
-  EXPECT_EQ(CurrentLook(), EditingLook(true));
-
-  Press(F::kSave);  // leaves the editing look; the boxes still show the third row
   ExpectNoBoxes();
+  EXPECT_EQ(Boxes(), Shown(ThreeUsers()[0]));
+  EXPECT_EQ(CurrentLook(), BrowsingLook());
+
+  Navigate(3);
   EXPECT_EQ(FileUsers(), ThreeUsers());
   Press(F::kAdd);
   Press(F::kCancel);

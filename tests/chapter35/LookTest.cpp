@@ -77,16 +77,11 @@ TEST_F(Chapter35Look, TabRunsDownTheBoxesThroughTheNavigationAndEverySixActions)
   EXPECT_EQ(reached, expected);
 }
 
-// Over the sample database when it has been built (target sample_data),
-// otherwise over the fixture. TRALMONA_SCREENSHOTS=<folder> keeps the pictures.
+// Over a fresh copy of the sample database as shipped, whose longest texts
+// are the ones a learner meets. TRALMONA_SCREENSHOTS=<folder> keeps the pictures.
 TEST_F(Chapter35Look, BrowsingAndEditingAreDrawnWithEveryTextInFull) {
-  const std::filesystem::path sample = TRALMONA_SAMPLE_DATABASE;
-  if (std::filesystem::exists(sample)) {
-    std::filesystem::copy_file(sample, dir_ / "db1.mdb");
-    OpenOn(dir_ / "db1.mdb");
-  } else {
-    OpenWithUsers(ThreeUsers());
-  }
+  testsupport::MakeSampleDatabase(dir_ / "db1.mdb");
+  OpenOn(dir_ / "db1.mdb");
   ExpectNoBoxes();
   Navigate(3);  // the last row: the widest status line
   Navigate(1);

@@ -6,13 +6,24 @@
 #include <QStringList>
 #include <vector>
 
-#include "app/basMain.h"
 #include "chapters/frmChapter36.h"
-#include "tests/chapter36/UsersFile.h"
+#include "common/DataSource.h"
+#include "tests/support/OpenHandles.h"
+#include "tests/support/RawConnection.h"
 #include "tests/support/Recorder.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/UsersFile.h"
 
 namespace chapter36test {
+
+using User = testsupport::UserRow;
+using testsupport::CreateUsersFile;
+using testsupport::FileBytes;
+using testsupport::OpenHandlesTo;
+using testsupport::RawConnection;
+using testsupport::ReadUserIds;
+using testsupport::ReadUsers;
+using testsupport::StoredValue;
 
 inline const QString kTitle = "3.6. Slanje podataka nazad u bazu";
 
@@ -27,7 +38,7 @@ inline std::vector<User> ThreeUsers() {
 
 inline QStringList BoxTexts(const User& u, long long userId, const QString& date) {
   auto text = [](const std::optional<std::string>& v) { return QString::fromStdString(v.value_or("")); };
-  return {QString::number(userId), QString::fromStdString(u.Username), text(u.Password), text(u.Ime),
+  return {QString::number(userId), text(u.Username), text(u.Password), text(u.Ime),
           text(u.Prezime), date, text(u.Telefon)};
 }
 
@@ -37,7 +48,7 @@ class Chapter36 : public ::testing::Test {
  protected:
   enum Navigation { First = 0, Previous = 1, Next = 2, Last = 3 };
 
-  void SetUp() override { app::g_sConnString = app::ConnectionStringFor(file.string()); }
+  void SetUp() override { common::g_sConnString = common::ConnectionStringFor(file.string()); }
   void TearDown() override {
     if (form().IsLoaded()) form().Unload();
   }

@@ -115,9 +115,9 @@ TEST_F(Chapter36Disconnected, AnEmptyBoxIsTheEmptyStringNeverNull) {
   CloseWindow();
 }
 
-// The boxes before the refused one are in the row; the ones after it are
-// not copied. The move still happens.
-TEST_F(Chapter36Disconnected, AnEmptyDateBoxIsRefusedAndTheMoveGoesOn) {
+// The refused box keeps the learner on the row with every box as typed;
+// once it is corrected, the next move carries them all.
+TEST_F(Chapter36Disconnected, AnEmptyDateBoxIsRefusedAndTheLearnerStaysOnTheRow) {
   CreateUsersFile(file, ThreeUsers());
   OpenWindow();
   Type(3, "Anja");
@@ -125,12 +125,16 @@ TEST_F(Chapter36Disconnected, AnEmptyDateBoxIsRefusedAndTheMoveGoesOn) {
   Type(6, "after the date");
   Press(Next);
   ExpectOneErrorBox();  // no connection is held: no provider errors to list
-  EXPECT_EQ(Status(), "Record: 2/3");
-
-  Press(Previous);
-  EXPECT_FALSE(recorder().HasUntakenBoxes());
+  EXPECT_EQ(Status(), "Record: 1/3");
   auto expected = ThreeUsers()[0];
   expected.Ime = "Anja";
+  expected.Telefon = "after the date";
+  EXPECT_EQ(Shown(), BoxTexts(expected, 1, ""));
+
+  Type(5, "1990-05-17");
+  Press(Next);
+  Press(Previous);
+  EXPECT_FALSE(recorder().HasUntakenBoxes());
   EXPECT_EQ(Shown(), BoxTexts(expected, 1, "1990-05-17"));
   CloseWindow();
 }

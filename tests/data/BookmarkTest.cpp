@@ -101,6 +101,7 @@ TEST_F(Bookmarks, RequeryReadsAfreshStandsOnTheFirstRowAndDropsPendingChanges) {
   rs_->MoveLast();
   rs_->Fields("Ime").SetValue(Value::Text("izmena"));
   rs_->AddNew();
+  rs_->MoveFirst();  // the new row now waits to be sent, no longer being added
   db_.Exec("INSERT INTO tbl_Korisnici (Username) VALUES ('drugi')");
   const auto before = rs_->RowsVersion();
   rs_->Requery(data::adOptionUnspecified);

@@ -7,6 +7,7 @@
 #include "data/Connection.h"
 #include "data/RuntimeError.h"
 #include "tests/data/TestDatabase.h"
+#include "tests/data/Unprivileged.h"
 
 namespace {
 
@@ -101,6 +102,13 @@ const FileCase kBadFiles[] = {
     {"a folder", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); }, "folder"},
     {"random bytes", [](const std::filesystem::path& f) { WriteBytes(f, std::string(4096, '\x5a')); }, "not a database"},
     {"zero bytes", [](const std::filesystem::path& f) { WriteBytes(f, ""); }, "empty"},
+    {"one byte", [](const std::filesystem::path& f) { WriteBytes(f, "S"); }, "not a database"},
+    {"50 bytes of a header", [](const std::filesystem::path& f) { WriteBytes(f, std::string("SQLite format 3\0", 16) + std::string(34, '\0')); }, "not a database"},
+    {"99 bytes of a real file", [](const std::filesystem::path& f) {
+       std::ifstream in(TestDatabase().Path(), std::ios::binary);
+       std::string bytes((std::istreambuf_iterator<char>(in)), {});
+       WriteBytes(f, bytes.substr(0, 99));
+     }, "not a database"},
     {"truncated database", [](const std::filesystem::path& f) {
        TestDatabase big(300);
        std::ifstream in(big.Path(), std::ios::binary);
@@ -136,14 +144,43 @@ TEST(ConnectionOpen, NeverCreatesTheFile) {
   EXPECT_FALSE(std::filesystem::exists(folder / "db1.mdb"));
 }
 
+// Root may write any file, so as root this runs as another user.
 TEST(ConnectionOpen, RefusesAReadOnlyFile) {
   TestDatabase db;
-  std::filesystem::permissions(db.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
-  if (access(db.Path().c_str(), W_OK) == 0) GTEST_SKIP() << "this user may write any file, read-only or not";
-  Connection c;
-  auto error = OpenError(c, db.ConnectionString());
-  ASSERT_TRUE(error);
-  EXPECT_NE(error->Description().find("read-only"), std::string::npos) << error->Description();
+  datatest::LetEveryoneEnter(db.Folder().Path());
+  namespace fs = std::filesystem;
+  fs::permissions(db.Path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const auto run = datatest::RunUnprivileged([&]() -> std::string {
+    if (access(db.Path().c_str(), W_OK) == 0) return "the file is writable for this user";
+    Connection c;
+    auto error = OpenError(c, db.ConnectionString());
+    return error ? error->Description() : "it opened";
+  });
+  ASSERT_TRUE(run.ran) << run.result;
+  EXPECT_NE(run.result.find("read-only"), std::string::npos) << run.result;
+  EXPECT_NE(run.result.find(db.Path().string()), std::string::npos) << run.result;
+}
+
+// A folder on the path that the user may not enter hides whether the file is
+// there; the message gives that reason, not "does not exist".
+TEST(ConnectionOpen, AFolderThatMayNotBeEnteredIsReportedAsSuch) {
+  testsupport::TempFolder folder;
+  datatest::LetEveryoneEnter(folder.Path());
+  const auto locked = folder / "zakljucano";
+  std::filesystem::create_directory(locked);
+  std::filesystem::copy_file(TestDatabase().Path(), locked / "db1.mdb");
+  std::filesystem::permissions(locked, std::filesystem::perms::none);
+  const auto run = datatest::RunUnprivileged([&]() -> std::string {
+    Connection c;
+    auto error = OpenError(c, datatest::ConnectionStringFor(locked / "db1.mdb"));
+    return error ? std::to_string(error->Number()) + " " + error->Description() : "it opened";
+  });
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+  ASSERT_TRUE(run.ran) << run.result;
+  EXPECT_EQ(run.result.rfind(std::to_string(EN::ProviderFailure), 0), 0u) << run.result;
+  EXPECT_NE(run.result.find("ermission denied"), std::string::npos) << run.result;
+  EXPECT_NE(run.result.find((locked / "db1.mdb").string()), std::string::npos) << run.result;
+  EXPECT_EQ(run.result.find("does not exist"), std::string::npos) << run.result;
 }
 
 TEST(ConnectionOpen, ALockedFileFailsAfterAShortWaitNamingIt) {

@@ -6,6 +6,7 @@
 #include "data/RuntimeError.h"
 #include "data/TextForm.h"
 #include "tests/data/TestDatabase.h"
+#include "tests/support/OpenHandles.h"
 
 namespace {
 
@@ -13,29 +14,17 @@ using data::Recordset;
 using data::Value;
 using datatest::TestDatabase;
 
-// How many of this process's open files are `file`.
-int HandlesOn(const std::filesystem::path& file) {
-  int count = 0;
-  std::error_code ec;
-  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
-    std::error_code readError;
-    const auto target = std::filesystem::read_symlink(fd.path(), readError);
-    if (!readError && target == std::filesystem::canonical(file)) ++count;
-  }
-  return count;
-}
-
 TEST(Detached, HoldsNoFileHandleOrLockAndStaysReadableAndEditable) {
   TestDatabase db(4);
   std::unique_ptr<Recordset> rs;
   {
     auto c = db.Connect();
     rs = db.OpenClient(c);
-    EXPECT_GE(HandlesOn(db.Path()), 1);
+    EXPECT_GE(testsupport::OpenHandlesTo(db.Path()), 1);
     rs->SetActiveConnection(nullptr);
     c->Close();
   }
-  EXPECT_EQ(HandlesOn(db.Path()), 0);
+  EXPECT_EQ(testsupport::OpenHandlesTo(db.Path()), 0);
   EXPECT_EQ(rs->ActiveConnection(), nullptr);
   EXPECT_NO_THROW(db.Exec("BEGIN EXCLUSIVE; UPDATE tbl_Korisnici SET Password = 'x' WHERE UserID = 4; COMMIT;"));
   rs->MoveLast();
@@ -99,7 +88,7 @@ TEST(Dropped, ARecordsetKeepsItsConnectionAliveAndBothCloseWhenDropped) {
     EXPECT_EQ(rs->ActiveConnection()->State(), data::adStateOpen);
   }
   EXPECT_TRUE(watched.expired());
-  EXPECT_EQ(HandlesOn(db.Path()), 0);
+  EXPECT_EQ(testsupport::OpenHandlesTo(db.Path()), 0);
   EXPECT_EQ(db.Scalar("SELECT Ime FROM tbl_Korisnici WHERE UserID = 1"), "Ime1");
 }
 

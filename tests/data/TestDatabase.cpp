@@ -1,13 +1,19 @@
 #include "tests/data/TestDatabase.h"
 
+#include <sqlite3.h>
+
 #include <stdexcept>
 
-#include <sqlite3.h>
+#include "data/ConnectionString.h"
+#include "tests/support/RawConnection.h"
 
 namespace datatest {
 
 namespace {
 
+// Shaped like the sample but not made from its script: here a text holds on
+// to its user instead of going with it, so that a send deleting a user who
+// still has texts is refused, as the tests of refused sends need.
 constexpr const char* kSchema = R"sql(
 CREATE TABLE tbl_Korisnici (
   UserID        INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -28,37 +34,18 @@ CREATE VIEW qry_Tekstovi AS
   SELECT t.TekstID, k.Username, t.Naslov FROM tbl_Tekstovi t JOIN tbl_Korisnici k ON k.UserID = t.UserID;
 )sql";
 
-struct Handle {
-  sqlite3* db = nullptr;
-  explicit Handle(const std::filesystem::path& path, int flags = SQLITE_OPEN_READWRITE) {
-    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK)
-      throw std::runtime_error("cannot open test database");
-    sqlite3_busy_timeout(db, 5000);
-  }
-  ~Handle() { sqlite3_close(db); }
-  void Exec(const std::string& sql) const {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-      std::string text = message ? message : "?";
-      sqlite3_free(message);
-      throw std::runtime_error("test SQL failed: " + text + " in: " + sql);
-    }
-  }
-};
-
 }  // namespace
 
 TestDatabase::TestDatabase(int users) : path_(folder_ / "db1.mdb") {
-  Handle h(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-  h.Exec(kSchema);
-  h.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(users) +
+  Exec(kSchema);
+  Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(users) +
          ") INSERT INTO tbl_Korisnici (Username, Password, Ime, Prezime, DatumRodjenja, Telefon) "
          "SELECT 'user' || i, 'pw' || i, 'Ime' || i, 'Prezime' || i, printf('1990-01-%02d', (i - 1) % 28 + 1), "
          "'06' || i FROM n WHERE " + std::to_string(users) + " > 0");
 }
 
 std::string ConnectionStringFor(const std::filesystem::path& file) {
-  return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file.string() + ";Persist Security Info=False";
+  return std::string("Provider=") + data::kProvider + ";Data Source=" + file.string() + ";Persist Security Info=False";
 }
 
 std::string TestDatabase::ConnectionString() const { return ConnectionStringFor(path_); }
@@ -77,22 +64,17 @@ std::unique_ptr<data::Recordset> TestDatabase::OpenClient(const std::shared_ptr<
   return rs;
 }
 
-void TestDatabase::Exec(const std::string& sql) const { Handle(path_).Exec(sql); }
+void TestDatabase::Exec(const std::string& sql) const {
+  testsupport::RawConnection db(path_);
+  if (db.Exec(sql) != SQLITE_OK) throw std::runtime_error("test SQL failed: " + db.LastMessage() + " in: " + sql);
+}
 
 std::string TestDatabase::Scalar(const std::string& sql) const { return ScalarIn(path_, sql); }
 
 std::string TestDatabase::ScalarIn(const std::filesystem::path& file, const std::string& sql) {
-  Handle h(file);
-  sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(h.db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
-    throw std::runtime_error(std::string("test query failed: ") + sqlite3_errmsg(h.db));
-  std::string result;
-  if (sqlite3_step(stmt) == SQLITE_ROW) {
-    const unsigned char* text = sqlite3_column_text(stmt, 0);
-    result = text ? reinterpret_cast<const char*>(text) : "NULL";
-  }
-  sqlite3_finalize(stmt);
-  return result;
+  const auto rows = testsupport::RawConnection(file).Rows(sql);
+  if (rows.empty() || rows[0].empty()) return "";
+  return rows[0][0].value_or("NULL");
 }
 
 }  // namespace datatest

@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "app/basMain.h"
 #include "chapters/RecordView.h"
+#include "common/DataSource.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "data/RuntimeError.h"
-#include "tests/recordview/UsersDatabase.h"
 #include "tests/support/Recorder.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/UseDatabase.h"
+#include "tests/support/UsersFile.h"
 
 // Failures show the texts themselves.
 static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
@@ -36,12 +37,12 @@ class RecordView : public ::testing::Test {
 
   // The users table of `rows` rows opened as a record window opens it.
   void Open(const std::vector<UserRow>& rows) {
-    testsupport::MakeUsersDatabase(dir / "db1.mdb", rows);
+    testsupport::CreateUsersFile(dir / "db1.mdb", rows);
     conn = std::make_shared<data::Connection>();
-    conn->Open(app::ConnectionStringFor((dir / "db1.mdb").string()), "", "", data::adConnectUnspecified);
+    conn->Open(common::ConnectionStringFor((dir / "db1.mdb").string()), "", "", data::adConnectUnspecified);
     rs = std::make_shared<data::Recordset>();
     rs->SetCursorLocation(data::adUseClient);
-    rs->Open(app::QueryFor("tbl_Korisnici"), conn, data::adOpenDynamic, data::adLockBatchOptimistic,
+    rs->Open(common::QueryFor("tbl_Korisnici"), conn, data::adOpenDynamic, data::adLockBatchOptimistic,
              data::adCmdUnspecified);
   }
 

@@ -37,6 +37,8 @@ class GuiTestListener final : public ::testing::EmptyTestEventListener {
     for (const Box& box : current->TakeBoxes())
       ADD_FAILURE() << "a message box that the test did not expect: [" << box.caption.toStdString() << "] "
                     << box.text.toStdString();
+    if (const int beeps = current->TakeBeeps())
+      ADD_FAILURE() << beeps << " beep(s) that the test did not expect";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (QWidget* widget : QApplication::topLevelWidgets())
       if (widget->isVisible())

@@ -19,8 +19,8 @@ struct Box {
 
 // Stands in for the person at the keyboard during a GUI test. It records
 // every message box and beep, answers each box with OK, and runs the steps a
-// test scripted for each window shown modally. Boxes a test did not take
-// fail that test when it ends.
+// test scripted for each window shown modally. Boxes and beeps a test did
+// not take fail that test when it ends.
 class Recorder final : public ui::Interaction {
  public:
   using ModalScript = std::function<void(ui::Form& form)>;

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <sys/stat.h>
+
 #include "data/engine/sqlite/SqliteFailure.h"
 #include "data/engine/sqlite/SqliteStatement.h"
 
@@ -28,6 +30,9 @@ bool StartsWithIgnoringCase(std::string_view s, std::string_view prefix) {
 
 [[noreturn]] void Refuse(int code, std::string why) { throw FailureOf(code, std::move(why)); }
 
+// A database file has a header of this size; SQLite takes a shorter file for an empty database.
+constexpr std::uintmax_t kDatabaseHeaderBytes = 100;
+
 // The Data Source must name an existing plain file; SQLite would otherwise
 // quietly open a private in-memory or URI database, or create a new file.
 void RequirePlainExistingFile(const std::string& path) {
@@ -36,13 +41,25 @@ void RequirePlainExistingFile(const std::string& path) {
     Refuse(SQLITE_CANTOPEN, "The Data Source " + Quoted(path) + " is not the path of a database file.");
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
+  // A folder on the way that may not be entered hides the file: that is not "missing".
+  if (ec && status.type() != std::filesystem::file_type::not_found)
+    Refuse(SQLITE_CANTOPEN, "The database file " + Quoted(path) + " cannot be reached: " + ec.message() + ".");
   if (!std::filesystem::exists(status)) Refuse(SQLITE_CANTOPEN, "The database file " + Quoted(path) + " does not exist.");
   if (std::filesystem::is_directory(status))
     Refuse(SQLITE_CANTOPEN, "The Data Source " + Quoted(path) + " is a folder, not a database file.");
   if (!std::filesystem::is_regular_file(status))
     Refuse(SQLITE_CANTOPEN, "The Data Source " + Quoted(path) + " is not a regular file.");
-  if (std::filesystem::file_size(path, ec) == 0 && !ec)
-    Refuse(SQLITE_NOTADB, "The file " + Quoted(path) + " is empty; it is not a database.");
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (!ec && size == 0) Refuse(SQLITE_NOTADB, "The file " + Quoted(path) + " is empty; it is not a database.");
+  if (!ec && size < kDatabaseHeaderBytes)
+    Refuse(SQLITE_NOTADB, "The file " + Quoted(path) + " is not a database: it holds only " + std::to_string(size) +
+                              " bytes, fewer than a database file's header.");
+}
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{info.st_dev, info.st_ino};
 }
 
 std::string MessageOf(sqlite3* db) {
@@ -94,7 +111,7 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const OpenRequest& request)
   if (sqlite3_db_readonly(db.get(), "main") == 1)
     Refuse(SQLITE_READONLY, "The database file " + Quoted(path) + " is read-only; it must be writable.");
   Probe(db.get(), path);
-  return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(db.release()));
+  return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(db.release(), path, IdentityOf(path)));
 }
 
 SqliteDatabase::~SqliteDatabase() {
@@ -105,6 +122,13 @@ SqliteDatabase::~SqliteDatabase() {
 }
 
 std::string SqliteDatabase::Source() const { return EngineSource(); }
+
+void SqliteDatabase::RequireStillInPlace() const {
+  if (file_ && IdentityOf(path_) == file_) return;
+  Refuse(SQLITE_CANTOPEN, "The database file " + Quoted(path_) +
+                              " has been removed or replaced by another file since it was opened, so nothing was read "
+                              "from it or sent to it. Close the window and open it again to work with the file now there.");
+}
 
 Failure SqliteDatabase::LastFailure() const { return FailureOf(sqlite3_extended_errcode(db_), MessageOf(db_)); }
 
@@ -159,10 +183,11 @@ std::vector<std::string> SqliteDatabase::PrimaryKeyOf(const std::string& table) 
 // Each row is sent by one statement, and SQLite undoes a statement that fails
 // on a constraint as a whole. Only a trigger (which may RAISE(FAIL) after
 // work of its own) or a constraint declared ON CONFLICT FAIL can leave part
-// of a failed statement behind.
+// of a failed statement behind. A trigger names its table in any case of
+// letters, as SQLite compares names.
 bool SqliteDatabase::FailedStatementsMayLeaveWork(const std::string& table) {
   auto s = Prepare(
-      "SELECT count(*) FROM sqlite_schema WHERE tbl_name = ?1 AND "
+      "SELECT count(*) FROM sqlite_schema WHERE tbl_name = ?1 COLLATE NOCASE AND "
       "(type = 'trigger' OR (type = 'table' AND upper(sql) LIKE '%CONFLICT%'))",
       nullptr, nullptr);
   s->BindText(1, table, TextLifetime::Copied);

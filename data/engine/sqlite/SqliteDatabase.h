@@ -1,6 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
+
+#include <sys/types.h>
 
 #include <sqlite3.h>
 
@@ -8,6 +12,14 @@
 #include "data/engine/Open.h"
 
 namespace data::engine::sqlite {
+
+// Which file a path names: it stays the same while the file is renamed or
+// written, and changes when another file takes the path.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
 
 // A database file opened through SQLite's C interface.
 class SqliteDatabase final : public Database {
@@ -19,6 +31,7 @@ class SqliteDatabase final : public Database {
   SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
   std::string Source() const override;
+  void RequireStillInPlace() const override;
   std::unique_ptr<Statement> Prepare(std::string_view sql, std::string_view* rest, TablesRead* reads) override;
 
   void Begin() override;
@@ -33,16 +46,22 @@ class SqliteDatabase final : public Database {
   std::int64_t LastInsertedRowId() const noexcept override { return sqlite3_last_insert_rowid(db_); }
   Failure LastFailure() const override;
 
+  // The handle itself, for tests that set on it what the program never sets (a page limit).
+  sqlite3* Handle() const noexcept { return db_; }
+
   std::optional<ColumnFacts> FactsOf(const std::string& database, const std::string& table,
                                      const std::string& column) override;
   std::vector<std::string> PrimaryKeyOf(const std::string& table) override;
   bool FailedStatementsMayLeaveWork(const std::string& table) override;
 
  private:
-  explicit SqliteDatabase(sqlite3* db) noexcept : db_(db) {}
+  SqliteDatabase(sqlite3* db, std::string path, std::optional<FileIdentity> file) noexcept
+      : db_(db), path_(std::move(path)), file_(file) {}
   void Run(std::unique_ptr<Statement>& cached, std::string_view sql);
 
   sqlite3* db_;
+  std::string path_;
+  std::optional<FileIdentity> file_;  // the file opened, when it could be told
   // Prepared once: a send runs them for every row that needs a savepoint.
   std::unique_ptr<Statement> savepoint_, release_, rollbackTo_;
 };
