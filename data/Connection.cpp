@@ -47,7 +47,7 @@ void Connection::SetBusyTimeout(int milliseconds) noexcept { impl_->busyTimeoutM
 
 void Connection::Open(const std::string& connectionString, const std::string& user, const std::string& password,
                       long options) {
-  (void)user;  // a SQLite file has no users of its own; the program always passes empty ones
+  (void)user;  // a database file has no users of its own; the program always passes empty ones
   (void)password;
   if (impl_->db)
     throw RuntimeError(ErrorNumber::ObjectOpen, "The connection is already open; close it before opening it again.");
