@@ -8,34 +8,33 @@ namespace {
 
 std::string_view Text(const char* s) { return s ? std::string_view(s) : std::string_view(); }
 
-Cell CellOf(sqlite3_value* v) noexcept {
-  Cell cell;
+// Sets only what the value's type needs: this runs for every value read.
+void Fill(Cell& cell, sqlite3_value* v) noexcept {
   switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL: break;
+    case SQLITE_NULL: cell.type = Cell::Type::Null; return;
     case SQLITE_INTEGER:
       cell.type = Cell::Type::Integer;
       cell.integer = sqlite3_value_int64(v);
-      break;
+      return;
     case SQLITE_FLOAT:
       cell.type = Cell::Type::Double;
       cell.real = sqlite3_value_double(v);
-      break;
+      return;
     case SQLITE_TEXT: {
       const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
       cell.type = Cell::Type::Text;
       cell.size = static_cast<std::size_t>(sqlite3_value_bytes(v));
       cell.data = p ? p : "";
-      break;
+      return;
     }
     default: {
       const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
       cell.type = Cell::Type::Blob;
       cell.size = static_cast<std::size_t>(sqlite3_value_bytes(v));
       cell.data = p ? p : "";
-      break;
+      return;
     }
   }
-  return cell;
 }
 
 }  // namespace
@@ -73,9 +72,11 @@ void SqliteStatement::Reset() noexcept {
   sqlite3_clear_bindings(stmt_);
 }
 
-// One look-up of each column, then the value's own accessors: this runs for every value read.
+// One look-up of each column, then the value's own accessors.
 void SqliteStatement::ReadRow() noexcept {
-  for (std::size_t i = 0; i < row_.size(); ++i) row_[i] = CellOf(sqlite3_column_value(stmt_, static_cast<int>(i)));
+  Cell* cell = row_.data();
+  const int columns = static_cast<int>(row_.size());
+  for (int i = 0; i < columns; ++i) Fill(cell[i], sqlite3_column_value(stmt_, i));
 }
 
 ColumnDescription SqliteStatement::Describe(int index) const noexcept {
