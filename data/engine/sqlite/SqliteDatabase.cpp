@@ -106,8 +106,8 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const OpenRequest& request)
   if (rc != SQLITE_OK)
     Refuse(raw ? sqlite3_extended_errcode(raw) : rc,
            "The database file " + Quoted(path) + " cannot be opened: " + MessageOf(raw) + ".");
-  sqlite3_extended_result_codes(db.get(), 1);
-  sqlite3_busy_timeout(db.get(), request.busyTimeoutMs);
+  Check(sqlite3_extended_result_codes(db.get(), 1), db.get());
+  Check(sqlite3_busy_timeout(db.get(), request.busyTimeoutMs), db.get());
   if (sqlite3_db_readonly(db.get(), "main") == 1)
     Refuse(SQLITE_READONLY, "The database file " + Quoted(path) + " is read-only; it must be writable.");
   Probe(db.get(), path);
