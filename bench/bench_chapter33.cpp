@@ -1,57 +1,66 @@
-// Chapter 3.3 on a users table of 1,000,000 rows: pressing "Prikazi podatke"
-// and painting the first screen against opening the same client-side
-// recordset alone; and jumping to the last row (Ctrl+End) and painting it
-// on 1,000,000 rows against 1,000. The grid reads only the rows in view, so
-// binding adds little to the opening and the jump costs the same.
+// Chapter 3.3 on a users table of 1,000,000 rows, against Qt's own SQL
+// models (QSqlQueryModel and QSqlTableModel in a QTableView of the grid's
+// size and fonts, over the same file) and against reading only the keys,
+// all in the same rounds:
+//   - pressing "Prikazi podatke" until the first screen is painted;
+//   - that, then a jump to the last row and its paint;
+//   - the peak memory of each, after the jump, in a process of its own.
+// And, as before: the press and paint against opening the recordset alone,
+// and a jump to the last row on 1,000,000 rows against 1,000.
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSqlTableModel>
+#include <QTableView>
+#include <cstring>
 
 #include "bench/ChapterBench.h"
 #include "chapters/frmChapter33.h"
-#include "common/DataSource.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
+#include "ui/Fonts.h"
+#include "ui/Twips.h"
 
 namespace {
 
-// The window's own steps without the grid. The objects are handed back, to
-// be released outside the timing as the window's are.
+constexpr int kRounds = 5;
+constexpr int kMemoryRounds = 3;
+
+// --- the window ---
+
 struct Opened {
   std::shared_ptr<data::Connection> conn;
   std::shared_ptr<data::Recordset> rs;
 };
 
+// The window's own steps without the grid. The objects are handed back, to
+// be released outside the timing as the window's are.
 Opened OpenAlone(const bench::fs::path& file) {
   auto conn = std::make_shared<data::Connection>();
-  conn->Open(common::ConnectionStringFor(file.string()), "", "", data::adConnectUnspecified);
+  conn->Open(bench::ConnectionString(file), "", "", data::adConnectUnspecified);
   auto rs = std::make_shared<data::Recordset>();
   rs->SetCursorLocation(data::adUseClient);
-  rs->Open(common::QueryFor("tbl_Korisnici"), conn, data::adOpenDynamic, data::adLockBatchOptimistic,
+  rs->Open("SELECT * FROM tbl_Korisnici", conn, data::adOpenDynamic, data::adLockBatchOptimistic,
            data::adCmdUnspecified);
   return {conn, rs};
 }
 
-void Display(const bench::fs::path& file) {
+void FreshWindow() {
   auto& form = chapters::frmChapter33::Instance();
-  common::g_sConnString = common::ConnectionStringFor(file.string());
-  form.Ctl().cmdDisplay->click();
-  form.Window()->repaint();
+  form.Unload();
+  form.Show();
 }
 
-// Opening alone, then the press and the first screen, in turn. Each starts
-// with the objects of the one before released, outside the timing.
-std::pair<double, double> OpenAloneAndDisplaySeconds(const bench::fs::path& file) {
+// The press, and the paint of what it changed: the grid, as Qt's view paints only itself.
+void Display(const bench::fs::path& file) {
   auto& form = chapters::frmChapter33::Instance();
-  double open = 1e300, display = 1e300;
-  for (int i = 0; i < 3; ++i) {
-    form.Unload();
-    form.Show();
-    Opened opened;
-    open = std::min(open, bench::BestSeconds(1, [&] { opened = OpenAlone(file); }));
-    opened = {};
-    display = std::min(display, bench::BestSeconds(1, [&] { Display(file); }));
-  }
-  return {open, display};
+  bench::UseDatabase(file);
+  form.Ctl().cmdDisplay->click();
+  form.Ctl().dgrData->repaint();
 }
 
 void Key(QWidget* target, int key) {
@@ -59,12 +68,19 @@ void Key(QWidget* target, int key) {
   QApplication::sendEvent(target, &press);
 }
 
+void JumpToLast() {
+  auto& form = chapters::frmChapter33::Instance();
+  chapters::DataGrid* grid = form.Ctl().dgrData;
+  grid->setFocus();
+  Key(grid, Qt::Key_End);
+  grid->repaint();
+}
+
 // Seconds per jump to the last row and back to the first, each painted.
 double JumpSeconds(const bench::fs::path& file) {
-  auto& form = chapters::frmChapter33::Instance();
-  form.Unload();
-  form.Show();
+  FreshWindow();
   Display(file);
+  auto& form = chapters::frmChapter33::Instance();
   chapters::DataGrid* grid = form.Ctl().dgrData;
   grid->setFocus();
   constexpr int kJumps = 200;
@@ -80,6 +96,136 @@ double JumpSeconds(const bench::fs::path& file) {
   return bench::BestSeconds(3, jumps) / kJumps;
 }
 
+// --- Qt's models ---
+
+enum class QtModel { Query, Table };
+
+// A QTableView as the grid is placed and lettered, over one of Qt's models
+// on its own connection to the file. Made by the press, released outside
+// the timing.
+class QtGrid {
+ public:
+  QtGrid(const bench::fs::path& file, QtModel kind) : name_("bench" + QString::number(++count_)) {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name_);
+    db.setDatabaseName(QString::fromStdString(file.string()));
+    if (!db.open()) throw std::runtime_error("Qt cannot open the file: " + db.lastError().text().toStdString());
+    view_ = std::make_unique<QTableView>();
+    view_->resize(ui::TwipsRect(2040, 180, 6015, 3255).size());
+    view_->setFont(ui::DesignFont("MS Sans Serif", 8.25));
+    view_->horizontalHeader()->setFont(ui::DesignFont("Tahoma", 9));
+    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view_->verticalHeader()->setDefaultSectionSize(QFontMetrics(view_->font()).height() + 4);
+    view_->show();
+    if (kind == QtModel::Query) {
+      auto model = std::make_unique<QSqlQueryModel>();
+      model->setQuery(QSqlQuery("SELECT * FROM tbl_Korisnici", db));
+      model_ = std::move(model);
+    } else {
+      auto model = std::make_unique<QSqlTableModel>(nullptr, db);
+      model->setTable("tbl_Korisnici");
+      model->setEditStrategy(QSqlTableModel::OnManualSubmit);
+      if (!model->select()) throw std::runtime_error("QSqlTableModel cannot select");
+      model_ = std::move(model);
+    }
+    view_->setModel(model_.get());
+    view_->repaint();
+  }
+  ~QtGrid() {
+    view_.reset();
+    model_.reset();
+    QSqlDatabase::database(name_, false).close();
+    QSqlDatabase::removeDatabase(name_);
+  }
+
+  // The model learns where the last row is only by reading every row.
+  void JumpToLast() {
+    while (model_->canFetchMore()) model_->fetchMore();
+    const QModelIndex last = model_->index(model_->rowCount() - 1, 0);
+    view_->setCurrentIndex(last);
+    view_->scrollTo(last);
+    view_->repaint();
+  }
+
+ private:
+  static inline int count_ = 0;
+  QString name_;
+  std::unique_ptr<QSqlQueryModel> model_;
+  std::unique_ptr<QTableView> view_;
+};
+
+// --- the children of the memory figure: show the table, jump to its last row ---
+
+int ShowAlone(const char* what, const char* file) {
+  if (std::strcmp(what, "--grid") == 0) {
+    FreshWindow();
+    Display(file);
+    JumpToLast();
+    chapters::frmChapter33::Instance().Unload();
+  } else {
+    QtGrid grid(file, std::strcmp(what, "--qsqlquerymodel") == 0 ? QtModel::Query : QtModel::Table);
+    grid.JumpToLast();
+  }
+  bench::ReportPeak();
+  return 0;
+}
+
+void Measure() {
+  bench::Folder folder;
+  const auto small = folder / "users-1k.db", large = folder / "users-1m.db";
+  bench::MakeUsers(small, 1'000);
+  bench::MakeUsers(large, 1'000'000);
+
+  Opened opened;
+  std::unique_ptr<QtGrid> qt;
+  const auto releaseAll = [&] {
+    FreshWindow();
+    opened = {};
+    qt.reset();
+  };
+  const auto paint = bench::MedianSeconds(
+      kRounds, {bench::Timed([&] { Display(large); }, releaseAll),
+                bench::Timed([&] { opened = OpenAlone(large); }, releaseAll),
+                bench::Timed([&] { qt = std::make_unique<QtGrid>(large, QtModel::Query); }, releaseAll),
+                bench::Timed([&] { qt = std::make_unique<QtGrid>(large, QtModel::Table); }, releaseAll),
+                bench::Timed([&] { bench::ReadKeys(large); })});
+  const auto jump = bench::MedianSeconds(
+      kRounds, {bench::Timed([&] { Display(large), JumpToLast(); }, releaseAll),
+                bench::Timed([&] { qt = std::make_unique<QtGrid>(large, QtModel::Query), qt->JumpToLast(); }, releaseAll),
+                bench::Timed([&] { qt = std::make_unique<QtGrid>(large, QtModel::Table), qt->JumpToLast(); }, releaseAll),
+                bench::Timed([&] { bench::ReadKeys(large); })});
+  releaseAll();
+
+  std::vector<double> ours, query, table;
+  for (int round = 0; round < kMemoryRounds; ++round) {
+    ours.push_back(bench::RunSelf({"--grid", large.string()}).peakMiB);
+    query.push_back(bench::RunSelf({"--qsqlquerymodel", large.string()}).peakMiB);
+    table.push_back(bench::RunSelf({"--qsqltablemodel", large.string()}).peakMiB);
+  }
+
+  const double jumpLarge = JumpSeconds(large);
+  const double jumpSmall = JumpSeconds(small);
+  chapters::frmChapter33::Instance().Unload();
+
+  std::printf(
+      "# 1M rows, medians of %d rounds: press to first paint %.4f s (opening the recordset alone %.4f s);"
+      " QSqlQueryModel %.4f s, QSqlTableModel %.4f s; reading only the keys %.4f s\n",
+      kRounds, paint[0], paint[1], paint[2], paint[3], paint[4]);
+  std::printf(
+      "# 1M rows, first paint + jump to the last row + paint: %.4f s; QSqlQueryModel %.4f s,"
+      " QSqlTableModel %.4f s; reading only the keys %.4f s\n",
+      jump[0], jump[1], jump[2], jump[3]);
+  std::printf("# 1M rows, peak memory after the jump (median of %d): %.1f MiB; QSqlQueryModel %.1f MiB,"
+              " QSqlTableModel %.1f MiB\n",
+              kMemoryRounds, bench::Median(ours), bench::Median(query), bench::Median(table));
+  std::printf("# jump and paint once the rows are read: %.3f ms (1M), %.3f ms (1k)\n", jumpLarge * 1e3,
+              jumpSmall * 1e3);
+  bench::PrintRatio("chapter33_bind_and_paint_vs_open", paint[0] / paint[1], 1.2);
+  bench::PrintRatio("chapter33_jump_to_last_1m_vs_1k", jumpLarge / jumpSmall, 1.5);
+  bench::PrintRatio("chapter33_first_paint_vs_qsqlquerymodel", paint[0] / paint[2], 6);
+  bench::PrintRatio("chapter33_first_paint_jump_paint_vs_qsqlquerymodel", jump[0] / jump[1], 0.25);
+  bench::PrintRatio("chapter33_peak_memory_vs_qsqlquerymodel", bench::Median(ours) / bench::Median(query), 0.3);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,20 +233,14 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   bench::NoPerson noPerson;
   ui::Interaction::Install(&noPerson);
-
-  bench::Folder folder;
-  const auto small = folder / "users-1k.db", large = folder / "users-1m.db";
-  bench::MakeUsers(small, 1'000);
-  bench::MakeUsers(large, 1'000'000);
-
-  const auto [openAlone, display] = OpenAloneAndDisplaySeconds(large);
-  const double jumpLarge = JumpSeconds(large);
-  const double jumpSmall = JumpSeconds(small);
-  std::printf("# 1M rows: open alone %.3f s, press and paint %.3f s; jump and paint %.3f ms (1M), %.3f ms (1k)\n",
-              openAlone, display, jumpLarge * 1e3, jumpSmall * 1e3);
-  bench::PrintRatio("chapter33_bind_and_paint_vs_open", display / openAlone, 1.2);
-  bench::PrintRatio("chapter33_jump_to_last_1m_vs_1k", jumpLarge / jumpSmall, 1.5);
-  chapters::frmChapter33::Instance().Unload();
+  int status = 0;
+  try {
+    if (argc == 3) status = ShowAlone(argv[1], argv[2]);
+    else Measure();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_chapter33: %s\n", e.what());
+    status = 1;
+  }
   ui::Interaction::Install(nullptr);
-  return 0;
+  return status;
 }

@@ -1,5 +1,8 @@
 // The data layer measured against plain sqlite3 loops that do the same work,
 // in the same run, on a generated users table of 1,000,000 rows:
+//   - the memory a client recordset holds once every row has been read,
+//     against the bytes of the values themselves, with one arena holding
+//     them all (BenchSupport.h) for scale;
 //   - opening a client recordset against stepping the query and copying
 //     every value into memory (time and peak memory);
 //   - streaming with the default cursor against stepping and copying each
@@ -9,7 +12,7 @@
 //     one transaction;
 //   - moves, AbsolutePosition and bookmarks on 1,000,000 rows against 1,000.
 // Each measurement runs in a child process of its own so that its peak
-// memory is its own. Prints `ratio <name> <measured> goal <goal>`.
+// memory is its own; the figures are medians of alternating rounds. Prints `ratio <name> <measured> goal <goal>`.
 
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -31,6 +34,7 @@
 #include "data/Connection.h"
 #include "data/ConnectionString.h"
 #include "data/Recordset.h"
+#include "bench/BenchSupport.h"
 #include "data/TextForm.h"
 
 namespace {
@@ -86,15 +90,18 @@ Measured InChild(const std::function<void()>& work) {
   return m;
 }
 
-// The best of a few alternating runs of two rivals, so that neither gains from a warmer cache.
+// The medians of a few rounds of two rivals, the order turned about every
+// round, so that neither gains from a warmer cache or a quiet moment.
 std::pair<Measured, Measured> Best(const std::function<void()>& ours, const std::function<void()>& plain, int runs = 5) {
-  Measured bestOurs{1e300, 1e300}, bestPlain{1e300, 1e300};
+  std::vector<double> oursSeconds, oursKiB, plainSeconds, plainKiB;
   for (int i = 0; i < runs; ++i) {
-    const Measured p = InChild(plain), o = InChild(ours);
-    bestPlain.seconds = std::min(bestPlain.seconds, p.seconds), bestPlain.growthKiB = std::min(bestPlain.growthKiB, p.growthKiB);
-    bestOurs.seconds = std::min(bestOurs.seconds, o.seconds), bestOurs.growthKiB = std::min(bestOurs.growthKiB, o.growthKiB);
+    Measured o, p;
+    if (i % 2 == 0) p = InChild(plain), o = InChild(ours);
+    else o = InChild(ours), p = InChild(plain);
+    oursSeconds.push_back(o.seconds), oursKiB.push_back(o.growthKiB);
+    plainSeconds.push_back(p.seconds), plainKiB.push_back(p.growthKiB);
   }
-  return {bestOurs, bestPlain};
+  return {{bench::Median(oursSeconds), bench::Median(oursKiB)}, {bench::Median(plainSeconds), bench::Median(plainKiB)}};
 }
 
 void Ratio(const char* name, double measured, double goal) {
@@ -189,6 +196,13 @@ std::shared_ptr<data::Connection> Connect(const fs::path& file) {
   return c;
 }
 
+// Keeps an object alive to the end of the child, so that its memory counts.
+template <class T>
+void Hold(T& object) {
+  static auto* kept = new T(std::move(object));
+  (void)kept;
+}
+
 std::unique_ptr<data::Recordset> OpenClient(const fs::path& file, const std::string& sql) {
   auto rs = std::make_unique<data::Recordset>();
   rs->SetCursorLocation(data::adUseClient);
@@ -243,20 +257,16 @@ double MovesPerRound(const fs::path& file, long rows) {
   return ns;
 }
 
-void MakeUsers(const fs::path& file) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  const std::string sql =
-      "CREATE TABLE tbl_Korisnici (UserID INTEGER PRIMARY KEY AUTOINCREMENT, Username VARCHAR(50) NOT NULL,"
-      " Password VARCHAR(50), Ime VARCHAR(50), Prezime VARCHAR(50), DatumRodjenja DATE, Telefon VARCHAR(30));"
-      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kRows) + ")"
-      " INSERT INTO tbl_Korisnici (Username, Password, Ime, Prezime, DatumRodjenja, Telefon)"
-      " SELECT 'korisnik' || i, 'demo' || (i % 1000), 'Ime' || (i % 5000), 'Prezime' || (i % 7000),"
-      " printf('%04d-%02d-%02d', 1940 + i % 60, 1 + i % 12, 1 + i % 28),"
-      " CASE WHEN i % 10 = 0 THEN NULL ELSE '06' || (i % 100000000) END FROM n;";
-  char* error = nullptr;
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) throw std::runtime_error(error);
-  sqlite3_close(db);
+// Every row read and every value looked at, so that a recordset that reads
+// its rows as they are needed holds them all.
+void OursFullyHeld(const fs::path& file, const std::string& sql) {
+  auto rs = OpenClient(file, sql);
+  const long rows = rs->RecordCount(), columns = rs->Fields().Count();
+  std::size_t nulls = 0;
+  for (long r = 0; r < rows; ++r)
+    for (long c = 0; c < columns; ++c) nulls += rs->CellValue(r, c).IsNull() ? 1 : 0;
+  if (nulls == 0) throw std::runtime_error("no Null read");
+  Hold(rs);
 }
 
 }  // namespace
@@ -266,8 +276,20 @@ int main() {
     std::string folder = (fs::temp_directory_path() / "tralmona-bench-XXXXXX").string();
     if (!mkdtemp(folder.data())) throw std::runtime_error("cannot make a temporary folder");
     const fs::path file = fs::path(folder) / "bench.mdb";
-    MakeUsers(file);
+    bench::MakeUsers(file, kRows);
     const std::string all = "SELECT * FROM tbl_Korisnici";
+
+    const double valueMiB = bench::ValueBytes(file, all) / (1024.0 * 1024.0);
+    const auto [held, arena] = Best([&] { OursFullyHeld(file, all); },
+                                    [&] {
+                                      bench::Arena a = bench::ReadIntoArena(file, all);
+                                      Hold(a);
+                                    });
+    std::printf(
+        "# 1M rows: %.1f MiB of values; a client recordset with every row read holds %.1f MiB more (%.3f s),"
+        " one arena with an offset per value %.1f MiB (%.3f s)\n",
+        valueMiB, held.growthKiB / 1024.0, held.seconds, arena.growthKiB / 1024.0, arena.seconds);
+    Ratio("data_client_recordset_memory_vs_value_bytes", held.growthKiB / 1024.0 / valueMiB, 1.6);
 
     const auto [client, plainClient] = Best([&] { OpenClient(file, all); }, [&] { PlainReadAll(file, all); });
     Ratio("data_client_open_time", client.seconds / plainClient.seconds, 1.3);
@@ -279,10 +301,10 @@ int main() {
     const Measured streamTenth = InChild([&] { OursStream(file, tenth); });
     Ratio("data_stream_memory_1000000_vs_100000_rows", stream.growthKiB / std::max(1.0, streamTenth.growthKiB), 1.1);
 
-    double bestOurs = 1e300, bestPlain = 1e300;
+    std::vector<double> oursUpdate, plainUpdate;
     for (int i = 0; i < 5; ++i) {
       const std::string phone = "064 " + std::to_string(i);
-      bestPlain = std::min(bestPlain, InChild([&] { PlainUpdate(file, phone + "p"); }).seconds);
+      plainUpdate.push_back(InChild([&] { PlainUpdate(file, phone + "p"); }).seconds);
       int fds[2];
       if (pipe(fds) != 0) throw std::runtime_error("pipe");
       InChild([&] {
@@ -294,9 +316,9 @@ int main() {
       if (read(fds[0], &s, sizeof s) != static_cast<ssize_t>(sizeof s)) throw std::runtime_error("pipe");
       close(fds[0]);
       close(fds[1]);
-      bestOurs = std::min(bestOurs, s);
+      oursUpdate.push_back(s);
     }
-    Ratio("data_update_batch_10000_time", bestOurs / bestPlain, 1.5);
+    Ratio("data_update_batch_10000_time", bench::Median(oursUpdate) / bench::Median(plainUpdate), 1.5);
 
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe");

@@ -1,7 +1,6 @@
 // Last, First, Move to the middle and ShowRecord on a users table of
 // 1,000,000 rows against the same on 1,000 rows. Each should take constant
 // time: prints `ratio recordview_<step> <large/small> goal 1.5`.
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -15,53 +14,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "chapters/RecordView.h"
-#include "common/DataSource.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct CloseDatabase {
-  void operator()(sqlite3* db) const noexcept { sqlite3_close(db); }
-};
-struct FinalizeStatement {
-  void operator()(sqlite3_stmt* s) const noexcept { sqlite3_finalize(s); }
-};
-
-void Check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
-}
-
-void MakeUsers(const fs::path& file, long rows) {
-  sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  std::unique_ptr<sqlite3, CloseDatabase> db(raw);
-  Check(rc, raw);
-  Check(sqlite3_exec(raw,
-                     "CREATE TABLE tbl_Korisnici (UserID INTEGER PRIMARY KEY AUTOINCREMENT,"
-                     " Username VARCHAR(50), Password VARCHAR(50), Ime VARCHAR(50), Prezime VARCHAR(50),"
-                     " DatumRodjenja DATE, Telefon VARCHAR(30));"
-                     "BEGIN",
-                     nullptr, nullptr, nullptr),
-        raw);
-  sqlite3_stmt* rawInsert = nullptr;
-  Check(sqlite3_prepare_v2(raw,
-                           "INSERT INTO tbl_Korisnici (Username, Password, Ime, Prezime, DatumRodjenja, Telefon)"
-                           " VALUES ('user' || ?1, 'pass' || ?1, 'Ime' || ?1, 'Prezime' || ?1, '1990-05-17',"
-                           " '064' || ?1)",
-                           -1, &rawInsert, nullptr),
-        raw);
-  std::unique_ptr<sqlite3_stmt, FinalizeStatement> insert(rawInsert);
-  for (long i = 1; i <= rows; ++i) {
-    sqlite3_bind_int64(rawInsert, 1, i);
-    Check(sqlite3_step(rawInsert), raw);
-    sqlite3_reset(rawInsert);
-  }
-  Check(sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr), raw);
-}
 
 // One users table opened as the record windows open it.
 struct Table {
@@ -71,14 +31,14 @@ struct Table {
 };
 
 Table Open(const fs::path& file, long rows) {
-  MakeUsers(file, rows);
+  bench::MakeUsers(file, rows);
   Table t;
   t.rows = rows;
   t.conn = std::make_shared<data::Connection>();
-  t.conn->Open(common::ConnectionStringFor(file.string()), "", "", data::adConnectUnspecified);
+  t.conn->Open(bench::ConnectionString(file), "", "", data::adConnectUnspecified);
   t.rs = std::make_shared<data::Recordset>();
   t.rs->SetCursorLocation(data::adUseClient);
-  t.rs->Open(common::QueryFor("tbl_Korisnici"), t.conn, data::adOpenDynamic, data::adLockBatchOptimistic,
+  t.rs->Open("SELECT * FROM tbl_Korisnici", t.conn, data::adOpenDynamic, data::adLockBatchOptimistic,
              data::adCmdUnspecified);
   if (t.rs->RecordCount() != rows) throw std::runtime_error("the table does not hold the rows written");
   return t;

@@ -9,7 +9,6 @@
 #include "common/OpenAndClose.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
-#include "data/TextForm.h"
 #include "ui/Fonts.h"
 #include "ui/Twips.h"
 
@@ -32,32 +31,43 @@ QString FieldLabel(const std::string& name) {
   return (QString::fromStdString(name) + ": " + QString(kLabelWidth, ' ')).left(kLabelWidth);
 }
 
-// Writes the rows of one recordset into the text box, each line as soon as
-// it is built. The labels are made once: a recordset's fields stay the same
-// from row to row.
+// Writes the rows of one recordset into the text box. The labels are made
+// once: a recordset's fields stay the same from row to row. Each value goes
+// from the row straight into the box's text.
 class RowWriter {
  public:
   RowWriter(ui::MultiLineTextBox& box, const data::Fields& fields) : box_(box) {
-    for (long i = 0; i < fields.Count(); ++i) labels_.push_back(FieldLabel(fields.Item(i).Name()).toStdString());
+    for (long i = 0; i < fields.Count(); ++i) {
+      fields_.push_back(fields.Item(i));
+      labels_.push_back(FieldLabel(fields.Item(i).Name()).toStdString());
+    }
   }
 
   // One line per field (a Null value adds nothing after its label), then
-  // the line of 33 asterisks.
-  void WriteRow(const data::Fields& fields) {
+  // the line of 33 asterisks. A line whose value cannot be read is not
+  // written; the lines before it stay.
+  void WriteRow() {
     static const std::string stars = std::string(33, '*') + "\r\n";
-    for (long i = 0; i < fields.Count(); ++i) {
-      line_ = labels_.at(static_cast<std::size_t>(i));  // reuses the buffer from line to line
-      line_ += data::ToText(fields.Item(i).GetValue());
-      line_ += "\r\n";
-      box_.AppendUtf8(line_);
+    ui::MultiLineTextBox::Appender appender(box_);
+    std::string& text = appender.Bytes();
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      const std::size_t lineStart = text.size();
+      try {
+        text += labels_[i];
+        fields_[i].AppendText(text);
+        text += "\r\n";
+      } catch (...) {
+        text.resize(lineStart);
+        throw;
+      }
     }
-    box_.AppendUtf8(stars);
+    text += stars;
   }
 
  private:
   ui::MultiLineTextBox& box_;
+  std::vector<data::Field> fields_;
   std::vector<std::string> labels_;  // UTF-8, as the values come
-  std::string line_;
 };
 
 }  // namespace
@@ -103,7 +113,7 @@ void frmChapter32::cmdAction_Click() {
     adoRS->MoveFirst();
     RowWriter writer(txtData, adoRS->Fields());
     while (!adoRS->Eof()) {
-      writer.WriteRow(adoRS->Fields());
+      writer.WriteRow();
       adoRS->MoveNext();
     }
   });

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "data/Constants.h"
 #include "data/Recordset.h"
@@ -29,6 +30,8 @@ class Cursor {
   virtual long RecordCount() const = 0;
 
   virtual Value GetValue(int column) const = 0;
+  // The value's text form appended to `out`; by default through GetValue.
+  virtual void AppendText(int column, std::string& out) const;
   virtual void SetValue(int column, const Value& value) = 0;
   virtual void AddNew() = 0;
   virtual void CancelUpdate() = 0;

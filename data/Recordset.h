@@ -29,6 +29,9 @@ class Field {
   Field(const Recordset* rs, int column) : rs_(rs), column_(column) {}
   std::string Name() const;
   Value GetValue() const;               // 3021 without a current row
+  // Appends the value's text form, as ToText(GetValue()) gives it (nothing
+  // for Null), read straight from the row where the cursor can.
+  void AppendText(std::string& out) const;
   void SetValue(const Value& v) const;  // text is converted to the column's type at once
   long DefinedSize() const;             // characters for text columns, else 0
   DataTypeEnum Type() const;

@@ -80,6 +80,11 @@ Value StreamCursor::GetValue(int column) const {
   return ReadColumnValue(statement_.Engine(), column, shape_->columns[static_cast<std::size_t>(column)]);
 }
 
+void StreamCursor::AppendText(int column, std::string& out) const {
+  if (!onRow_) NoCurrentRow();
+  AppendColumnText(statement_.Engine(), column, shape_->columns[static_cast<std::size_t>(column)], out);
+}
+
 void StreamCursor::Unsupported(const std::string& what) const {
   throw RuntimeError(ErrorNumber::NotSupported,
                      "This recordset is forward-only and read-only, so it cannot " + what +

@@ -25,6 +25,7 @@ class StreamCursor final : public Cursor {
   long RecordCount() const override { return -1; }
 
   Value GetValue(int column) const override;
+  void AppendText(int column, std::string& out) const override;
   void SetValue(int column, const Value& value) override;
   void AddNew() override;
   void CancelUpdate() override;

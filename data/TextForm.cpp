@@ -231,6 +231,13 @@ bool IsValidDateTime(const DateTime& d) noexcept {
 }
 
 std::string DateToText(const DateTime& d, const TextForm& form) {
+  std::string text;
+  text.reserve(20);
+  AppendDateText(d, text, form);
+  return text;
+}
+
+void AppendDateText(const DateTime& d, std::string& text, const TextForm& form) {
   struct Part {
     int value, width;
   };
@@ -239,8 +246,6 @@ std::string DateToText(const DateTime& d, const TextForm& form) {
       form.dateOrder == Order::DayMonthYear   ? std::array<Part, 3>{{{d.day, 2}, {d.month, 2}, {d.year, 4}}}
       : form.dateOrder == Order::MonthDayYear ? std::array<Part, 3>{{{d.month, 2}, {d.day, 2}, {d.year, 4}}}
                                               : std::array<Part, 3>{{{d.year, 4}, {d.month, 2}, {d.day, 2}}};
-  std::string text;
-  text.reserve(20);
   const auto write = [&text](const std::array<Part, 3>& parts, char separator) {
     for (std::size_t i = 0; i < parts.size(); ++i) {
       if (i > 0) text += separator;
@@ -252,7 +257,6 @@ std::string DateToText(const DateTime& d, const TextForm& form) {
     text += ' ';
     write({{{d.hour, 2}, {d.minute, 2}, {d.second, 2}}}, form.timeSeparator);
   }
-  return text;
 }
 
 std::string ToText(const Value& v, const TextForm& form) {
@@ -266,6 +270,20 @@ std::string ToText(const Value& v, const TextForm& form) {
     case Value::Kind::DateTime: return DateToText(v.AsDate(), form);
   }
   return {};
+}
+
+void AppendText(const Value& v, std::string& out, const TextForm& form) {
+  switch (v.kind()) {
+    case Value::Kind::Integer: {
+      char digits[24];
+      const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, v.AsInteger());
+      out.append(digits, ec == std::errc() ? end : digits);
+      return;
+    }
+    case Value::Kind::Text: out += v.AsText(); return;
+    case Value::Kind::DateTime: AppendDateText(v.AsDate(), out, form); return;
+    default: out += ToText(v, form); return;
+  }
 }
 
 std::optional<Value> FromText(std::string_view text, Value::Kind kind, const TextForm& form, std::string* problem) {

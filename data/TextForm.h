@@ -32,6 +32,8 @@ void SetCurrentTextForm(const TextForm& form);
 // digit: a floating-point value is written with the fewest digits that read
 // back as exactly the same number.
 std::string ToText(const Value& v, const TextForm& form = CurrentTextForm());
+// The same text appended to `out`, for writers that build one long text.
+void AppendText(const Value& v, std::string& out, const TextForm& form = CurrentTextForm());
 
 // Reads text in the form back into a value of the given kind (Integer,
 // Double, Boolean, DateTime or Text), so that FromText(ToText(v)) == v.
@@ -45,6 +47,7 @@ std::optional<Value> FromText(std::string_view text, Value::Kind kind, const Tex
 // A date in the form: the form's order and separator, day and month with two
 // digits, the year with four; a time of day only when it is not midnight.
 std::string DateToText(const DateTime& d, const TextForm& form = CurrentTextForm());
+void AppendDateText(const DateTime& d, std::string& out, const TextForm& form = CurrentTextForm());
 
 // Whether the date is a real calendar date with a real time of day.
 bool IsValidDateTime(const DateTime& d) noexcept;

@@ -67,6 +67,21 @@ Value ReadColumnValue(const engine::Statement& statement, int index, const Colum
   return Value::Text(cell.data, cell.size);  // a blob: shown as its bytes
 }
 
+void AppendColumnText(const engine::Statement& statement, int index, const ColumnInfo& column, std::string& out) {
+  const engine::Cell& cell = statement.Column(index);
+  switch (cell.type) {
+    case engine::Cell::Type::Null: return;
+    case engine::Cell::Type::Text: {
+      DateTime d;
+      if (column.kind == ColumnKind::Date && ParseCanonicalDate(cell.Bytes(), column.dateWithTime, d)) AppendDateText(d, out);
+      else out += cell.Bytes();
+      return;
+    }
+    case engine::Cell::Type::Blob: out += cell.Bytes(); return;
+    default: AppendText(ReadColumnValue(statement, index, column), out);  // a number: no allocation
+  }
+}
+
 void BindColumnValue(engine::Statement& statement, int index, const Value& value, const ColumnInfo* column,
                      bool valueOutlivesBinding) {
   switch (value.kind()) {

@@ -14,6 +14,9 @@ namespace data {
 // its text is in the column's canonical form, otherwise it stays the text it is.
 
 Value ReadColumnValue(const engine::Statement& statement, int index, const ColumnInfo& column);
+// The text form of the value ReadColumnValue would give, appended to `out`
+// straight from the statement's own bytes.
+void AppendColumnText(const engine::Statement& statement, int index, const ColumnInfo& column, std::string& out);
 
 // Throws engine::Failure when the engine refuses the value. Text is bound
 // without a copy when `valueOutlivesBinding`: the caller keeps the value

@@ -32,7 +32,7 @@ QString WithCrLf(QString text) {
   return text;
 }
 
-bool IsWordCharacter(QChar c) { return c.isLetterOrNumber() || c == '_'; }
+bool IsWordCharacter(char32_t c) { return c == U'_' || QChar::isLetterOrNumber(c); }
 
 // The box as a screen reader sees it: an editable (or read-only) text of
 // several lines, its caret and its selection. Offsets are those of Text().
@@ -71,8 +71,8 @@ class MultiLineTextBoxAccessible final : public QAccessibleWidget, public QAcces
   void setSelection(int, int start, int end) override { Box()->Select(start, end); }
   int cursorPosition() const override { return static_cast<int>(Box()->CaretPosition()); }
   void setCursorPosition(int position) override { Box()->Select(position, position); }
-  QString text(int start, int end) const override { return Box()->Text().mid(start, end - start); }
-  int characterCount() const override { return static_cast<int>(Box()->Text().size()); }
+  QString text(int start, int end) const override { return Box()->TextBetween(start, end); }
+  int characterCount() const override { return static_cast<int>(Box()->TextLength()); }
   QRect characterRect(int offset) const override {
     const QRect r = Box()->CharacterRect(offset);
     return QRect(Box()->viewport()->mapToGlobal(r.topLeft()), r.size());
@@ -118,55 +118,44 @@ MultiLineTextBox::MultiLineTextBox(QWidget* parent) : QAbstractScrollArea(parent
 }
 
 void MultiLineTextBox::SetText(const QString& text) {
-  text_ = text;
+  Retext(text.toStdString());
   anchor_ = caret_ = 0;
-  Reindex(0);
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
 }
 
-void MultiLineTextBox::AppendText(const QString& more) {
-  if (more.isEmpty()) return;
-  const qsizetype from = text_.size();
-  text_ += more;
-  Appended(from);
+// A new text in place of the old; the view is left where it was.
+void MultiLineTextBox::Retext(const std::string& utf8) {
+  text_.Clear();
+  text_.Append(utf8);
+  measuredWidth_ = 0;
+  ScheduleScrollBars();
+  viewport()->update();
 }
+
+void MultiLineTextBox::AppendText(const QString& more) { AppendUtf8(more.toStdString()); }
 
 void MultiLineTextBox::AppendUtf8(std::string_view more) {
   if (more.empty()) return;
-  const qsizetype from = text_.size();
-  const auto size = static_cast<qsizetype>(more.size());
-  // Plain ASCII, the common case, widens straight into the text.
-  if (std::all_of(more.begin(), more.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    text_ += QLatin1String(more.data(), size);
-  } else {
-    text_ += QString::fromUtf8(more.data(), size);
-  }
-  Appended(from);
+  Appender appender(*this);
+  appender.Bytes().append(more);
 }
 
-// Indexes the line breaks from `from` on, in one pass over what was
-// appended, and lets the view follow.
-void MultiLineTextBox::Appended(qsizetype from) {
-  const int firstTouched = LineCount() - 1;
-  const QChar* text = text_.constData();
-  const qsizetype end = text_.size();
-  qsizetype lineStart = lineStarts_.back();
-  const auto shownLength = [&](qsizetype lineEnd) {
-    return lineEnd - lineStart - (lineEnd > lineStart && text[lineEnd - 1] == u'\r' ? 1 : 0);
-  };
-  for (qsizetype at = from; at < end; ++at) {
-    if (text[at] != u'\n') continue;
-    NoteLength(LineCount() - 1, shownLength(at));
-    lineStart = at + 1;
-    lineStarts_.push_back(lineStart);
-  }
-  NoteLength(LineCount() - 1, shownLength(end));
+MultiLineTextBox::Appender::Appender(MultiLineTextBox& box)
+    : box_(box), from_(box.text_.Size()), firstLine_(box.LineCount() - 1), bytes_(box.text_.BeginAppend()) {}
+
+MultiLineTextBox::Appender::~Appender() {
+  box_.text_.EndAppend();
+  if (box_.text_.Size() > from_) box_.Appended(from_, firstLine_);
+}
+
+// The lines were indexed as they came; the view follows.
+void MultiLineTextBox::Appended(qsizetype from, int firstTouched) {
   if (!scrollBarsPending_) ScheduleScrollBars();
   // Lines below the view need no painting, only a longer scroll bar.
   if (firstTouched <= topLine_ + visibleLines_ && isVisible()) viewport()->update();
   if (QAccessible::isActive()) {
-    QAccessibleTextInsertEvent inserted(this, static_cast<int>(from), text_.mid(from));
+    QAccessibleTextInsertEvent inserted(this, static_cast<int>(text_.Utf16Of(from)), text_.Text(from, text_.Size()));
     QAccessible::updateAccessibility(&inserted);
   }
 }
@@ -176,50 +165,49 @@ void MultiLineTextBox::SetLocked(bool locked) {
   setAttribute(Qt::WA_InputMethodEnabled, !locked);
 }
 
-QString MultiLineTextBox::toPlainText() const { return Shown(text_); }
+QString MultiLineTextBox::toPlainText() const { return Shown(Text()); }
 
-QString MultiLineTextBox::SelectedText() const { return Shown(text_.mid(SelectionStart(), SelectionEnd() - SelectionStart())); }
+QString MultiLineTextBox::TextBetween(qsizetype start, qsizetype end) const {
+  return text_.Text(text_.OffsetOfUtf16(start), text_.OffsetOfUtf16(end));
+}
+
+QString MultiLineTextBox::SelectedText() const { return Shown(text_.Text(SelectionFrom(), SelectionTo())); }
 
 void MultiLineTextBox::Select(qsizetype anchor, qsizetype caret) {
+  SelectBytes(text_.OffsetOfUtf16(anchor), text_.OffsetOfUtf16(caret));
+}
+
+void MultiLineTextBox::SelectBytes(qsizetype anchor, qsizetype caret) {
   anchor_ = Clamped(anchor);
   caret_ = Clamped(caret);
-  ScrollToOffset(caret_);
+  ScrollToByte(caret_);
   viewport()->update();
   NotifyCaret();
 }
 
-QString MultiLineTextBox::LineText(int line) const { return text_.mid(LineStart(line), LineEnd(line) - LineStart(line)); }
-
-qsizetype MultiLineTextBox::LineEnd(int line) const {
-  const auto next = static_cast<std::size_t>(line) + 1;
-  const qsizetype end = next < lineStarts_.size() ? lineStarts_[next] - 1 : text_.size();
-  if (end > LineStart(line) && text_[end - 1] == '\r') return end - 1;
-  return end;
+QString MultiLineTextBox::LineText(int line) const {
+  return DecodeUtf8(text_.Line(line));
 }
 
-int MultiLineTextBox::LineOf(qsizetype offset) const {
-  const auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
-  return static_cast<int>(after - lineStarts_.begin()) - 1;
-}
-
-qsizetype MultiLineTextBox::OffsetAt(const QPoint& viewportPoint) const {
+qsizetype MultiLineTextBox::ByteAt(const QPoint& viewportPoint) const {
   const int row = (viewportPoint.y() - kTopMargin) / lineHeight_;
   const int line = std::clamp(verticalScrollBar()->value() + (viewportPoint.y() < kTopMargin ? -1 : row), 0,
                               LineCount() - 1);
   return OffsetInLine(line, viewportPoint.x() - TextLeft());
 }
 
-QRect MultiLineTextBox::CharacterRect(qsizetype offset) const {
+QRect MultiLineTextBox::ByteRect(qsizetype offset) const {
   const qsizetype at = Clamped(offset);
-  const int line = LineOf(at);
+  const int line = text_.LineOf(at);
   const QFontMetrics metrics(font());
-  const int width = at < LineEnd(line) ? metrics.horizontalAdvance(text_[at]) : metrics.horizontalAdvance(' ');
+  const int width = at < text_.LineEnd(line) ? metrics.horizontalAdvance(text_.Text(at, text_.NextCodePoint(at)))
+                                             : metrics.horizontalAdvance(' ');
   return QRect(TextLeft() + Advance(line, at), LineTop(line), width, lineHeight_);
 }
 
-void MultiLineTextBox::ScrollToOffset(qsizetype offset) {
+void MultiLineTextBox::ScrollToByte(qsizetype offset) {
   if (scrollBarsPending_) UpdateScrollBars();
-  const int line = LineOf(Clamped(offset));
+  const int line = text_.LineOf(Clamped(offset));
   QScrollBar* v = verticalScrollBar();
   if (line < v->value()) v->setValue(line);
   if (line >= v->value() + VisibleLines()) v->setValue(line - VisibleLines() + 1);
@@ -230,30 +218,7 @@ void MultiLineTextBox::ScrollToOffset(qsizetype offset) {
   if (x > h->value() + room) h->setValue(x - room);
 }
 
-// --- the line index ---
-
-void MultiLineTextBox::IndexLinesFrom(qsizetype from) {
-  for (qsizetype at = text_.indexOf('\n', from); at >= 0; at = text_.indexOf('\n', at + 1))
-    lineStarts_.push_back(at + 1);
-}
-
-void MultiLineTextBox::Reindex(int fromLine) {
-  lineStarts_.resize(static_cast<std::size_t>(fromLine) + 1);
-  IndexLinesFrom(lineStarts_.back());
-  longestLine_ = 0;
-  longestLength_ = 0;
-  measuredWidth_ = 0;
-  for (int line = 0; line < LineCount(); ++line) NoteLength(line, LineEnd(line) - LineStart(line));
-  ScheduleScrollBars();
-  viewport()->update();
-}
-
-void MultiLineTextBox::NoteLength(int line, qsizetype length) {
-  if (length > longestLength_) {
-    longestLength_ = length;
-    longestLine_ = line;
-  }
-}
+// --- the scroll bars ---
 
 // The scroll bars follow the text once per burst of appends, not per line.
 void MultiLineTextBox::ScheduleScrollBars() {
@@ -282,7 +247,7 @@ int MultiLineTextBox::VisibleLines() const { return std::max(1, (viewport()->hei
 int MultiLineTextBox::ContentWidth() const {
   // The line with the most characters is the widest in a fixed-width font;
   // lines drawn so far widen it for any other font.
-  const int longest = QFontMetrics(font()).horizontalAdvance(LineText(longestLine_));
+  const int longest = QFontMetrics(font()).horizontalAdvance(LineText(text_.LongestLine()));
   return std::max(longest, measuredWidth_) + 2 * kLeftMargin;
 }
 
@@ -291,7 +256,8 @@ int MultiLineTextBox::TextLeft() const { return kLeftMargin - horizontalScrollBa
 int MultiLineTextBox::LineTop(int line) const { return kTopMargin + (line - verticalScrollBar()->value()) * lineHeight_; }
 
 int MultiLineTextBox::Advance(int line, qsizetype offset) const {
-  return QFontMetrics(font()).horizontalAdvance(text_.mid(LineStart(line), offset - LineStart(line)));
+  const qsizetype start = text_.LineStart(line);
+  return QFontMetrics(font()).horizontalAdvance(text_.Text(start, std::max(start, offset)));
 }
 
 // The offset nearest to x pixels from the line's start. Widths are measured
@@ -299,7 +265,8 @@ int MultiLineTextBox::Advance(int line, qsizetype offset) const {
 // the same way; a binary search keeps long lines quick.
 qsizetype MultiLineTextBox::OffsetInLine(int line, int x) const {
   const QFontMetrics metrics(font());
-  const QString shown = LineText(line);
+  const std::string_view bytes = text_.Line(line);
+  const QString shown = DecodeUtf8(bytes);
   const auto width = [&](qsizetype length) { return metrics.horizontalAdvance(shown, static_cast<int>(length)); };
   qsizetype low = 0, high = shown.size();  // the longest prefix no wider than x lies in [low, high]
   while (low < high) {
@@ -308,16 +275,15 @@ qsizetype MultiLineTextBox::OffsetInLine(int line, int x) const {
     else high = middle - 1;
   }
   if (low < shown.size() && x - width(low) > width(low + 1) - x) ++low;
-  return LineStart(line) + low;
+  return text_.LineStart(line) + static_cast<qsizetype>(Utf8OffsetOfUtf16(bytes, low));
 }
 
-// An offset the caret may stand at: never inside a CR LF or a surrogate pair.
+// An offset the caret may stand at: never inside a CR LF or a character.
 qsizetype MultiLineTextBox::Clamped(qsizetype offset) const {
-  qsizetype at = std::clamp<qsizetype>(offset, 0, text_.size());
-  const int line = LineOf(at);
-  at = std::min(at, LineEnd(line));
-  if (at > LineStart(line) && at < text_.size() && text_[at].isLowSurrogate()) --at;
-  return at;
+  qsizetype at = std::clamp<qsizetype>(offset, 0, text_.Size());
+  const int line = text_.LineOf(at);
+  at = std::min(at, text_.LineEnd(line));
+  return text_.CodePointStart(at);
 }
 
 // --- painting ---
@@ -334,7 +300,7 @@ void MultiLineTextBox::paintEvent(QPaintEvent*) {
     PaintLine(painter, line, shown);
   }
   if (hasFocus()) {
-    const int line = LineOf(caret_);
+    const int line = text_.LineOf(caret_);
     if (line >= first && line <= last)
       painter.fillRect(TextLeft() + Advance(line, caret_), LineTop(line), 1, lineHeight_, palette().text());
   }
@@ -349,12 +315,16 @@ void MultiLineTextBox::PaintLine(QPainter& painter, int line, const QString& sho
   painter.setPen(palette().color(group, QPalette::Text));
   painter.drawText(TextLeft(), baseline, shown);
 
-  const qsizetype start = LineStart(line), end = LineEnd(line);
-  const qsizetype from = std::max(SelectionStart(), start), to = std::min(SelectionEnd(), end);
-  const bool breakSelected = SelectionEnd() > end && SelectionStart() <= end && line < LineCount() - 1;
+  const qsizetype start = text_.LineStart(line), end = text_.LineEnd(line);
+  const qsizetype from = std::max(SelectionFrom(), start), to = std::min(SelectionTo(), end);
+  const bool breakSelected = SelectionTo() > end && SelectionFrom() <= end && line < LineCount() - 1;
   if (from > to || (from == to && !breakSelected)) return;
-  const int left = TextLeft() + metrics.horizontalAdvance(shown.left(from - start));
-  const int right = TextLeft() + metrics.horizontalAdvance(shown.left(to - start)) +
+  const std::string_view bytes = text_.Line(line);
+  const auto shownUpTo = [&](qsizetype offset) {
+    return shown.left(Utf16Length(bytes.substr(0, static_cast<std::size_t>(offset - start))));
+  };
+  const int left = TextLeft() + metrics.horizontalAdvance(shownUpTo(from));
+  const int right = TextLeft() + metrics.horizontalAdvance(shownUpTo(to)) +
                     (breakSelected ? metrics.horizontalAdvance(' ') : 0);
   const QRect selected(left, top, right - left, lineHeight_);
   painter.fillRect(selected, palette().brush(group, QPalette::Highlight));
@@ -387,33 +357,37 @@ void MultiLineTextBox::changeEvent(QEvent* event) {
 
 // --- the caret, the selection and the keyboard ---
 
+bool MultiLineTextBox::IsWordCharacterAt(qsizetype offset) const {
+  return IsWordCharacter(text_.CodePointAt(offset));
+}
+
 qsizetype MultiLineTextBox::TargetOf(Target target) const {
-  const int line = LineOf(caret_);
+  const int line = text_.LineOf(caret_);
   switch (target) {
     case Target::NextChar:
-      if (caret_ == LineEnd(line)) return line + 1 < LineCount() ? LineStart(line + 1) : caret_;
-      return Clamped(caret_ + (text_[caret_].isHighSurrogate() ? 2 : 1));
+      if (caret_ == text_.LineEnd(line)) return line + 1 < LineCount() ? text_.LineStart(line + 1) : caret_;
+      return Clamped(text_.NextCodePoint(caret_));
     case Target::PreviousChar:
-      if (caret_ == LineStart(line)) return line > 0 ? LineEnd(line - 1) : caret_;
-      return Clamped(caret_ - 1);
+      if (caret_ == text_.LineStart(line)) return line > 0 ? text_.LineEnd(line - 1) : caret_;
+      return Clamped(text_.PreviousCodePoint(caret_));
     case Target::NextLine: return LineMoved(1);
     case Target::PreviousLine: return LineMoved(-1);
-    case Target::LineStart: return LineStart(line);
-    case Target::LineEnd: return LineEnd(line);
+    case Target::LineStart: return text_.LineStart(line);
+    case Target::LineEnd: return text_.LineEnd(line);
     case Target::DocumentStart: return 0;
-    case Target::DocumentEnd: return text_.size();
+    case Target::DocumentEnd: return text_.Size();
     case Target::NextPage: return LineMoved(VisibleLines());
     case Target::PreviousPage: return LineMoved(-VisibleLines());
     case Target::NextWord: {
       qsizetype at = caret_;
-      while (at < text_.size() && IsWordCharacter(text_[at])) ++at;
-      while (at < text_.size() && !IsWordCharacter(text_[at])) ++at;
+      while (at < text_.Size() && IsWordCharacterAt(at)) at = text_.NextCodePoint(at);
+      while (at < text_.Size() && !IsWordCharacterAt(at)) at = text_.NextCodePoint(at);
       return Clamped(at);
     }
     case Target::PreviousWord: {
       qsizetype at = caret_;
-      while (at > 0 && !IsWordCharacter(text_[at - 1])) --at;
-      while (at > 0 && IsWordCharacter(text_[at - 1])) --at;
+      while (at > 0 && !IsWordCharacterAt(text_.PreviousCodePoint(at))) at = text_.PreviousCodePoint(at);
+      while (at > 0 && IsWordCharacterAt(text_.PreviousCodePoint(at))) at = text_.PreviousCodePoint(at);
       return Clamped(at);
     }
   }
@@ -422,7 +396,7 @@ qsizetype MultiLineTextBox::TargetOf(Target target) const {
 
 // The caret moved up or down by whole lines, keeping its place across.
 qsizetype MultiLineTextBox::LineMoved(int lines) const {
-  const int line = LineOf(caret_);
+  const int line = text_.LineOf(caret_);
   const int to = std::clamp(line + lines, 0, LineCount() - 1);
   return OffsetInLine(to, Advance(line, caret_));
 }
@@ -430,7 +404,7 @@ qsizetype MultiLineTextBox::LineMoved(int lines) const {
 void MultiLineTextBox::MoveCaret(qsizetype to, bool extendSelection) {
   caret_ = Clamped(to);
   if (!extendSelection) anchor_ = caret_;
-  ScrollToOffset(caret_);
+  ScrollToByte(caret_);
   viewport()->update();
   NotifyCaret();
 }
@@ -461,8 +435,8 @@ bool MultiLineTextBox::MoveByKey(QKeyEvent* event) {
     }
     if (event->matches(m.move)) {
       // An arrow across a selection lands at its near end, as text boxes do.
-      if (anchor_ != caret_ && m.target == Target::PreviousChar) MoveCaret(SelectionStart(), false);
-      else if (anchor_ != caret_ && m.target == Target::NextChar) MoveCaret(SelectionEnd(), false);
+      if (anchor_ != caret_ && m.target == Target::PreviousChar) MoveCaret(SelectionFrom(), false);
+      else if (anchor_ != caret_ && m.target == Target::NextChar) MoveCaret(SelectionTo(), false);
       else MoveCaret(TargetOf(m.target), false);
       return true;
     }
@@ -494,22 +468,25 @@ bool MultiLineTextBox::EditByKey(QKeyEvent* event) {
   return true;
 }
 
+// Typing is rare and the texts typed into are short, so the text is simply made again.
 void MultiLineTextBox::ReplaceSelection(const QString& with) {
-  const qsizetype start = SelectionStart();
-  text_.replace(start, SelectionEnd() - start, with);
-  Reindex(LineOf(start));
-  anchor_ = caret_ = Clamped(start + with.size());
-  ScrollToOffset(caret_);
+  const qsizetype start = SelectionFrom();
+  const std::string inserted = with.toStdString();
+  std::string utf8 = text_.Bytes(0, text_.Size());
+  utf8.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(SelectionTo() - start), inserted);
+  Retext(utf8);
+  anchor_ = caret_ = Clamped(start + static_cast<qsizetype>(inserted.size()));
+  ScrollToByte(caret_);
   NotifyCaret();
 }
 
 void MultiLineTextBox::Copy() const {
-  if (SelectionStart() != SelectionEnd()) QGuiApplication::clipboard()->setText(SelectedText());
+  if (anchor_ != caret_) QGuiApplication::clipboard()->setText(SelectedText());
 }
 
 void MultiLineTextBox::NotifyCaret() {
   if (!QAccessible::isActive()) return;
-  QAccessibleTextCursorEvent moved(this, static_cast<int>(caret_));
+  QAccessibleTextCursorEvent moved(this, static_cast<int>(CaretPosition()));
   QAccessible::updateAccessibility(&moved);
 }
 
@@ -533,29 +510,29 @@ void MultiLineTextBox::inputMethodEvent(QInputMethodEvent* event) {
 void MultiLineTextBox::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
   setFocus(Qt::MouseFocusReason);
-  MoveCaret(OffsetAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
+  MoveCaret(ByteAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
 }
 
 void MultiLineTextBox::mouseMoveEvent(QMouseEvent* event) {
-  if (event->buttons() & Qt::LeftButton) MoveCaret(OffsetAt(event->position().toPoint()), true);
+  if (event->buttons() & Qt::LeftButton) MoveCaret(ByteAt(event->position().toPoint()), true);
 }
 
 void MultiLineTextBox::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  qsizetype start = OffsetAt(event->position().toPoint()), end = start;
-  while (start > 0 && IsWordCharacter(text_[start - 1])) --start;
-  while (end < text_.size() && IsWordCharacter(text_[end])) ++end;
-  Select(start, end);
+  qsizetype start = ByteAt(event->position().toPoint()), end = start;
+  while (start > 0 && IsWordCharacterAt(text_.PreviousCodePoint(start))) start = text_.PreviousCodePoint(start);
+  while (end < text_.Size() && IsWordCharacterAt(end)) end = text_.NextCodePoint(end);
+  SelectBytes(start, end);
 }
 
 void MultiLineTextBox::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
-  const bool selected = SelectionStart() != SelectionEnd();
+  const bool selected = anchor_ != caret_;
   if (!locked_) menu.addAction(tr("Cu&t"), this, [this] { Copy(); ReplaceSelection(QString()); })->setEnabled(selected);
   menu.addAction(tr("&Copy"), this, [this] { Copy(); })->setEnabled(selected);
   if (!locked_) menu.addAction(tr("&Paste"), this, [this] { ReplaceSelection(WithCrLf(QGuiApplication::clipboard()->text())); });
   menu.addSeparator();
-  menu.addAction(tr("Select &All"), this, [this] { SelectAll(); })->setEnabled(!text_.isEmpty());
+  menu.addAction(tr("Select &All"), this, [this] { SelectAll(); })->setEnabled(text_.Size() > 0);
   menu.exec(event->globalPos());
 }
 

@@ -3,8 +3,10 @@
 #include <QAbstractScrollArea>
 #include <QString>
 #include <algorithm>
+#include <string>
 #include <string_view>
-#include <vector>
+
+#include "ui/Utf8Lines.h"
 
 class QPainter;
 
@@ -14,16 +16,21 @@ namespace ui {
 // exactly as the program wrote it, line breaks as CR LF included; a line
 // ends at LF, and the CR before it is not drawn.
 //
-// The box keeps the text in one string with an index of where each line
-// starts, and draws only the lines in view, so appending costs only the
-// length of what is appended however long the text has grown. A locked box
-// can be selected and copied but not typed into.
+// The text is kept as UTF-8, the form the data comes in, with the line
+// starts recorded as lines are appended (see Utf8Lines), and the box draws
+// only the lines in view, so appending costs only the length of what is
+// appended however long the text has grown, and a text of millions of lines
+// takes little more memory than its bytes. A locked box can be selected and
+// copied but not typed into.
+//
+// Offsets in this interface count UTF-16 units, as Text() and screen readers
+// do; a selection never ends inside a character.
 class MultiLineTextBox : public QAbstractScrollArea {
   Q_OBJECT
  public:
   explicit MultiLineTextBox(QWidget* parent);
 
-  QString Text() const { return text_; }
+  QString Text() const { return text_.Text(); }
   void SetText(const QString& text);
   // The same Text as SetText(Text() + more), without rewriting what is
   // there; the caret, the selection and the view stay where they are.
@@ -31,33 +38,55 @@ class MultiLineTextBox : public QAbstractScrollArea {
   // The same as AppendText(QString::fromUtf8(more)), without the string in between.
   void AppendUtf8(std::string_view more);
 
+  // Lets a writer put UTF-8 straight into the box's text, with no string of
+  // its own in between: while the Appender lives, append to Bytes() (and only
+  // append, and touch the box no other way); when it ends, the box takes in
+  // what was added as one AppendUtf8.
+  class Appender {
+   public:
+    explicit Appender(MultiLineTextBox& box);
+    ~Appender();
+    Appender(const Appender&) = delete;
+    Appender& operator=(const Appender&) = delete;
+    std::string& Bytes() noexcept { return bytes_; }
+
+   private:
+    MultiLineTextBox& box_;
+    qsizetype from_;
+    int firstLine_;
+    std::string& bytes_;
+  };
+
   bool Locked() const { return locked_; }
   void SetLocked(bool locked);
 
   // The text as shown: one '\n' between lines.
   QString toPlainText() const;
+  qsizetype TextLength() const { return text_.Utf16Size(); }  // Text().size(), without making the text
+  QString TextBetween(qsizetype start, qsizetype end) const;  // Text().mid(start, end - start)
+  qsizetype Utf8Size() const { return text_.Size(); }         // the text's size in bytes as UTF-8
 
   // The selection as offsets into Text(); start == end when nothing is selected.
-  qsizetype SelectionStart() const { return std::min(anchor_, caret_); }
-  qsizetype SelectionEnd() const { return std::max(anchor_, caret_); }
+  qsizetype SelectionStart() const { return text_.Utf16Of(SelectionFrom()); }
+  qsizetype SelectionEnd() const { return text_.Utf16Of(SelectionTo()); }
   QString SelectedText() const;  // as shown, '\n' between lines
   void Select(qsizetype anchor, qsizetype caret);
-  void SelectAll() { Select(0, text_.size()); }
-  qsizetype CaretPosition() const { return caret_; }
+  void SelectAll() { SelectBytes(0, text_.Size()); }
+  qsizetype CaretPosition() const { return text_.Utf16Of(caret_); }
 
-  int LineCount() const { return static_cast<int>(lineStarts_.size()); }
+  int LineCount() const { return text_.LineCount(); }
   QString LineText(int line) const;  // without its line break
   // The first character of a line, and the offset just past its last shown
   // character (before its CR LF).
-  qsizetype LineStart(int line) const { return lineStarts_[static_cast<std::size_t>(line)]; }
-  qsizetype LineEnd(int line) const;
-  int LineOf(qsizetype offset) const;
+  qsizetype LineStart(int line) const { return text_.Utf16Of(text_.LineStart(line)); }
+  qsizetype LineEnd(int line) const { return text_.Utf16Of(text_.LineEnd(line)); }
+  int LineOf(qsizetype offset) const { return text_.LineOf(text_.OffsetOfUtf16(offset)); }
 
   // Geometry in the viewport's coordinates, for the mouse and screen readers.
-  qsizetype OffsetAt(const QPoint& viewportPoint) const;
-  QRect CharacterRect(qsizetype offset) const;
+  qsizetype OffsetAt(const QPoint& viewportPoint) const { return text_.Utf16Of(ByteAt(viewportPoint)); }
+  QRect CharacterRect(qsizetype offset) const { return ByteRect(text_.OffsetOfUtf16(offset)); }
   // Scrolls so that the character at this offset is in view.
-  void ScrollToOffset(qsizetype offset);
+  void ScrollToOffset(qsizetype offset) { ScrollToByte(text_.OffsetOfUtf16(offset)); }
 
   QSize sizeHint() const override { return {200, 100}; }
 
@@ -79,10 +108,12 @@ class MultiLineTextBox : public QAbstractScrollArea {
   enum class Target { NextChar, PreviousChar, NextLine, PreviousLine, LineStart, LineEnd, DocumentStart,
                       DocumentEnd, NextPage, PreviousPage, NextWord, PreviousWord };
 
-  void Appended(qsizetype from);
-  void IndexLinesFrom(qsizetype from);
-  void Reindex(int fromLine);
-  void NoteLength(int line, qsizetype length);
+  // Below, offsets are bytes of the UTF-8 text, always at a character's start.
+  qsizetype SelectionFrom() const { return std::min(anchor_, caret_); }
+  qsizetype SelectionTo() const { return std::max(anchor_, caret_); }
+  void SelectBytes(qsizetype anchor, qsizetype caret);
+  void Appended(qsizetype from, int firstTouched);
+  void Retext(const std::string& utf8);
   void ScheduleScrollBars();
   void UpdateScrollBars();
   int VisibleLines() const;
@@ -90,10 +121,14 @@ class MultiLineTextBox : public QAbstractScrollArea {
   int TextLeft() const;
   int LineTop(int line) const;
   int Advance(int line, qsizetype offset) const;  // pixels from the line's start to the offset
+  qsizetype ByteAt(const QPoint& viewportPoint) const;
+  QRect ByteRect(qsizetype offset) const;
+  void ScrollToByte(qsizetype offset);
   qsizetype OffsetInLine(int line, int x) const;
   qsizetype Clamped(qsizetype offset) const;
   qsizetype TargetOf(Target target) const;
   qsizetype LineMoved(int lines) const;
+  bool IsWordCharacterAt(qsizetype offset) const;
   void PaintLine(QPainter& painter, int line, const QString& shown) const;
   void MoveCaret(qsizetype to, bool extendSelection);
   bool MoveByKey(QKeyEvent* event);
@@ -102,11 +137,8 @@ class MultiLineTextBox : public QAbstractScrollArea {
   void Copy() const;
   void NotifyCaret();
 
-  QString text_;
-  std::vector<qsizetype> lineStarts_{0};  // one entry per line, the first is 0
-  int longestLine_ = 0;                    // the line with the most characters
-  qsizetype longestLength_ = 0;
-  mutable int measuredWidth_ = 0;          // the widest line drawn so far, in pixels
+  Utf8Lines text_;
+  mutable int measuredWidth_ = 0;  // the widest line drawn so far, in pixels
   int lineHeight_ = 1;
   int visibleLines_ = 1;  // whole lines the viewport holds
   int topLine_ = 0;       // the first line in view

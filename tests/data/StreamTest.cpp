@@ -115,3 +115,49 @@ TEST(DefaultCursor, DroppedWhileReadingLetsGoOfTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Appending a field's text form into a longer text gives what ToText of its
+// value gives, for every kind a column can hold, with either cursor and in a
+// form other than the C one; Null adds nothing, and what was there stays.
+TEST(FieldText, AppendedTextIsTheValuesTextForm) {
+  TestDatabase db(1);
+  db.Exec(
+      "CREATE TABLE tbl_Mix (N INTEGER, D DOUBLE, B BOOLEAN, Dan DATE, Vreme DATETIME, T TEXT, Bad DATE, Z BLOB);"
+      "INSERT INTO tbl_Mix VALUES (-9223372036854775808, 2.5, 1, '1984-02-17', '2001-03-04 05:06:07',"
+      " 'Đorđe Čačić ž š ć', '17.2.1984', x'41c48d');"
+      "INSERT INTO tbl_Mix VALUES (NULL, NULL, 0, NULL, NULL, NULL, NULL, NULL);");
+  data::TextForm form = data::TextForm::C();
+  form.dateOrder = data::TextForm::DateOrder::DayMonthYear;
+  form.dateSeparator = '.';
+  form.decimalSeparator = ',';
+  form.trueText = "Tačno";
+  data::SetCurrentTextForm(form);
+  for (const auto location : {data::adUseServer, data::adUseClient}) {
+    SCOPED_TRACE(location == data::adUseClient ? "client" : "stream");
+    Recordset rs;
+    rs.SetCursorLocation(location);
+    rs.Open("SELECT * FROM tbl_Mix", db.Connect());
+    for (int row = 0; row < 2; ++row, rs.MoveNext()) {
+      for (long c = 0; c < rs.Fields().Count(); ++c) {
+        SCOPED_TRACE(rs.Fields(c).Name() + " in row " + std::to_string(row + 1));
+        std::string text = "before|";
+        rs.Fields(c).AppendText(text);
+        EXPECT_EQ(text, "before|" + data::ToText(rs.Fields(c).GetValue()));
+      }
+    }
+  }
+  Recordset rs;
+  rs.Open("SELECT Dan, T FROM tbl_Mix", db.Connect());
+  std::string text;
+  rs.Fields(0).AppendText(text);
+  rs.Fields(1).AppendText(text);
+  EXPECT_EQ(text, "17.02.1984Đorđe Čačić ž š ć");
+  rs.MoveNext();
+  rs.MoveNext();
+  EXPECT_EQ(ErrorOf([&] { rs.Fields(0).AppendText(text); }), EN::NoCurrentRecord);
+  data::SetCurrentTextForm(data::TextForm::C());
+}
+
+}  // namespace
