@@ -1,9 +1,10 @@
 // The client recordset's own figures on a users table of 1,000,000 rows
 // with the sample's letters (č ć š ž đ) and a Null telephone in every 12th
 // row: how long Open takes to return (it counts the rows and reads the first
-// block), how long until every row is held, and the memory the held rows
-// take against the bytes of their values (8 for a number, the bytes of a
-// text as the file holds it). Prints `ratio <name> <measured> goal <goal>`.
+// block), until the last row's values are there, until every row is held,
+// and the memory the held rows take against the bytes of their values (8
+// for a number, the bytes of a text as the file holds it). Prints
+// `ratio <name> <measured> goal <goal>`.
 
 #include <malloc.h>
 #include <sqlite3.h>
@@ -99,8 +100,11 @@ void Open(Opened& o, const fs::path& file) {
   o.rs->Open("SELECT * FROM tbl_Korisnici", o.connection, data::adOpenDynamic, data::adLockBatchOptimistic);
 }
 
-// The last row's values need every row before it.
-void HoldAll(Opened& o) {
+// A recordset lets go of its connection only once it holds every row.
+void HoldAll(Opened& o) { o.rs->SetActiveConnection(nullptr); }
+
+// The last row, which a table's reading reads first.
+void ReadLast(Opened& o) {
   o.rs->MoveLast();
   (void)o.rs->Fields("Telefon").GetValue();
 }
@@ -139,13 +143,15 @@ int main() {
   MakeUsers(file);
   const double valueBytes = ValueBytesPerRow(file);
 
-  std::vector<double> open, all, plain;
+  std::vector<double> open, last, all, plain;
   for (int round = 0; round < 7; ++round) {
     plain.push_back(PlainCopySeconds(file));
     Opened o;
     auto start = Clock::now();
     Open(o, file);
     open.push_back(Seconds(start));
+    ReadLast(o);
+    last.push_back(Seconds(start));
     HoldAll(o);
     all.push_back(Seconds(start));
   }
@@ -158,9 +164,9 @@ int main() {
     HoldAll(o);
     heldBytes = static_cast<double>(HeapInUse() - before) / kRows;
   }
-  std::printf("# 1M rows: %.1f B of values per row, %.1f B per row held; Open %.1f ms, every row held %.0f ms,"
-              " plain copying loop %.0f ms\n",
-              valueBytes, heldBytes, Best(open) * 1e3, Best(all) * 1e3, Best(plain) * 1e3);
+  std::printf("# 1M rows: %.1f B of values per row, %.1f B per row held; Open %.1f ms, the last row's values"
+              " %.1f ms, every row held %.0f ms, plain copying loop %.0f ms\n",
+              valueBytes, heldBytes, Best(open) * 1e3, Best(last) * 1e3, Best(all) * 1e3, Best(plain) * 1e3);
   std::printf("ratio rowstore_held_1m_vs_value_bytes %.3f goal 1.60\n", heldBytes / valueBytes);
   std::printf("ratio rowstore_open_1m_vs_every_row_held %.3f goal 0.20\n", Best(open) / Best(all));
   std::error_code ignored;
