@@ -1,52 +1,40 @@
 #include "data/BatchSender.h"
 
-#include <sqlite3.h>
-
 #include "data/Connection.h"
 #include "data/ProviderError.h"
 #include "data/QuotedForMessage.h"
 #include "data/RuntimeError.h"
+#include "data/SendSql.h"
 #include "data/TextForm.h"
 #include "data/ValueCodec.h"
+#include "data/engine/Database.h"
 
 namespace data {
 
 namespace {
 
-constexpr int kSaved = -1;
-constexpr int kConflict = -2;
+// How many unsaved rows the error's description names; the Errors collection holds them all.
+constexpr std::size_t kRowsNamedInSummary = 3;
 
-bool IsOneRowsRefusal(int code) {
-  switch (code & 0xFF) {
-    case SQLITE_CONSTRAINT:
-    case SQLITE_MISMATCH:
-    case SQLITE_TOOBIG:
-    case SQLITE_RANGE: return true;
-    default: return false;
-  }
-}
+constexpr const char* kNothingSaved = "; nothing was saved and every change still waits.";
+constexpr const char* kStillWaits = ". Its change was not saved and still waits.";
 
 // Rolls the transaction back unless it was committed: a send that fails
 // part-way leaves the file as it was.
 class Transaction {
  public:
-  explicit Transaction(sqlite3* db) : db_(db) {}
+  explicit Transaction(engine::Database& db) : db_(db) {}
   ~Transaction() {
-    if (!committed_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!committed_) db_.Rollback();
   }
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
   void Committed() noexcept { committed_ = true; }
 
  private:
-  sqlite3* db_;
+  engine::Database& db_;
   bool committed_ = false;
 };
-
-std::string AfterLastDot(const std::string& s) {
-  const std::size_t dot = s.rfind('.');
-  return dot == std::string::npos ? s : s.substr(dot + 1);
-}
 
 std::string ValueForMessage(const Value& v) {
   if (v.IsNull() || v.IsEmpty()) return "Null";
@@ -54,20 +42,26 @@ std::string ValueForMessage(const Value& v) {
   return ToText(v, TextForm::C());
 }
 
-// "column IS ?n", comparing exactly. The column's own collation (NOCASE,
-// RTRIM) would take 'MILAN' for the 'Milan' that was read; the first term
-// keeps the column's index usable, the second makes the match exact.
-std::string IsExactly(const std::string& column, int index) {
-  const std::string parameter = "?" + std::to_string(index);
-  return column + " IS " + parameter + " AND " + column + " COLLATE BINARY IS " + parameter;
+std::string RefusalReason(const engine::Failure& failure) {
+  using K = engine::ErrorKind;
+  switch (failure.kind) {
+    case K::NotNull: return "the field \"" + failure.subject + "\" is required and was left empty";
+    case K::Unique: return "the value of \"" + failure.subject + "\" is already used by another row";
+    case K::ForeignKey: return "rows of another table refer to it, or it refers to a row that does not exist";
+    case K::Check: return "a value breaks a rule of the table (" + failure.message + ")";
+    case K::TooBig: return "a value is too large for the database";
+    default: return "the database refused it (" + failure.message + ")";
+  }
 }
 
 }  // namespace
 
 BatchSender::BatchSender(Connection& connection, const QueryShape& shape)
-    : connection_(connection), shape_(shape), table_(QuoteIdentifier(shape.table)) {}
-
-std::string BatchSender::Column(std::size_t c) const { return QuoteIdentifier(shape_.columns[c].originColumn); }
+    : connection_(connection),
+      database_(connection.Engine()),
+      shape_(shape),
+      sending_("Sending the changes to " + shape.table),
+      noColumns_(shape.columns.size()) {}
 
 // The values bound are the recordset's own, which stay unchanged while the
 // rows are sent, so text is bound without a copy; every statement is reset
@@ -76,299 +70,244 @@ void BatchSender::Bind(Statement& s, int& index, const Value& v, std::size_t col
   s.Bind(index++, v, &shape_.columns[column], true);
 }
 
+void BatchSender::BindKey(Statement& s, int& index, const RowValues& values) {
+  for (int k : shape_.keyColumns) Bind(s, index, values[static_cast<std::size_t>(k)], static_cast<std::size_t>(k));
+}
+
 template <class BuildSql>
-Statement& BatchSender::Cached(const std::string& key, BuildSql&& buildSql) {
+Statement& BatchSender::Cached(StatementKind kind, const ColumnMask& columns, BuildSql&& buildSql) {
+  StatementKey key{kind, columns};
   auto it = statements_.find(key);
-  if (it == statements_.end())
-    it = statements_.emplace(key, Statement(connection_, buildSql(), "Sending the changes to " + shape_.table)).first;
+  if (it == statements_.end()) it = statements_.emplace(std::move(key), Statement(connection_, buildSql(), sending_)).first;
   it->second.Reset();
   return it->second;
 }
 
-int BatchSender::StepOnce(Statement& statement) {
-  const int rc = statement.StepCode();
-  if (rc == SQLITE_DONE || rc == SQLITE_ROW) return rc;
-  const int code = sqlite3_extended_errcode(connection_.Handle());
-  lastEngineMessage_ = EngineMessage(connection_.Handle());
-  statement.Reset();
-  return code;
-}
-
-void BatchSender::Execute(Statement& statement) {
-  statement.Reset();
-  if (statement.Step()) statement.Reset();
-}
-
-std::string BatchSender::KeyCondition(int& index) const {
-  std::string where;
-  for (int k : shape_.keyColumns) {
-    where += (where.empty() ? "" : " AND ") + IsExactly(Column(static_cast<std::size_t>(k)), index++);
+// A failed step is left for SendOne to judge: one row's refusal, or the whole send's failure.
+void BatchSender::StepRow(Statement& statement) {
+  try {
+    statement.Engine().Step();
+  } catch (const engine::Failure&) {
+    statement.Reset();
+    throw;
   }
-  return where;
+}
+
+RowOutcome BatchSender::OneRowChanged() const {
+  return database_.RowsChanged() == 1 ? RowOutcome::Saved : RowOutcome::Conflict;
 }
 
 std::string BatchSender::RowName(const PendingChange& change) const {
-  const Value* values = change.kind == PendingChange::Kind::Insert ? change.now : change.read;
+  const bool isNew = change.kind == PendingChange::Kind::Insert;
+  const RowValues& values = isNew ? change.now : change.read;
   std::string key;
   for (int k : shape_.keyColumns) {
-    const Value& v = values[k];
+    const Value& v = values[static_cast<std::size_t>(k)];
     if (v.IsEmpty()) continue;
     key += (key.empty() ? "" : ", ") + shape_.columns[static_cast<std::size_t>(k)].name + " " + ValueForMessage(v);
   }
-  if (change.kind == PendingChange::Kind::Insert) return key.empty() ? "the new row" : "the new row " + key;
+  if (isNew) return key.empty() ? "the new row" : "the new row " + key;
   return "the row " + key;
 }
 
-std::string BatchSender::RefusalReason(int code, const std::string& engine) const {
-  switch (code) {
-    case SQLITE_CONSTRAINT_NOTNULL:
-      return "the field \"" + AfterLastDot(engine) + "\" is required and was left empty";
-    case SQLITE_CONSTRAINT_UNIQUE:
-    case SQLITE_CONSTRAINT_PRIMARYKEY:
-      return "the value of \"" + AfterLastDot(engine) + "\" is already used by another row";
-    case SQLITE_CONSTRAINT_FOREIGNKEY:
-      return "rows of another table refer to it, or it refers to a row that does not exist";
-    case SQLITE_CONSTRAINT_CHECK: return "a value breaks a rule of the table (" + engine + ")";
-    default: break;
-  }
-  if ((code & 0xFF) == SQLITE_TOOBIG) return "a value is too large for the database";
-  return "the database refused it (" + engine + ")";
-}
-
-int BatchSender::RunUpdate(const PendingChange& change) {
+RowOutcome BatchSender::RunUpdate(const PendingChange& change) {
   const std::size_t n = shape_.columns.size();
-  std::string changed(n, '0');
+  ColumnMask changed(n);
   for (std::size_t c = 0; c < n; ++c)
-    if (!(change.now[c] == change.read[c])) changed[c] = '1';
-  if (changed.find('1') == std::string::npos) return kSaved;
-  Statement& s = Cached("U" + changed, [&] {
-    std::string set, check;
-    int index = 1;
-    for (std::size_t c = 0; c < n; ++c)
-      if (changed[c] == '1') set += (set.empty() ? "" : ", ") + Column(c) + " = ?" + std::to_string(index++);
-    std::string where = KeyCondition(index);
-    for (std::size_t c = 0; c < n; ++c)
-      if (changed[c] == '1') where += " AND " + IsExactly(Column(c), index++);
-    return "UPDATE " + table_ + " SET " + set + " WHERE " + where;
-  });
+    if (!(change.now[c] == change.read[c])) changed.Set(c);
+  if (!changed.Any()) return RowOutcome::Saved;
+  Statement& s = Cached(StatementKind::Update, changed, [&] { return UpdateSql(shape_, changed); });
   int index = 1;
   for (std::size_t c = 0; c < n; ++c)
-    if (changed[c] == '1') Bind(s, index, change.now[c], c);
-  for (int k : shape_.keyColumns) Bind(s, index, change.read[k], static_cast<std::size_t>(k));
+    if (changed.Has(c)) Bind(s, index, change.now[c], c);
+  BindKey(s, index, change.read);
   for (std::size_t c = 0; c < n; ++c)
-    if (changed[c] == '1') Bind(s, index, change.read[c], c);
-  const int rc = StepOnce(s);
-  if (rc != SQLITE_DONE) return rc;
-  return sqlite3_changes(connection_.Handle()) == 1 ? kSaved : kConflict;
+    if (changed.Has(c)) Bind(s, index, change.read[c], c);
+  StepRow(s);
+  return OneRowChanged();
 }
 
-int BatchSender::RunDelete(const PendingChange& change) {
-  const std::size_t n = shape_.columns.size();
-  Statement& s = Cached("D", [&] {
-    std::string where;
-    for (std::size_t c = 0; c < n; ++c)
-      where += (where.empty() ? "" : " AND ") + IsExactly(Column(c), static_cast<int>(c + 1));
-    return "DELETE FROM " + table_ + " WHERE " + where;
-  });
+RowOutcome BatchSender::RunDelete(const PendingChange& change) {
+  Statement& s = Cached(StatementKind::Delete, noColumns_, [&] { return DeleteSql(shape_); });
   int index = 1;
-  for (std::size_t c = 0; c < n; ++c) Bind(s, index, change.read[c], c);
-  const int rc = StepOnce(s);
-  if (rc != SQLITE_DONE) return rc;
-  return sqlite3_changes(connection_.Handle()) == 1 ? kSaved : kConflict;
+  for (std::size_t c = 0; c < shape_.columns.size(); ++c) Bind(s, index, change.read[c], c);
+  StepRow(s);
+  return OneRowChanged();
 }
 
-int BatchSender::RunInsert(const PendingChange& change, SentRow& result) {
+RowOutcome BatchSender::RunInsert(const PendingChange& change, SendReport& report) {
   const std::size_t n = shape_.columns.size();
-  std::string given(n, '0');
+  ColumnMask given(n);
   for (std::size_t c = 0; c < n; ++c)
-    if (!change.now[c].IsEmpty()) given[c] = '1';
-  Statement& s = Cached("I" + given, [&] {
-    if (given.find('1') == std::string::npos) return "INSERT INTO " + table_ + " DEFAULT VALUES";
-    std::string names, marks;
-    int index = 1;
-    for (std::size_t c = 0; c < n; ++c)
-      if (given[c] == '1') {
-        names += (names.empty() ? "" : ", ") + Column(c);
-        marks += (marks.empty() ? "?" : ", ?") + std::to_string(index++);
-      }
-    return "INSERT INTO " + table_ + " (" + names + ") VALUES (" + marks + ")";
-  });
+    if (!change.now[c].IsEmpty()) given.Set(c);
+  Statement& s = Cached(StatementKind::Insert, given, [&] { return InsertSql(shape_, given); });
   int index = 1;
   for (std::size_t c = 0; c < n; ++c)
-    if (given[c] == '1') Bind(s, index, change.now[c], c);
-  const int rc = StepOnce(s);
-  if (rc != SQLITE_DONE) return rc;
-  result.stored = ReadBackInserted(change);
-  return kSaved;
+    if (given.Has(c)) Bind(s, index, change.now[c], c);
+  StepRow(s);
+  report.inserted.push_back(InsertedRow{change.row, ReadBackInserted(change)});
+  return RowOutcome::Saved;
 }
 
 // The new row as the database holds it, with its assigned key and defaults.
 std::vector<Value> BatchSender::ReadBackInserted(const PendingChange& change) {
   const std::size_t n = shape_.columns.size();
   bool keyGiven = true;
-  for (int k : shape_.keyColumns) keyGiven = keyGiven && !change.now[k].IsEmpty();
-  const sqlite3_int64 rowid = sqlite3_last_insert_rowid(connection_.Handle());
-  Statement& s = Cached(keyGiven ? "RK" : "RR", [&] {
-    std::string names;
-    for (std::size_t c = 0; c < n; ++c) names += (names.empty() ? "" : ", ") + Column(c);
-    int index = 1;
-    return "SELECT " + names + " FROM " + table_ + " WHERE " + (keyGiven ? KeyCondition(index) : "_rowid_ = ?1");
-  });
+  for (int k : shape_.keyColumns) keyGiven = keyGiven && !change.now[static_cast<std::size_t>(k)].IsEmpty();
+  const std::int64_t rowId = database_.LastInsertedRowId();
+  Statement& s = keyGiven
+                     ? Cached(StatementKind::ReadBackByKey, noColumns_, [&] { return ReadBackByKeySql(shape_); })
+                     : Cached(StatementKind::ReadBackByRowId, noColumns_, [&] { return ReadBackByRowIdSql(shape_); });
   int index = 1;
-  if (keyGiven) {
-    for (int k : shape_.keyColumns) Bind(s, index, change.now[k], static_cast<std::size_t>(k));
-  } else if (sqlite3_bind_int64(s.get(), 1, rowid) != SQLITE_OK) {
-    s.Fail(sqlite3_extended_errcode(connection_.Handle()));
+  if (keyGiven) BindKey(s, index, change.now);
+  else s.BindInteger(1, rowId);
+  std::vector<Value> stored(n);
+  const bool found = s.Step();
+  for (std::size_t c = 0; c < n; ++c) {
+    stored[c] = found ? ReadColumnValue(s.Engine(), static_cast<int>(c), shape_.columns[c]) : change.now[c];
+    if (stored[c].IsEmpty()) stored[c] = Value::Null();
   }
-  std::vector<Value> stored(change.now, change.now + n);
-  if (s.Step())
-    for (std::size_t c = 0; c < n; ++c) stored[c] = ReadColumnValue(s.get(), static_cast<int>(c), shape_.columns[c]);
-  for (Value& v : stored)
-    if (v.IsEmpty()) v = Value::Null();
   s.Reset();
   return stored;
 }
 
 bool BatchSender::RowStillExists(const PendingChange& change) {
-  Statement& s = Cached("E", [&] {
-    int index = 1;
-    return "SELECT 1 FROM " + table_ + " WHERE " + KeyCondition(index);
-  });
+  Statement& s = Cached(StatementKind::RowExists, noColumns_, [&] { return RowExistsSql(shape_); });
   int index = 1;
-  for (int k : shape_.keyColumns) Bind(s, index, change.read[k], static_cast<std::size_t>(k));
+  BindKey(s, index, change.read);
   const bool exists = s.Step();
   s.Reset();
   return exists;
 }
 
-SentRow BatchSender::SendOne(const PendingChange& change) {
-  SentRow result;
-  result.row = change.row;
-  result.kind = change.kind;
-  int rc = kSaved;
-  switch (change.kind) {
-    case PendingChange::Kind::Update: rc = RunUpdate(change); break;
-    case PendingChange::Kind::Delete: rc = RunDelete(change); break;
-    case PendingChange::Kind::Insert: rc = RunInsert(change, result); break;
-  }
-  if (rc == kSaved) {
-    result.saved = true;
-    return result;
-  }
-  const std::string row = RowName(change);
-  if (rc == kConflict) {
-    result.conflict = true;
-    const bool exists = RowStillExists(change);
-    result.summary = row + (exists ? " was changed by another user after it was read"
-                                   : " was deleted by another user after it was read");
-    result.error = ProviderErrorEntry(SQLITE_OK, ErrorNumber::RowNotLocatable,
-                                      "The row cannot be located for updating in " + shape_.table + ": " +
-                                          result.summary + ". Its change was not saved and still waits.");
-    return result;
-  }
-  const std::string engine = lastEngineMessage_;
-  if (!IsOneRowsRefusal(rc))
-    ThrowProviderFailure(connection_, rc, ErrorNumber::ProviderFailure,
-                         "Sending the changes to " + shape_.table + " in \"" + connection_.DataSource() +
-                             "\" failed (" + engine + "); nothing was saved and every change still waits.");
-  result.summary = row + " was refused: " + RefusalReason(rc, engine);
-  result.error = ProviderErrorEntry(rc, ErrorNumber::ProviderFailure,
-                                    shape_.table + ": " + result.summary + ". Its change was not saved and still waits.");
-  return result;
+RowOutcome BatchSender::Conflicted(const PendingChange& change, SendReport& report) {
+  UnsavedRow row{change.row, RowOutcome::Conflict, {}, {}};
+  row.summary = RowName(change) + (RowStillExists(change) ? " was changed by another user after it was read"
+                                                          : " was deleted by another user after it was read");
+  row.error = ConflictErrorEntry(database_.Source(), "The row cannot be located for updating in " + shape_.table +
+                                                         ": " + row.summary + kStillWaits);
+  report.unsaved.push_back(std::move(row));
+  return RowOutcome::Conflict;
 }
 
-// Each row is sent by one statement, and SQLite undoes a statement that fails
-// on a constraint as a whole, so the row is rolled back alone. Only a trigger
-// (which may RAISE(FAIL) after work of its own) or a constraint declared ON
-// CONFLICT FAIL can leave part of a failed statement behind; rows of such a
-// table get a savepoint each. A trigger names its table in any case of
-// letters, as SQLite compares names.
+RowOutcome BatchSender::Refused(const PendingChange& change, const engine::Failure& failure, SendReport& report) {
+  if (!engine::IsOneRowsRefusal(failure.kind))
+    ThrowProviderFailure(connection_, failure, ErrorNumber::ProviderFailure,
+                         sending_ + " in \"" + connection_.DataSource() + "\" failed (" + failure.message + ")" +
+                             kNothingSaved);
+  UnsavedRow row{change.row, RowOutcome::Refused, {}, {}};
+  row.summary = RowName(change) + " was refused: " + RefusalReason(failure);
+  row.error = ProviderErrorEntry(failure, ErrorNumber::ProviderFailure, shape_.table + ": " + row.summary + kStillWaits);
+  report.unsaved.push_back(std::move(row));
+  return RowOutcome::Refused;
+}
+
+RowOutcome BatchSender::SendOne(const PendingChange& change, SendReport& report) {
+  RowOutcome outcome = RowOutcome::Saved;
+  try {
+    switch (change.kind) {
+      case PendingChange::Kind::Update: outcome = RunUpdate(change); break;
+      case PendingChange::Kind::Delete: outcome = RunDelete(change); break;
+      case PendingChange::Kind::Insert: outcome = RunInsert(change, report); break;
+    }
+  } catch (const engine::Failure& failure) {
+    return Refused(change, failure, report);
+  }
+  return outcome == RowOutcome::Conflict ? Conflicted(change, report) : outcome;
+}
+
 bool BatchSender::StatementsMayLeavePartialWork() {
-  Statement s(connection_,
-              "SELECT count(*) FROM sqlite_schema WHERE tbl_name = ?1 COLLATE NOCASE AND "
-              "(type = 'trigger' OR (type = 'table' AND upper(sql) LIKE '%CONFLICT%'))",
-              "Sending the changes to " + shape_.table);
-  if (sqlite3_bind_text(s.get(), 1, shape_.table.c_str(), -1, SQLITE_TRANSIENT) != SQLITE_OK)
-    s.Fail(sqlite3_extended_errcode(connection_.Handle()));
-  return !s.Step() || sqlite3_column_int(s.get(), 0) > 0;
+  try {
+    return database_.FailedStatementsMayLeaveWork(shape_.table);
+  } catch (const engine::Failure& failure) {
+    ThrowEngineFailure(connection_, failure, sending_);
+  }
 }
 
 bool BatchSender::KeyHasNull(const PendingChange& change) const {
   if (change.kind == PendingChange::Kind::Insert) return false;
-  for (int k : shape_.keyColumns)
-    if (change.read[k].IsNull() || change.read[k].IsEmpty()) return true;
+  for (int k : shape_.keyColumns) {
+    const Value& v = change.read[static_cast<std::size_t>(k)];
+    if (v.IsNull() || v.IsEmpty()) return true;
+  }
   return false;
 }
 
-std::vector<SentRow> BatchSender::Send(const std::vector<PendingChange>& changes) {
-  std::vector<SentRow> sent;
-  if (changes.empty()) return sent;
-  sqlite3* db = connection_.Handle();
-  const std::string sending = "Sending the changes to " + shape_.table;
-  const std::string failed = sending + " in \"" + connection_.DataSource() + "\" failed: ";
-  const std::string nothingSaved = "; nothing was saved and every change still waits.";
-  // Take the write lock before the first row, so no other writer comes between the checks and the commit.
-  if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    const int code = sqlite3_extended_errcode(db);
-    const bool busy = (code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED;
-    ThrowProviderFailure(connection_, code, ErrorNumber::ProviderFailure,
-                         failed + (busy ? "the file is in use by another program" : EngineMessage(db)) + nothingSaved);
+template <class Work>
+void BatchSender::RunTransactionStep(Work&& work) {
+  try {
+    work();
+  } catch (const engine::Failure& failure) {
+    ThrowEngineFailure(connection_, failure, sending_);
   }
-  Transaction transaction(db);
-  Statement savepoint(connection_, "SAVEPOINT tralmona_row", sending);
-  Statement release(connection_, "RELEASE tralmona_row", sending);
-  Statement rollbackRow(connection_, "ROLLBACK TO tralmona_row", sending);
-  sent.reserve(changes.size());
+}
+
+SendReport BatchSender::Send(const std::vector<PendingChange>& changes) {
+  SendReport report;
+  if (changes.empty()) return report;
+  const std::string failed = sending_ + " in \"" + connection_.DataSource() + "\" failed: ";
+  // Take the write lock before the first row, so no other writer comes between the checks and the commit.
+  try {
+    database_.Begin();
+  } catch (const engine::Failure& failure) {
+    const bool busy = failure.kind == engine::ErrorKind::Busy;
+    ThrowProviderFailure(connection_, failure, ErrorNumber::ProviderFailure,
+                         failed + (busy ? "the file is in use by another program" : failure.message) + kNothingSaved);
+  }
+  Transaction transaction(database_);
   const bool tableNeedsSavepoints = StatementsMayLeavePartialWork();
   for (const PendingChange& change : changes) {
     // A Null in a key read could match more than one row; the savepoint undoes such a statement.
     const bool ownSavepoint = tableNeedsSavepoints || KeyHasNull(change);
-    if (ownSavepoint) Execute(savepoint);
-    SentRow result = SendOne(change);
+    if (ownSavepoint) RunTransactionStep([&] { database_.Savepoint(); });
+    const RowOutcome outcome = SendOne(change, report);
     // A rule of the table (RAISE(ROLLBACK), ON CONFLICT ROLLBACK) may have
     // undone the whole transaction, savepoints and the rows before included.
-    if (sqlite3_get_autocommit(db)) {
-      const int code = result.saved ? sqlite3_extended_errcode(db) : result.error.NativeError;
-      ThrowProviderFailure(connection_, code, ErrorNumber::ProviderFailure,
-                           failed + (result.saved ? "the database ended the transaction"
-                                                  : result.summary + ", and the database undid the whole send") +
-                               nothingSaved);
+    if (!database_.InTransaction()) {
+      if (outcome == RowOutcome::Saved)
+        ThrowProviderFailure(connection_, database_.LastFailure(), ErrorNumber::ProviderFailure,
+                             failed + "the database ended the transaction" + kNothingSaved);
+      Error entry = std::move(report.unsaved.back().error);
+      entry.Number = ErrorNumber::ProviderFailure;
+      entry.Description = failed + report.unsaved.back().summary + ", and the database undid the whole send" + kNothingSaved;
+      ThrowProviderFailure(connection_, std::move(entry));
     }
     if (ownSavepoint) {
-      if (!result.saved) Execute(rollbackRow);
-      Execute(release);
+      if (outcome != RowOutcome::Saved) RunTransactionStep([&] { database_.RollbackToSavepoint(); });
+      RunTransactionStep([&] { database_.ReleaseSavepoint(); });
     }
-    sent.push_back(std::move(result));
   }
-  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    const int code = sqlite3_extended_errcode(db);
-    ThrowProviderFailure(connection_, code, ErrorNumber::ProviderFailure,
-                         failed + "the commit did not happen (" + EngineMessage(db) + ")" + nothingSaved);
+  try {
+    database_.Commit();
+  } catch (const engine::Failure& failure) {
+    ThrowProviderFailure(connection_, failure, ErrorNumber::ProviderFailure,
+                         failed + "the commit did not happen (" + failure.message + ")" + kNothingSaved);
   }
   transaction.Committed();
   for (auto& [key, statement] : statements_) statement.Reset();
-  return sent;
+  return report;
 }
 
-void BatchSender::ReportRefusedRows(Connection& connection, const QueryShape& shape, const std::vector<SentRow>& sent) {
+void BatchSender::ReportUnsavedRows(Connection& connection, const QueryShape& shape, SendReport& report,
+                                    std::size_t rowsSent) {
+  if (report.unsaved.empty()) return;
   std::vector<Error> entries;
+  entries.reserve(report.unsaved.size());
   std::string summaries;
   bool anyConflict = false;
-  for (const SentRow& r : sent) {
-    if (r.saved) continue;
-    anyConflict = anyConflict || r.conflict;
-    if (entries.size() < 3) summaries += (summaries.empty() ? "" : "; ") + r.summary;
-    entries.push_back(r.error);
+  for (UnsavedRow& r : report.unsaved) {
+    anyConflict = anyConflict || r.outcome == RowOutcome::Conflict;
+    if (entries.size() < kRowsNamedInSummary) summaries += (summaries.empty() ? "" : "; ") + r.summary;
+    entries.push_back(std::move(r.error));
   }
-  if (entries.empty()) return;
   const std::size_t refused = entries.size();
-  if (refused > 3) summaries += "; and " + std::to_string(refused - 3) + " more";
+  if (refused > kRowsNamedInSummary) summaries += "; and " + std::to_string(refused - kRowsNamedInSummary) + " more";
   std::string description =
-      sent.size() == 1 ? "The changed row of " + shape.table + " was not saved and still waits to be sent: " + summaries + "."
-      : refused == sent.size()
-          ? "None of the " + std::to_string(sent.size()) + " changed rows of " + shape.table +
+      rowsSent == 1 ? "The changed row of " + shape.table + " was not saved and still waits to be sent: " + summaries + "."
+      : refused == rowsSent
+          ? "None of the " + std::to_string(rowsSent) + " changed rows of " + shape.table +
                 " was saved; they still wait to be sent: " + summaries + "."
-          : std::to_string(refused) + " of " + std::to_string(sent.size()) + " changed rows of " + shape.table +
+          : std::to_string(refused) + " of " + std::to_string(rowsSent) + " changed rows of " + shape.table +
                 " were not saved and still wait to be sent; the other rows were saved: " + summaries + ".";
   connection.Errors().Replace(std::move(entries));
   throw RuntimeError(anyConflict ? ErrorNumber::RowNotLocatable : ErrorNumber::ProviderFailure, std::move(description));

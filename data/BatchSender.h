@@ -1,10 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <string>
 #include <vector>
 
+#include "data/ColumnMask.h"
 #include "data/PendingChange.h"
 #include "data/Query.h"
 #include "data/Statement.h"
@@ -12,6 +13,7 @@
 namespace data {
 
 class Connection;
+namespace engine { class Database; class Failure; }
 
 // Sends a client recordset's pending rows in one transaction, with the
 // optimistic checks of a batch update: a changed row is found by its key and
@@ -19,44 +21,62 @@ class Connection;
 // its key and every value read. A row that conflicts or that the database
 // refuses is undone alone (by its statement's own rollback, or by a
 // savepoint of its own where the table's triggers or conflict clauses could
-// leave part of it behind) and reported, while the others are committed. A failure that is not one row's (a lock
-// that is never released, a full disk, a commit that fails) rolls back all
-// and throws: nothing is then saved and every change still waits.
+// leave part of it behind) and reported, while the others are committed. A
+// failure that is not one row's (a lock that is never released, a full disk,
+// a commit that fails) rolls back all and throws: nothing is then saved and
+// every change still waits. The statements come from SendSql; this class
+// only runs them.
 class BatchSender {
  public:
   BatchSender(Connection& connection, const QueryShape& shape);
 
-  std::vector<SentRow> Send(const std::vector<PendingChange>& changes);
+  SendReport Send(const std::vector<PendingChange>& changes);
 
   // One run-time error for the rows that were not saved, with one entry per
   // row in the connection's Errors. Does nothing when all were saved.
-  static void ReportRefusedRows(Connection& connection, const QueryShape& shape, const std::vector<SentRow>& sent);
+  static void ReportUnsavedRows(Connection& connection, const QueryShape& shape, SendReport& report,
+                                std::size_t rowsSent);
 
  private:
-  SentRow SendOne(const PendingChange& change);
+  // The statements a send prepares, each once per shape of row.
+  enum class StatementKind : std::uint8_t { Update, Delete, Insert, ReadBackByKey, ReadBackByRowId, RowExists };
+  struct StatementKey {
+    StatementKind kind;
+    ColumnMask columns;
+    bool operator==(const StatementKey&) const = default;
+  };
+  struct StatementKeyHash {
+    std::size_t operator()(const StatementKey& k) const noexcept {
+      return k.columns.Hash() * 8 + static_cast<std::size_t>(k.kind);
+    }
+  };
+
+  RowOutcome SendOne(const PendingChange& change, SendReport& report);
+  RowOutcome Refused(const PendingChange& change, const engine::Failure& failure, SendReport& report);
+  RowOutcome Conflicted(const PendingChange& change, SendReport& report);
   bool StatementsMayLeavePartialWork();
   bool KeyHasNull(const PendingChange& change) const;
-  int RunUpdate(const PendingChange& change);
-  int RunDelete(const PendingChange& change);
-  int RunInsert(const PendingChange& change, SentRow& result);
+  RowOutcome RunUpdate(const PendingChange& change);
+  RowOutcome RunDelete(const PendingChange& change);
+  RowOutcome RunInsert(const PendingChange& change, SendReport& report);
+  RowOutcome OneRowChanged() const;
   std::vector<Value> ReadBackInserted(const PendingChange& change);
   bool RowStillExists(const PendingChange& change);
-  // The statement for a shape of row (which columns change or are given), prepared once per send.
   template <class BuildSql>
-  Statement& Cached(const std::string& key, BuildSql&& buildSql);
-  int StepOnce(Statement& statement);
-  void Execute(Statement& statement);
+  Statement& Cached(StatementKind kind, const ColumnMask& columns, BuildSql&& buildSql);
+  void StepRow(Statement& statement);
   void Bind(Statement& s, int& index, const Value& v, std::size_t column);
-  std::string Column(std::size_t c) const;
-  std::string KeyCondition(int& index) const;
+  void BindKey(Statement& s, int& index, const RowValues& values);
+  template <class Work>
+  void RunTransactionStep(Work&& work);
   std::string RowName(const PendingChange& change) const;
-  std::string RefusalReason(int code, const std::string& engine) const;
 
   Connection& connection_;
+  engine::Database& database_;
   const QueryShape& shape_;
-  std::string table_;
-  std::unordered_map<std::string, Statement> statements_;
-  std::string lastEngineMessage_;
+  const std::string sending_;
+  const ColumnMask noColumns_;
+  std::unordered_map<StatementKey, Statement, StatementKeyHash> statements_;
 };
 
 }  // namespace data

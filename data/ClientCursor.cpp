@@ -6,15 +6,16 @@
 #include "data/FieldConversion.h"
 #include "data/RuntimeError.h"
 #include "data/TextForm.h"
-#include "data/ValueCodec.h"
 
 namespace data {
 
 ClientCursor::ClientCursor(PreparedQuery query, bool writable, Connection& connection)
-    : shape_(std::move(query.shape)), writable_(writable), rows_(shape_->columns.size()) {
+    : shape_(std::move(query.shape)),
+      writable_(writable),
+      rows_(shape_->columns.size()),
+      changes_(shape_->columns.size()) {
   reader_ = std::make_unique<SnapshotReader>(connection, shape_);
-  rowsRead_ = reader_->RowCount();
-  status_.assign(static_cast<std::size_t>(rowsRead_), kUnmodified);
+  rowsRead_ = rowsNumbered_ = reader_->RowCount();
   order_ = RowOrder(rowsRead_);
   Receive(false);
   GoTo(0);
@@ -156,17 +157,15 @@ long ClientCursor::AbsolutePosition() const {
 // --- values ---
 
 Value ClientCursor::ValueNow(std::int64_t row, int column) const {
-  const std::uint16_t state = State(row);
-  if (state == kModified || state == kNew) return edits_.find(row)->second[static_cast<std::size_t>(column)];
+  if (const Value* now = changes_.ValuesNow(row)) return now[column];
   HoldRow(row);
   return rows_.ValueAt(row, static_cast<std::size_t>(column));
 }
 
-bool ClientCursor::SameAsRead(std::int64_t row, const std::vector<Value>& values) const {
+std::vector<Value> ClientCursor::ValuesRead(std::int64_t row) const {
+  if (row >= rowsRead_ && !rows_.Holds(row)) return std::vector<Value>(shape_->columns.size());  // new, never sent
   HoldRow(row);
-  for (std::size_t c = 0; c < values.size(); ++c)
-    if (!(values[c] == rows_.ValueAt(row, c))) return false;
-  return true;
+  return rows_.RowValues(row);
 }
 
 Value ClientCursor::GetValue(int column) const {
@@ -195,39 +194,14 @@ void ClientCursor::SetValue(int column, const Value& value) {
   RequireChangeable();
   const std::int64_t row = CurrentRow();
   if (value == ValueNow(row, column)) return;  // the value it holds: no change
+  const std::vector<Value> valuesRead = ValuesRead(row);
+  const RowValues read(valuesRead.data());
   // What the file holds is never refused, even where another program stored
   // what this layer would not take as a new value: only a change is checked.
-  const bool asStored = State(row) != kNew && value == rows_.ValueAt(row, static_cast<std::size_t>(column));
+  const bool asStored = changes_.StateOf(row) != ChangeSet::State::New && value == read[static_cast<std::size_t>(column)];
   const ColumnInfo& info = shape_->columns[static_cast<std::size_t>(column)];
   Value converted = asStored ? value : ConvertForColumn(value, info, CurrentTextForm());
-  auto& status = status_[static_cast<std::size_t>(row)];
-  switch (State(row)) {
-    case kNew:
-      edits_[row][static_cast<std::size_t>(column)] = std::move(converted);
-      status = kNew;
-      break;
-    case kUnmodified: {
-      HoldRow(row);
-      if (converted == rows_.ValueAt(row, static_cast<std::size_t>(column))) return;  // the same value again changes nothing
-      std::vector<Value> now = rows_.RowValues(row);
-      now[static_cast<std::size_t>(column)] = std::move(converted);
-      edits_[row] = std::move(now);
-      status = kModified;
-      break;
-    }
-    case kModified: {
-      std::vector<Value>& now = edits_[row];
-      now[static_cast<std::size_t>(column)] = std::move(converted);
-      if (SameAsRead(row, now)) {  // changed back to what was read: nothing waits
-        edits_.erase(row);
-        status = kUnmodified;
-      } else {
-        status = kModified;
-      }
-      break;
-    }
-    default: NoCurrentRow();
-  }
+  if (!changes_.SetValue(row, column, std::move(converted), read)) return;
   editing_ = true;
   Changed();
 }
@@ -239,9 +213,8 @@ void ClientCursor::RemoveFromOrder(long position) { order_.Remove(position); }
 void ClientCursor::AddNew() {
   RequireChangeable();
   beforeAddNew_ = Place{where_, where_ == Where::OnRow ? order_.RowAt(position_) : -1};
-  const auto row = static_cast<std::int64_t>(status_.size());
-  status_.push_back(kNew);
-  edits_[row] = std::vector<Value>(shape_->columns.size());
+  const std::int64_t row = rowsNumbered_++;
+  changes_.Add(row);
   order_.Append(row);
   lastAdded_ = row;
   GoTo(RecordCount() - 1);
@@ -253,11 +226,9 @@ void ClientCursor::CancelUpdate() {
   editing_ = false;
   if (where_ != Where::OnRow) return;  // nothing is being changed
   const std::int64_t row = order_.RowAt(position_);
-  switch (State(row)) {
-    case kNew: {
+  switch (changes_.Cancel(row)) {
+    case ChangeSet::State::New: {
       RemoveFromOrder(position_);
-      status_[static_cast<std::size_t>(row)] = kGone;
-      edits_.erase(row);
       if (row != lastAdded_) {
         GoTo(position_);
       } else if (beforeAddNew_.where == Where::OnRow && order_.PositionOf(beforeAddNew_.row) >= 0) {
@@ -268,10 +239,7 @@ void ClientCursor::CancelUpdate() {
       lastAdded_ = -1;
       break;
     }
-    case kModified:
-      edits_.erase(row);
-      status_[static_cast<std::size_t>(row)] = kUnmodified;
-      break;
+    case ChangeSet::State::Modified: break;
     default: return;
   }
   Changed();
@@ -284,15 +252,7 @@ void ClientCursor::Delete(AffectEnum affect) {
   const std::int64_t row = CurrentRow();
   const long position = position_;
   RemoveFromOrder(position);
-  auto& status = status_[static_cast<std::size_t>(row)];
-  if (State(row) == kNew) {  // never sent: it simply goes
-    status = kGone;
-    edits_.erase(row);
-    if (lastAdded_ == row) lastAdded_ = -1;
-  } else {
-    edits_.erase(row);
-    status = kDeleted;
-  }
+  if (changes_.Delete(row) == ChangeSet::State::New && lastAdded_ == row) lastAdded_ = -1;
   where_ = Where::Deleted, position_ = position, deleted_ = row;
   editing_ = false;
   Changed();
@@ -308,7 +268,7 @@ void ClientCursor::SetBookmark(const Bookmark& bookmark) {
                        "The bookmark does not belong to this recordset: it comes from another recordset, or from "
                        "before the rows were read again.");
   const std::int64_t row = bookmark.row - 1;
-  if (row < 0 || row >= static_cast<std::int64_t>(status_.size()))
+  if (row < 0 || row >= rowsNumbered_)
     throw RuntimeError(ErrorNumber::WrongArguments, "The bookmark does not name a row of this recordset.");
   const std::int64_t position = order_.PositionOf(row);
   if (position < 0) throw RuntimeError(ErrorNumber::WrongArguments, "The bookmarked row has been deleted.");
@@ -320,99 +280,45 @@ long ClientCursor::Status() const {
   if (where_ == Where::OnRow) row = order_.RowAt(position_);
   else if (where_ == Where::Deleted) row = deleted_;
   else NoCurrentRow();
-  const std::uint16_t status = status_[static_cast<std::size_t>(row)];
-  long result = adRecUnmodified;
-  switch (status & kStateMask) {
-    case kNew: result = adRecNew; break;
-    case kModified: result = adRecModified; break;
-    case kDeleted:
-    case kGone: result = adRecDeleted; break;
-    default: break;
-  }
-  if (status & kConflict) result |= adRecConcurrencyViolation;
-  if (status & kRefused) result |= adRecIntegrityViolation;
-  return result;
+  return changes_.Status(row);
 }
 
 // --- sending ---
 
-std::vector<PendingChange> ClientCursor::PendingChanges(AffectEnum affect,
-                                                        std::deque<std::vector<Value>>& read) const {
-  std::vector<PendingChange> deletes, updates, inserts;
-  auto asRead = [&](std::int64_t row) {
-    read.push_back(rows_.RowValues(row));
-    return read.back().data();
-  };
-  auto take = [&](std::int64_t row) {
-    PendingChange change{row, PendingChange::Kind::Update, nullptr, nullptr};
-    switch (State(row)) {
-      case kDeleted:
-        change.kind = PendingChange::Kind::Delete, change.read = change.now = asRead(row);
-        deletes.push_back(change);
-        break;
-      case kModified:
-        change.read = asRead(row), change.now = edits_.find(row)->second.data();
-        updates.push_back(change);
-        break;
-      case kNew:
-        change.kind = PendingChange::Kind::Insert, change.read = change.now = edits_.find(row)->second.data();
-        inserts.push_back(change);
-        break;
-      default: break;
-    }
-  };
-  if (affect == adAffectAll) {
-    for (std::int64_t row = 0; row < static_cast<std::int64_t>(status_.size()); ++row)
-      if (State(row) != kUnmodified && State(row) != kGone) take(row);
-  } else if (affect == adAffectCurrent) {
-    if (where_ == Where::OnRow) take(order_.RowAt(position_));
-    else if (where_ == Where::Deleted) take(deleted_);
-  } else {
-    throw RuntimeError(ErrorNumber::WrongArguments, "UpdateBatch sends all rows (adAffectAll) or the current one (adAffectCurrent).");
+RowValues ClientCursor::RowsRead::Read(std::int64_t row) const {
+  auto it = made_.find(row);
+  if (it == made_.end()) {
+    std::vector<Value> values = row < rowsRead_ || rows_.Holds(row) ? rows_.RowValues(row)
+                                                                     : std::vector<Value>(rows_.Columns());
+    it = made_.emplace(row, std::move(values)).first;
   }
-  // Deletes first, so that a new row may take a value that a deleted row gave up.
-  deletes.insert(deletes.end(), updates.begin(), updates.end());
-  deletes.insert(deletes.end(), inserts.begin(), inserts.end());
-  return deletes;
+  return RowValues(it->second.data());
 }
 
-void ClientCursor::TakeSent(std::vector<SentRow>& sent) {
-  for (SentRow& r : sent) {
-    auto& status = status_[static_cast<std::size_t>(r.row)];
-    if (!r.saved) {
-      status = static_cast<std::uint16_t>((status & kStateMask) | (r.conflict ? kConflict : kRefused));
-      continue;
-    }
-    switch (r.kind) {
-      case PendingChange::Kind::Delete: status = kGone; break;
-      case PendingChange::Kind::Update: {
-        auto it = edits_.find(r.row);
-        rows_.Put(r.row, it->second.data());
-        edits_.erase(it);
-        status = kUnmodified;
-        break;
-      }
-      case PendingChange::Kind::Insert:
-        rows_.Put(r.row, r.stored.data());
-        edits_.erase(r.row);
-        status = kUnmodified;
-        if (lastAdded_ == r.row) lastAdded_ = -1;
-        break;
-    }
-  }
+void ClientCursor::RowsRead::Replace(std::int64_t row, std::vector<Value>&& values) { rows_.Put(row, values.data()); }
+
+std::vector<PendingChange> ClientCursor::PendingChanges(AffectEnum affect, const RowsRead& read) const {
+  if (affect == adAffectAll) return changes_.Pending(read);
+  if (affect != adAffectCurrent)
+    throw RuntimeError(ErrorNumber::WrongArguments,
+                       "UpdateBatch sends all rows (adAffectAll) or the current one (adAffectCurrent).");
+  if (where_ == Where::OnRow) return changes_.PendingOf(order_.RowAt(position_), read);
+  if (where_ == Where::Deleted) return changes_.PendingOf(deleted_, read);
+  return {};
 }
 
 void ClientCursor::UpdateBatch(AffectEnum affect, Connection& connection) {
   HoldAllRows();  // a row sent goes back into the rows, which must all be there
   editing_ = false;  // the current row's change joins the others, sent or not
-  std::deque<std::vector<Value>> read;
+  RowsRead read(rows_, rowsRead_);
   const std::vector<PendingChange> changes = PendingChanges(affect, read);
   if (changes.empty()) return;
   BatchSender sender(connection, *shape_);
-  std::vector<SentRow> sent = sender.Send(changes);
-  TakeSent(sent);
+  SendReport report = sender.Send(changes);
+  changes_.TakeSent(changes, report, read);
+  if (lastAdded_ >= 0 && changes_.StateOf(lastAdded_) != ChangeSet::State::New) lastAdded_ = -1;
   Changed();
-  BatchSender::ReportRefusedRows(connection, *shape_, sent);
+  BatchSender::ReportUnsavedRows(connection, *shape_, report, changes.size());
 }
 
 }  // namespace data

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <deque>
+#include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "data/ChangeSet.h"
 #include "data/Cursor.h"
-#include "data/PendingChange.h"
 #include "data/Query.h"
 #include "data/RowOrder.h"
 #include "data/RowStore.h"
@@ -19,10 +18,10 @@ namespace data {
 // Open counts the rows and reads the first block of them; the rest arrive
 // from a reader in the background, and a row not yet arrived is waited for
 // when its values are needed (moving and bookmarks need none). Rows can be
-// walked both ways, bookmarked, changed, added and deleted; changes wait
-// until UpdateBatch sends them, which first waits for every row. Deleted rows
-// leave the rows shown at once (RecordCount counts only the rows shown) but
-// stay pending until sent.
+// walked both ways, bookmarked, changed, added and deleted; changes wait in
+// the change set until UpdateBatch sends them, which first waits for every
+// row. Deleted rows leave the rows shown at once (RecordCount counts only the
+// rows shown) but stay pending until sent.
 class ClientCursor final : public Cursor {
  public:
   // Counts the rows and reads the first of them; fails as a whole.
@@ -56,8 +55,22 @@ class ClientCursor final : public Cursor {
 
  private:
   enum class Where { Bof, OnRow, Deleted, Eof };
-  enum RowState : std::uint16_t { kUnmodified = 0, kModified = 1, kNew = 2, kDeleted = 3, kGone = 4, kStateMask = 0xFF };
-  enum RowFlag : std::uint16_t { kConflict = 0x100, kRefused = 0x200 };
+
+  // The change set's view of the rows as read, for a send: each row it reads
+  // is made into values once and kept until the send is taken in. Every row
+  // must be held; a new row reads as Empty values.
+  class RowsRead final : public ChangeSet::ReadRows {
+   public:
+    RowsRead(RowStore& rows, std::int64_t rowsRead) : rows_(rows), rowsRead_(rowsRead) {}
+    RowValues Read(std::int64_t row) const override;
+    void Replace(std::int64_t row, std::vector<Value>&& values) override;
+    void Forget(std::int64_t) override {}  // its bytes stay in its block, unused
+
+   private:
+    RowStore& rows_;
+    std::int64_t rowsRead_;
+    mutable std::map<std::int64_t, std::vector<Value>> made_;
+  };
 
   struct Place {
     Where where = Where::Bof;
@@ -68,27 +81,24 @@ class ClientCursor final : public Cursor {
   void HoldRow(std::int64_t row) const;  // waits for a row read but not yet arrived
   std::int64_t CurrentRow() const;  // 3021 without one
   Value ValueNow(std::int64_t row, int column) const;
-  bool SameAsRead(std::int64_t row, const std::vector<Value>& values) const;
+  std::vector<Value> ValuesRead(std::int64_t row) const;
   void GoTo(long position);
   void RequireChangeable() const;
   void RemoveFromOrder(long position);
   void Changed() noexcept { version_ = NextSequenceNumber(); }
-  // `read` keeps the values as read of the rows pending, for as long as the changes are sent.
-  std::vector<PendingChange> PendingChanges(AffectEnum affect, std::deque<std::vector<Value>>& read) const;
-  void TakeSent(std::vector<SentRow>& sent);
+  std::vector<PendingChange> PendingChanges(AffectEnum affect, const RowsRead& read) const;
   [[noreturn]] void NoCurrentRow() const;
-  std::uint16_t State(std::int64_t row) const { return status_[static_cast<std::size_t>(row)] & kStateMask; }
 
   std::shared_ptr<const QueryShape> shape_;
   bool writable_;
   // The rows arrive while the cursor is used, without changing what it shows.
-  mutable RowStore rows_;                          // values as read, or as last sent
-  mutable std::unique_ptr<SnapshotReader> reader_; // while rows are still to arrive
-  mutable std::string readFailure_;                // why rows never arrived, when they did not
-  std::int64_t rowsRead_ = 0;                      // rows of the snapshot: numbered 0 .. rowsRead_ - 1
-  std::vector<std::uint16_t> status_;     // per row: RowState | RowFlag
-  std::unordered_map<std::int64_t, std::vector<Value>> edits_;  // changed and new rows: their values now
-  RowOrder order_;                        // the rows shown, in order
+  mutable RowStore rows_;                           // values as read, or as last sent
+  mutable std::unique_ptr<SnapshotReader> reader_;  // while rows are still to arrive
+  mutable std::string readFailure_;                 // why rows never arrived, when they did not
+  std::int64_t rowsRead_ = 0;                       // rows of the snapshot: numbered 0 .. rowsRead_ - 1
+  std::int64_t rowsNumbered_ = 0;                   // and new rows after them
+  ChangeSet changes_;
+  RowOrder order_;                                  // the rows shown, in order
   Where where_ = Where::Bof;
   long position_ = -1;        // OnRow: the row's index; Deleted: the index of the row after it
   std::int64_t deleted_ = -1; // Deleted: the row deleted while current

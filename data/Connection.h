@@ -6,9 +6,9 @@
 #include "data/Constants.h"
 #include "data/Error.h"
 
-struct sqlite3;
-
 namespace data {
+
+namespace engine { class Database; }
 
 // Something that works through a connection and must let go of it when the
 // connection closes (a recordset). Called from Connection::Close.
@@ -23,8 +23,7 @@ class ConnectionUser {
 // An open database file. Windows hold connections through shared_ptr, the
 // way a program holds object references: a connection that nothing refers to
 // any more is closed as it is released. A connection and its recordsets are
-// used from one thread at a time (the program has one), so SQLite is asked
-// for no locking of its own per call. Closing a connection closes the
+// used from one thread at a time (the program has one). Closing a connection closes the
 // recordsets still attached to it, dropping their pending changes.
 class Connection {
  public:
@@ -48,9 +47,9 @@ class Connection {
   void SetBusyTimeout(int milliseconds) noexcept;
   int BusyTimeout() const noexcept;
 
-  // For the data layer's own use: the open handle (error 3704 when closed),
-  // the file opened, and the users that must be told when it closes.
-  sqlite3* Handle() const;
+  // For the data layer's own use: the open database (error 3704 when
+  // closed), the file opened, and the users that must be told when it closes.
+  engine::Database& Engine() const;
   const std::string& DataSource() const noexcept;
   void AddUser(ConnectionUser* user);
   // Fails with a provider error when the path opened no longer names the

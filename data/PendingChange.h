@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "data/Error.h"
@@ -8,24 +10,55 @@
 
 namespace data {
 
+// A row's values as the sender reads them: through this view, so that the
+// sender does not depend on how the recordset stores its rows. The values
+// stay unchanged while a send runs.
+class RowValues {
+ public:
+  RowValues() = default;
+  explicit RowValues(const Value* values) noexcept : values_(values) {}
+  const Value& operator[](std::size_t column) const noexcept { return values_[column]; }
+
+ private:
+  const Value* values_ = nullptr;
+};
+
 // One row waiting in a client recordset to be sent, as the sender sees it.
 struct PendingChange {
   enum class Kind { Insert, Update, Delete };
   std::int64_t row = 0;
   Kind kind = Kind::Update;
-  const Value* read = nullptr;  // the values as read (Update, Delete)
-  const Value* now = nullptr;   // the values to store (Insert, Update)
+  RowValues read;  // the values as read (Update, Delete)
+  RowValues now;   // the values to store (Insert, Update)
 };
 
-// What became of one row of a send.
-struct SentRow {
+// How one row of a send ended.
+enum class RowOutcome {
+  Saved,
+  Conflict,  // gone or changed by another writer since it was read
+  Refused,   // the database refused it (a rule of the table, a value it cannot hold)
+};
+
+// A row that was not saved: its outcome, its entry for the Errors
+// collection (code and message) and the row and reason in a few words.
+struct UnsavedRow {
   std::int64_t row = 0;
-  PendingChange::Kind kind = PendingChange::Kind::Update;
-  bool saved = false;
-  bool conflict = false;         // gone or changed by another writer since it was read
-  std::vector<Value> stored;     // Insert: the row as the database now holds it
-  Error error;                   // when not saved
-  std::string summary;           // when not saved: the row and the reason, short
+  RowOutcome outcome = RowOutcome::Refused;
+  Error error;
+  std::string summary;
+};
+
+// A new row that was saved, as the database now holds it.
+struct InsertedRow {
+  std::int64_t row = 0;
+  std::vector<Value> stored;
+};
+
+// What a committed send leaves to be taken in. A row in neither list was
+// saved as sent; both lists are in the order the rows were sent.
+struct SendReport {
+  std::vector<UnsavedRow> unsaved;
+  std::vector<InsertedRow> inserted;
 };
 
 }  // namespace data

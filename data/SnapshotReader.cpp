@@ -1,7 +1,5 @@
 #include "data/SnapshotReader.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cctype>
 #include <string_view>
@@ -10,6 +8,7 @@
 #include "data/ProviderError.h"
 #include "data/RuntimeError.h"
 #include "data/ValueCodec.h"
+#include "data/engine/Open.h"
 
 namespace data {
 
@@ -34,163 +33,24 @@ void TellObserver(std::int64_t rowsRead) {
   if (observer) observer(rowsRead);
 }
 
-// The built-in functions whose result may change from one call to the next:
-// a query calling one could count otherwise than it reads.
-bool GivesChangingResults(std::string_view name) {
-  static constexpr std::string_view kNames[] = {
-      "random",   "randomblob", "changes",   "total_changes", "last_insert_rowid", "date",
-      "time",     "datetime",   "julianday", "unixepoch",     "strftime",          "timediff",
-      "current_date", "current_time", "current_timestamp"};
-  for (std::string_view n : kNames)
-    if (n == name) return true;
-  return false;
-}
-
-int NoteChangingFunctions(void* changing, int action, const char*, const char* function, const char*, const char*) {
-  if (action == SQLITE_FUNCTION && function && GivesChangingResults(function)) *static_cast<bool*>(changing) = true;
-  return SQLITE_OK;
-}
-
-// The statement's own text without the semicolon and blanks after it, to be
-// counted as a subquery.
-std::string StatementText(sqlite3_stmt* stmt) {
-  std::string_view text = sqlite3_sql(stmt);
-  while (!text.empty() && (text.back() == ';' || text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
-                           text.back() == '\n'))
-    text.remove_suffix(1);
-  return std::string(text);
-}
-
-// While counting, the file is mapped rather than read page by page, which
-// counts a large table in a fraction of the time; the mapping is let go of
-// before the rows are read, so it never adds to the memory the rows take.
-constexpr const char* kMapForCounting = "PRAGMA mmap_size = 2147418112";
-constexpr const char* kStopMapping = "PRAGMA mmap_size = 0";
-constexpr int kStepsBetweenStopChecks = 4096;
-
-void PutColumn(RowBlock& block, sqlite3_stmt* stmt, int index, const ColumnInfo& column) {
+void PutCell(RowBlock& block, const engine::Cell& cell, const ColumnInfo& column) {
   // As ReadColumnValue reads a value, without making one: text goes from the engine straight into the block.
-  sqlite3_value* v = sqlite3_column_value(stmt, index);
-  switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL: block.PutNull(); return;
-    case SQLITE_INTEGER: {
-      const sqlite3_int64 n = sqlite3_value_int64(v);
-      if (column.kind == ColumnKind::Boolean && (n == 0 || n == 1)) block.PutBoolean(n == 1);
-      else block.PutInteger(n);
+  switch (cell.type) {
+    case engine::Cell::Type::Null: block.PutNull(); return;
+    case engine::Cell::Type::Integer:
+      if (column.kind == ColumnKind::Boolean && (cell.integer == 0 || cell.integer == 1)) block.PutBoolean(cell.integer == 1);
+      else block.PutInteger(cell.integer);
       return;
-    }
-    case SQLITE_FLOAT: block.PutDouble(sqlite3_value_double(v)); return;
-    case SQLITE_TEXT: {
-      const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-      const std::string_view text(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
+    case engine::Cell::Type::Double: block.PutDouble(cell.real); return;
+    case engine::Cell::Type::Text: {
       DateTime d;
-      if (column.kind == ColumnKind::Date && ReadCanonicalDate(text, column.dateWithTime, d)) block.PutDate(d);
-      else block.PutText(text.data(), text.size());
+      if (column.kind == ColumnKind::Date && ReadCanonicalDate(cell.Bytes(), column.dateWithTime, d)) block.PutDate(d);
+      else block.PutText(cell.data, cell.size);
       return;
     }
-    default: {  // a blob: held as its bytes
-      const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
-      block.PutText(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
-      return;
-    }
+    case engine::Cell::Type::Blob: block.PutText(cell.data, cell.size); return;  // held as its bytes
   }
 }
-
-}  // namespace
-
-void SetReadAheadObserver(std::function<void(std::int64_t rowsRead)> observer) {
-  std::lock_guard lock(ObserverMutex());
-  Observer() = std::move(observer);
-}
-
-void SnapshotReader::CloseHandle::operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
-void SnapshotReader::FinalizeStatement::operator()(sqlite3_stmt* s) const noexcept { sqlite3_finalize(s); }
-
-SnapshotReader::SnapshotReader(Connection& connection, std::shared_ptr<const QueryShape> shape)
-    : shape_(std::move(shape)) {
-  OpenHandle(connection);
-  const bool countable = PrepareQuery(connection);
-  if (countable) sqlite3_exec(db_.get(), kMapForCounting, nullptr, nullptr, nullptr);
-  if (sqlite3_exec(db_.get(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) FailToOpen(connection, "");
-  if (countable) Count(connection);
-  if (count_ >= static_cast<std::int64_t>(3 * RowBlock::kRows)) PrepareTailFirst();
-
-  const std::size_t columns = shape_->columns.size();
-  RowBlock block(columns);
-  bool more = ReadBlock(block);
-  if (count_ < 0) {  // not counted: every row is read now, and the rows read are the count
-    while (more) {
-      HandOver(static_cast<std::size_t>(read_ - 1) / RowBlock::kRows, std::move(block));
-      block = RowBlock(columns, blockBytes_);
-      more = ReadBlock(block);
-    }
-    if (failure_.empty()) count_ = read_;
-  } else if (more && read_ == count_) {
-    RowBlock after(columns);
-    more = ReadBlock(after);  // meets the end, or finds the count wrong
-  }
-  if (!failure_.empty()) FailToOpen(connection, failure_);
-  if (block.Rows() > 0) HandOver(static_cast<std::size_t>(read_ - 1) / RowBlock::kRows, std::move(block));
-  if (!more) {
-    EndReading();
-    ended_ = true;
-    return;
-  }
-  thread_ = std::thread([this] { ReadTheRest(); });
-}
-
-SnapshotReader::~SnapshotReader() {
-  stop_ = true;
-  if (thread_.joinable()) thread_.join();
-}
-
-void SnapshotReader::OpenHandle(Connection& connection) {
-  sqlite3* raw = nullptr;
-  const int rc =
-      sqlite3_open_v2(connection.DataSource().c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-  db_.reset(raw);
-  if (rc != SQLITE_OK)
-    ThrowProviderFailure(connection, raw ? sqlite3_extended_errcode(raw) : rc, ErrorNumber::ProviderFailure,
-                         "The database file \"" + connection.DataSource() + "\" cannot be opened for reading: " +
-                             EngineMessage(raw) + ".");
-  // The handle must be on the connection's own file, not on one put in its place since.
-  connection.RequireFileStillInPlace();
-  sqlite3_extended_result_codes(raw, 1);
-  sqlite3_busy_timeout(raw, connection.BusyTimeout());
-  sqlite3_progress_handler(raw, kStepsBetweenStopChecks, &SnapshotReader::StopRequested, this);
-  sqlite3_exec(raw, "PRAGMA query_only = ON", nullptr, nullptr, nullptr);
-}
-
-bool SnapshotReader::PrepareQuery(Connection& connection) {
-  bool changing = false;
-  sqlite3_set_authorizer(db_.get(), NoteChangingFunctions, &changing);
-  sqlite3_stmt* raw = nullptr;
-  const std::string& source = shape_->source;
-  const int rc = sqlite3_prepare_v2(db_.get(), source.c_str(), static_cast<int>(source.size()), &raw, nullptr);
-  sqlite3_set_authorizer(db_.get(), nullptr, nullptr);
-  query_.reset(raw);
-  if (rc != SQLITE_OK || !raw) FailToOpen(connection, "");
-  return !changing;
-}
-
-void SnapshotReader::Count(Connection& connection) {
-  const std::string sql = "SELECT count(*) FROM (\n" + StatementText(query_.get()) + "\n)";
-  sqlite3_stmt* raw = nullptr;
-  // Some queries cannot be counted as a subquery (a PRAGMA); they are read whole instead.
-  if (sqlite3_prepare_v2(db_.get(), sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(raw);
-    sqlite3_exec(db_.get(), kStopMapping, nullptr, nullptr, nullptr);
-    return;
-  }
-  std::unique_ptr<sqlite3_stmt, FinalizeStatement> count(raw);
-  const int rc = sqlite3_step(raw);
-  if (rc != SQLITE_ROW) FailToOpen(connection, "");
-  count_ = sqlite3_column_int64(raw, 0);
-  count.reset();
-  sqlite3_exec(db_.get(), kStopMapping, nullptr, nullptr, nullptr);
-}
-
-namespace {
 
 // A whole table, read in the order of its rows, by a name given plainly.
 std::string TableReadWhole(const std::string& source) {
@@ -230,6 +90,73 @@ const char* RowNumberName(const QueryShape& shape) {
 
 }  // namespace
 
+void SetReadAheadObserver(std::function<void(std::int64_t rowsRead)> observer) {
+  std::lock_guard lock(ObserverMutex());
+  Observer() = std::move(observer);
+}
+
+SnapshotReader::SnapshotReader(Connection& connection, std::shared_ptr<const QueryShape> shape)
+    : shape_(std::move(shape)), what_("reading " + shape_->source), dataSource_(connection.DataSource()) {
+  OpenHandle(connection);
+  try {
+    ReadFirstRows();
+  } catch (const engine::Failure& failure) {
+    ThrowEngineFailure(connection, failure, what_);
+  } catch (const RuntimeError& e) {
+    ThrowProviderFailure(connection, engine::Failure(engine::ErrorKind::Other, 0, e.Description(), db_->Source()),
+                         e.Number(), e.Description());
+  }
+  if (ended_) return;
+  thread_ = std::thread([this] { ReadTheRest(); });
+}
+
+SnapshotReader::~SnapshotReader() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+}
+
+void SnapshotReader::OpenHandle(Connection& connection) {
+  try {
+    db_ = engine::Open({connection.DataSource(), connection.BusyTimeout()});
+  } catch (const engine::Failure& failure) {
+    ThrowProviderFailure(connection, failure, ErrorNumber::ProviderFailure, failure.message);
+  }
+  // The handle must be on the connection's own file, not on one put in its place since.
+  connection.RequireFileStillInPlace();
+  db_->StopWhen(&stop_);
+}
+
+// The count, then the first block; every row now when the rows could not be counted.
+void SnapshotReader::ReadFirstRows() {
+  engine::TablesRead reads;
+  query_ = db_->Prepare(shape_->source, nullptr, &reads);
+  if (!query_) Mismatch("holds no statement any more");
+  db_->BeginRead();
+  // A query whose rows may change from one reading to the next is read whole, and its rows read are its count.
+  if (!reads.mayChangeBetweenReadings) count_ = db_->CountRows(shape_->source).value_or(-1);
+  if (count_ >= static_cast<std::int64_t>(3 * RowBlock::kRows)) PrepareTailFirst();
+
+  const std::size_t columns = shape_->columns.size();
+  RowBlock block(columns);
+  bool more = ReadBlock(block);
+  if (count_ < 0) {
+    while (more) {
+      HandOver(static_cast<std::size_t>(read_ - 1) / RowBlock::kRows, std::move(block));
+      block = RowBlock(columns, blockBytes_);
+      more = ReadBlock(block);
+    }
+    count_ = read_;
+  } else if (more && read_ == count_) {
+    RowBlock after(columns);
+    more = ReadBlock(after);  // meets the end, or finds the count wrong
+  }
+  if (block.Rows() > 0) HandOver(static_cast<std::size_t>(read_ - 1) / RowBlock::kRows, std::move(block));
+  if (!more) {
+    EndReading();
+    ended_ = true;
+  }
+}
+
 void SnapshotReader::PrepareTailFirst() {
   const std::string table = TableReadWhole(shape_->source);
   const char* rowNumber = RowNumberName(*shape_);
@@ -237,86 +164,57 @@ void SnapshotReader::PrepareTailFirst() {
   const std::int64_t lastBlock = (count_ - 1) / static_cast<std::int64_t>(RowBlock::kRows);
   const std::int64_t tailStart = (lastBlock - 1) * static_cast<std::int64_t>(RowBlock::kRows);
   const std::string ordered = "SELECT * FROM " + table + " ORDER BY " + rowNumber;
-  const std::string lastFirst = ordered + " DESC LIMIT " + std::to_string(count_ - tailStart);
-  sqlite3_stmt* forward = nullptr;
-  sqlite3_stmt* backward = nullptr;
-  // A view or a table without row numbers has no such order: it is read from the start alone.
-  const bool prepared =
-      sqlite3_prepare_v2(db_.get(), ordered.c_str(), -1, &forward, nullptr) == SQLITE_OK &&
-      sqlite3_prepare_v2(db_.get(), lastFirst.c_str(), -1, &backward, nullptr) == SQLITE_OK &&
-      sqlite3_column_count(forward) == sqlite3_column_count(query_.get());
-  if (!prepared) {
-    sqlite3_finalize(forward);
-    sqlite3_finalize(backward);
-    return;
+  std::unique_ptr<engine::Statement> forward, backward;
+  try {
+    forward = db_->Prepare(ordered);
+    backward = db_->Prepare(ordered + " DESC LIMIT " + std::to_string(count_ - tailStart));
+  } catch (const engine::Failure&) {
+    return;  // a view, or a table without row numbers, has no such order: it is read from its start alone
   }
-  query_.reset(forward);
-  tail_.reset(backward);
+  if (!forward || !backward || forward->ColumnCount() != query_->ColumnCount()) return;
+  query_ = std::move(forward);
+  tail_ = std::move(backward);
   tailStart_ = tailStart;
 }
 
-void SnapshotReader::PutRow(RowBlock& block, sqlite3_stmt* stmt) {
+void SnapshotReader::PutRow(RowBlock& block, const engine::Statement& statement) {
   const auto& columns = shape_->columns;
-  for (std::size_t c = 0; c < columns.size(); ++c) PutColumn(block, stmt, static_cast<int>(c), columns[c]);
+  for (std::size_t c = 0; c < columns.size(); ++c) PutCell(block, statement.Column(static_cast<int>(c)), columns[c]);
   block.EndRow();
 }
 
+void SnapshotReader::Mismatch(const std::string& how) const {
+  throw RuntimeError(ErrorNumber::ProviderFailure,
+                     "The query " + shape_->source + " " + how + ", so its rows are not one snapshot; open it again.");
+}
+
 bool SnapshotReader::ReadBlock(RowBlock& block) {
-  const auto& columns = shape_->columns;
-  const int n = static_cast<int>(columns.size());
-  sqlite3_stmt* stmt = query_.get();
+  const int columns = static_cast<int>(shape_->columns.size());
   while (!block.Full()) {
     if (tailStart_ >= 0 && read_ == tailStart_) return false;  // the rest is the tail's
-    const int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_DONE) {
-      if (count_ >= 0 && read_ != count_) break;
+    if (!query_->Step()) {
+      if (count_ >= 0 && read_ != count_)
+        Mismatch("gave fewer rows when read than when counted (" + std::to_string(count_) + ")");
       return false;
     }
-    if (rc != SQLITE_ROW) {
-      const int code = sqlite3_extended_errcode(db_.get());
-      const std::string engine = EngineMessage(db_.get());
-      // A table renamed or dropped by another program since the query was prepared.
-      const bool noTable = engine.rfind("no such table", 0) == 0;
-      if (stop_) Fail("the reading was stopped");
-      else Fail("reading " + shape_->source + " in \"" + sqlite3_db_filename(db_.get(), "main") + "\" failed: " +
-                    FailureInPlainWords(code, engine) + ".",
-                code, noTable ? ErrorNumber::TableNotFound : ErrorNumber::ProviderFailure);
-      return false;
-    }
-    if (count_ >= 0 && read_ == count_) break;
-    if (read_ == 0 && sqlite3_column_count(stmt) != n) {
-      Fail("The query " + shape_->source + " changed its columns while it was being opened; open it again.");
-      return false;
-    }
-    PutRow(block, stmt);
+    if (count_ >= 0 && read_ == count_)
+      Mismatch("gave more rows when read than when counted (" + std::to_string(count_) + ")");
+    if (read_ == 0 && query_->ColumnCount() != columns) Mismatch("changed its columns while it was being opened");
+    PutRow(block, *query_);
     ++read_;
   }
-  if (block.Full()) return true;
-  Fail("The query " + shape_->source + " gave another number of rows when read than when counted (" +
-       std::to_string(count_) + "), so its rows are not one snapshot; open it again.");
-  return false;
+  return true;
 }
 
 // The last two blocks, last row first, each turned round once full.
 void SnapshotReader::ReadTail() {
   constexpr auto kRows = static_cast<std::int64_t>(RowBlock::kRows);
-  for (std::int64_t first = (count_ - 1) / kRows * kRows; first >= tailStart_ && failure_.empty(); first -= kRows) {
+  for (std::int64_t first = (count_ - 1) / kRows * kRows; first >= tailStart_; first -= kRows) {
     RowBlock block(shape_->columns.size(), blockBytes_ + blockBytes_ / 32);
     const std::int64_t rows = std::min(count_, first + kRows) - first;
     for (std::int64_t i = 0; i < rows; ++i) {
-      const int rc = sqlite3_step(tail_.get());
-      if (rc == SQLITE_ROW) {
-        PutRow(block, tail_.get());
-        continue;
-      }
-      if (rc == SQLITE_DONE)
-        Fail("The table of " + shape_->source + " gave fewer rows when read from its end than when counted (" +
-             std::to_string(count_) + "); open it again.");
-      else
-        Fail("reading " + shape_->source + " failed: " +
-                 FailureInPlainWords(sqlite3_extended_errcode(db_.get()), EngineMessage(db_.get())) + ".",
-             sqlite3_extended_errcode(db_.get()));
-      return;
+      if (!tail_->Step()) Mismatch("gave fewer rows when read from its end than when counted");
+      PutRow(block, *tail_);
     }
     block.ReverseRows();
     HandOver(static_cast<std::size_t>(first / kRows), std::move(block));
@@ -324,35 +222,39 @@ void SnapshotReader::ReadTail() {
   tail_.reset();
 }
 
-void SnapshotReader::ReadTheRest() {
-  const std::size_t columns = shape_->columns.size();
+void SnapshotReader::ReadTheRest() noexcept {
+  std::string failure;
   try {
     if (tail_) {
       ReadTail();
       TellObserver(read_);
     }
-    bool more = failure_.empty();
+    bool more = true;
     while (more) {
       const auto index = static_cast<std::size_t>(read_) / RowBlock::kRows;
-      RowBlock block(columns, blockBytes_ + blockBytes_ / 32);
+      RowBlock block(shape_->columns.size(), blockBytes_ + blockBytes_ / 32);
       more = ReadBlock(block);
       if (block.Rows() > 0) HandOver(index, std::move(block));
       TellObserver(read_);
     }
+  } catch (const engine::Failure& f) {
+    failure = stop_ ? "the reading was stopped" : EngineFailureText(f, what_, dataSource_);
+  } catch (const RuntimeError& e) {
+    failure = e.Description();
   } catch (const std::exception& e) {
-    Fail(e.what());
+    failure = e.what();
   }
   EndReading();
   std::lock_guard lock(mutex_);
   ended_ = true;
-  endFailure_ = failure_;
+  endFailure_ = std::move(failure);
   arrived_.notify_all();
 }
 
 void SnapshotReader::EndReading() noexcept {
   tail_.reset();
   query_.reset();
-  if (db_) sqlite3_exec(db_.get(), "COMMIT", nullptr, nullptr, nullptr);
+  if (db_) db_->EndRead();
   db_.reset();
 }
 
@@ -362,24 +264,6 @@ void SnapshotReader::HandOver(std::size_t index, RowBlock block) {
   std::lock_guard lock(mutex_);
   ready_.push_back(Placed{index, std::move(block)});
   arrived_.notify_all();
-}
-
-void SnapshotReader::Fail(const std::string& why, int engineCode, std::int32_t number) {
-  if (!failure_.empty()) return;
-  failure_ = why;
-  failureCode_ = engineCode;
-  failureNumber_ = number;
-}
-
-void SnapshotReader::FailToOpen(Connection& connection, const std::string& what) {
-  if (!what.empty()) ThrowProviderFailure(connection, failureCode_, failureNumber_, what);
-  const int code = sqlite3_extended_errcode(db_.get());
-  const std::string engine = EngineMessage(db_.get());
-  // A table renamed or dropped by another program since the query was prepared.
-  const bool noTable = engine.rfind("no such table", 0) == 0;
-  ThrowProviderFailure(connection, code, noTable ? ErrorNumber::TableNotFound : ErrorNumber::ProviderFailure,
-                       "reading " + shape_->source + " in \"" + connection.DataSource() +
-                           "\" failed: " + FailureInPlainWords(code, engine) + ".");
 }
 
 SnapshotReader::Delivery SnapshotReader::Take(bool wait) {
@@ -394,10 +278,6 @@ SnapshotReader::Delivery SnapshotReader::Take(bool wait) {
   lock.unlock();
   if (delivery.ended && thread_.joinable()) thread_.join();
   return delivery;
-}
-
-int SnapshotReader::StopRequested(void* self) noexcept {
-  return static_cast<SnapshotReader*>(self)->stop_.load(std::memory_order_relaxed) ? 1 : 0;
 }
 
 }  // namespace data

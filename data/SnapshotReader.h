@@ -13,10 +13,7 @@
 
 #include "data/Query.h"
 #include "data/RowStore.h"
-#include "data/RuntimeError.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
+#include "data/engine/Database.h"
 
 namespace data {
 
@@ -58,40 +55,27 @@ class SnapshotReader {
   Delivery Take(bool wait);
 
  private:
-  struct CloseHandle {
-    void operator()(sqlite3* db) const noexcept;
-  };
-  struct FinalizeStatement {
-    void operator()(sqlite3_stmt* s) const noexcept;
-  };
-
   void OpenHandle(Connection& connection);
-  bool PrepareQuery(Connection& connection);  // true when the rows are sure to come out the same when counted
-  void Count(Connection& connection);
+  void ReadFirstRows();
   void PrepareTailFirst();
-  void PutRow(RowBlock& block, sqlite3_stmt* stmt);
-  bool ReadBlock(RowBlock& block);  // false at the end of the rows or on a failure, which it notes
+  void PutRow(RowBlock& block, const engine::Statement& statement);
+  bool ReadBlock(RowBlock& block);  // false at the end of the rows; throws on a failure
   void ReadTail();
-  void ReadTheRest();
+  void ReadTheRest() noexcept;
   void EndReading() noexcept;
   void HandOver(std::size_t index, RowBlock block);
-  // The first failure is the one kept; the code is the engine's, the number the run-time error's.
-  static constexpr int kQueryFailed = 1;  // the engine's code for a failure of the query itself
-  void Fail(const std::string& why, int engineCode = kQueryFailed, std::int32_t number = ErrorNumber::ProviderFailure);
-  [[noreturn]] void FailToOpen(Connection& connection, const std::string& what);
-  static int StopRequested(void* self) noexcept;
+  [[noreturn]] void Mismatch(const std::string& how) const;
 
   std::shared_ptr<const QueryShape> shape_;
-  std::unique_ptr<sqlite3, CloseHandle> db_;
-  std::unique_ptr<sqlite3_stmt, FinalizeStatement> query_;
-  std::unique_ptr<sqlite3_stmt, FinalizeStatement> tail_;  // the last rows, last first
+  std::string what_;  // "reading <query>", for failures
+  std::string dataSource_;
+  std::unique_ptr<engine::Database> db_;
+  std::unique_ptr<engine::Statement> query_;
+  std::unique_ptr<engine::Statement> tail_;  // the last rows, last first
   std::int64_t count_ = -1;  // -1 while not yet known
   std::int64_t read_ = 0;    // by query_, from the first row
   std::int64_t tailStart_ = -1;  // the first row that tail_ reads, when there is one
   std::size_t blockBytes_ = 0;  // what the last block held: the next is sized by it
-  std::string failure_;         // set on the reading side only
-  int failureCode_ = 0;         // the engine's code for it
-  std::int32_t failureNumber_ = 0;
 
   std::mutex mutex_;
   std::condition_variable arrived_;

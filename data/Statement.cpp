@@ -4,50 +4,50 @@
 #include "data/ProviderError.h"
 #include "data/RuntimeError.h"
 #include "data/ValueCodec.h"
+#include "data/engine/Database.h"
 
 namespace data {
 
 Statement::Statement(Connection& connection, std::string_view sql, std::string what)
     : connection_(&connection), what_(std::move(what)) {
-  sqlite3* db = connection.Handle();
-  sqlite3_stmt* raw = nullptr;
-  const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, nullptr);
-  stmt_.reset(raw);
-  if (rc != SQLITE_OK) Fail(sqlite3_extended_errcode(db));
-}
-
-Statement::Statement(Connection& connection, sqlite3_stmt* prepared, std::string what) noexcept
-    : connection_(&connection), stmt_(prepared), what_(std::move(what)) {}
-
-bool Statement::Step() {
-  const int rc = sqlite3_step(stmt_.get());
-  if (rc == SQLITE_ROW) return true;
-  if (rc == SQLITE_DONE) return false;
-  Fail(sqlite3_extended_errcode(connection_->Handle()));
-}
-
-void Statement::Reset() noexcept {
-  sqlite3_reset(stmt_.get());
-  sqlite3_clear_bindings(stmt_.get());
-}
-
-void Statement::Bind(int index, const Value& value, const ColumnInfo* column, bool valueOutlivesBinding) {
-  const int rc = BindColumnValue(stmt_.get(), index, value, column, valueOutlivesBinding);
-  if (rc != SQLITE_OK) {
-    const std::string name = column ? " for the column \"" + column->name + "\"" : "";
-    ThrowProviderFailure(*connection_, rc, ErrorNumber::ProviderFailure,
-                         what_ + " failed: the value" + name + " could not be passed to the database (" +
-                             sqlite3_errstr(rc) + ").");
+  try {
+    stmt_ = connection.Engine().Prepare(sql);
+  } catch (const engine::Failure& failure) {
+    Fail(failure);
   }
 }
 
-void Statement::Fail(int code) const {
-  const std::string engine = EngineMessage(connection_->Handle());
-  // A table renamed or dropped by another program shows only when the statement runs.
-  const bool noTable = engine.rfind("no such table", 0) == 0;
-  ThrowProviderFailure(*connection_, code, noTable ? ErrorNumber::TableNotFound : ErrorNumber::ProviderFailure,
-                       what_ + " in \"" + connection_->DataSource() + "\" failed: " + FailureInPlainWords(code, engine) + ".");
+Statement::Statement(Connection& connection, std::unique_ptr<engine::Statement> prepared, std::string what) noexcept
+    : connection_(&connection), stmt_(std::move(prepared)), what_(std::move(what)) {}
+
+bool Statement::Step() {
+  try {
+    return stmt_->Step();
+  } catch (const engine::Failure& failure) {
+    Fail(failure);
+  }
 }
+
+void Statement::Bind(int index, const Value& value, const ColumnInfo* column, bool valueOutlivesBinding) {
+  try {
+    BindColumnValue(*stmt_, index, value, column, valueOutlivesBinding);
+  } catch (const engine::Failure& failure) {
+    const std::string name = column ? " for the column \"" + column->name + "\"" : "";
+    ThrowProviderFailure(*connection_, failure, ErrorNumber::ProviderFailure,
+                         what_ + " failed: the value" + name + " could not be passed to the database (" +
+                             failure.message + ").");
+  }
+}
+
+void Statement::BindInteger(int index, std::int64_t value) {
+  try {
+    stmt_->BindInteger(index, value);
+  } catch (const engine::Failure& failure) {
+    Fail(failure);
+  }
+}
+
+void Statement::Fail(const engine::Failure& failure) const { ThrowEngineFailure(*connection_, failure, what_); }
 
 std::string QuoteIdentifier(std::string_view name) {
   std::string out = "\"";

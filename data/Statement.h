@@ -4,45 +4,43 @@
 #include <string>
 #include <string_view>
 
-#include <sqlite3.h>
+#include "data/engine/Statement.h"
 
 namespace data {
 
 class Connection;
 class Value;
 struct ColumnInfo;
+namespace engine { class Failure; }
 
-// A prepared statement that finalizes itself. Failures are provider
+// A prepared statement of a connection's engine. Failures are provider
 // failures of its connection; `what` names the work for the description
 // ("reading tbl_Korisnici").
 class Statement {
  public:
   Statement(Connection& connection, std::string_view sql, std::string what);
-  Statement(Connection& connection, sqlite3_stmt* prepared, std::string what) noexcept;
+  Statement(Connection& connection, std::unique_ptr<engine::Statement> prepared, std::string what) noexcept;
   Statement(Statement&&) noexcept = default;
   Statement& operator=(Statement&&) noexcept = default;
 
-  sqlite3_stmt* get() const noexcept { return stmt_.get(); }
+  // For reading columns, and for callers that judge a failed step themselves.
+  engine::Statement& Engine() const noexcept { return *stmt_; }
 
   // True when a row is ready, false when done; throws on failure.
   bool Step();
-  // The raw result of one step, for callers that judge failures themselves.
-  int StepCode() noexcept { return sqlite3_step(stmt_.get()); }
-  void Reset() noexcept;
+  void Reset() noexcept { stmt_->Reset(); }
 
   // Binds a value as the column holds it; every bind is checked. With
   // `valueOutlivesBinding` text is not copied: the value must stay unchanged
   // until the statement is reset or finalized.
   void Bind(int index, const Value& value, const ColumnInfo* column, bool valueOutlivesBinding = false);
+  void BindInteger(int index, std::int64_t value);
 
-  [[noreturn]] void Fail(int code) const;
+  [[noreturn]] void Fail(const engine::Failure& failure) const;
 
  private:
-  struct Finalize {
-    void operator()(sqlite3_stmt* s) const noexcept { sqlite3_finalize(s); }
-  };
   Connection* connection_;
-  std::unique_ptr<sqlite3_stmt, Finalize> stmt_;
+  std::unique_ptr<engine::Statement> stmt_;
   std::string what_;
 };
 

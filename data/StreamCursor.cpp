@@ -77,12 +77,12 @@ void StreamCursor::Move(long numRecords, BookmarkEnum start) {
 
 Value StreamCursor::GetValue(int column) const {
   if (!onRow_) NoCurrentRow();
-  return ReadColumnValue(statement_.get(), column, shape_->columns[static_cast<std::size_t>(column)]);
+  return ReadColumnValue(statement_.Engine(), column, shape_->columns[static_cast<std::size_t>(column)]);
 }
 
 void StreamCursor::AppendText(int column, std::string& out) const {
   if (!onRow_) NoCurrentRow();
-  AppendColumnText(statement_.get(), column, shape_->columns[static_cast<std::size_t>(column)], out);
+  AppendColumnText(statement_.Engine(), column, shape_->columns[static_cast<std::size_t>(column)], out);
 }
 
 void StreamCursor::Unsupported(const std::string& what) const {

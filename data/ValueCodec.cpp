@@ -47,73 +47,56 @@ std::string CanonicalDateText(const DateTime& d, bool withTime) {
   return buf;
 }
 
-Value ReadColumnValue(sqlite3_stmt* stmt, int index, const ColumnInfo& column) {
-  // One look-up of the column, then the value's own accessors: this runs for every value read.
-  sqlite3_value* v = sqlite3_column_value(stmt, index);
-  switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL: return Value::Null();
-    case SQLITE_INTEGER: {
-      const sqlite3_int64 n = sqlite3_value_int64(v);
-      if (column.kind == ColumnKind::Boolean && (n == 0 || n == 1)) return Value::Boolean(n == 1);
-      return Value::Integer(n);
-    }
-    case SQLITE_FLOAT: return Value::Double(sqlite3_value_double(v));
-    case SQLITE_TEXT: {
-      const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-      const std::string_view text(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
+Value ReadColumnValue(const engine::Statement& statement, int index, const ColumnInfo& column) {
+  const engine::Cell cell = statement.Column(index);
+  switch (cell.type) {
+    case engine::Cell::Type::Null: return Value::Null();
+    case engine::Cell::Type::Integer:
+      if (column.kind == ColumnKind::Boolean && (cell.integer == 0 || cell.integer == 1))
+        return Value::Boolean(cell.integer == 1);
+      return Value::Integer(cell.integer);
+    case engine::Cell::Type::Double: return Value::Double(cell.real);
+    case engine::Cell::Type::Text:
       if (column.kind == ColumnKind::Date) {
         DateTime d;
-        if (ReadCanonicalDate(text, column.dateWithTime, d)) return Value::Date(d);
+        if (ReadCanonicalDate(cell.Bytes(), column.dateWithTime, d)) return Value::Date(d);
       }
-      return Value::Text(text.data(), text.size());
-    }
-    default: {  // a blob: shown as its bytes
-      const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
-      return Value::Text(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
-    }
+      return Value::Text(cell.data, cell.size);
+    case engine::Cell::Type::Blob: break;
   }
+  return Value::Text(cell.data, cell.size);  // a blob: shown as its bytes
 }
 
-void AppendColumnText(sqlite3_stmt* stmt, int index, const ColumnInfo& column, std::string& out) {
-  sqlite3_value* v = sqlite3_column_value(stmt, index);
-  switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL: return;
-    case SQLITE_TEXT: {
-      const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-      const std::string_view text(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
+void AppendColumnText(const engine::Statement& statement, int index, const ColumnInfo& column, std::string& out) {
+  const engine::Cell& cell = statement.Column(index);
+  switch (cell.type) {
+    case engine::Cell::Type::Null: return;
+    case engine::Cell::Type::Text: {
       DateTime d;
-      if (column.kind == ColumnKind::Date && ReadCanonicalDate(text, column.dateWithTime, d)) AppendDateText(d, out);
-      else out += text;
+      if (column.kind == ColumnKind::Date && ReadCanonicalDate(cell.Bytes(), column.dateWithTime, d)) AppendDateText(d, out);
+      else out += cell.Bytes();
       return;
     }
-    case SQLITE_BLOB: {
-      const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
-      out.append(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
-      return;
-    }
-    default: AppendText(ReadColumnValue(stmt, index, column), out);  // a number: no allocation
+    case engine::Cell::Type::Blob: out += cell.Bytes(); return;
+    default: AppendText(ReadColumnValue(statement, index, column), out);  // a number: no allocation
   }
 }
 
-int BindColumnValue(sqlite3_stmt* stmt, int index, const Value& value, const ColumnInfo* column,
-                    bool valueOutlivesBinding) {
+void BindColumnValue(engine::Statement& statement, int index, const Value& value, const ColumnInfo* column,
+                     bool valueOutlivesBinding) {
   switch (value.kind()) {
     case Value::Kind::Empty:
-    case Value::Kind::Null: return sqlite3_bind_null(stmt, index);
-    case Value::Kind::Integer: return sqlite3_bind_int64(stmt, index, value.AsInteger());
-    case Value::Kind::Double: return sqlite3_bind_double(stmt, index, value.AsDouble());
-    case Value::Kind::Boolean: return sqlite3_bind_int(stmt, index, value.AsBoolean() ? 1 : 0);
-    case Value::Kind::Text: {
-      const std::string& t = value.AsText();
-      return sqlite3_bind_text64(stmt, index, t.data(), t.size(), valueOutlivesBinding ? SQLITE_STATIC : SQLITE_TRANSIENT,
-                                 SQLITE_UTF8);
-    }
-    case Value::Kind::DateTime: {
-      const std::string t = CanonicalDateText(value.AsDate(), column && column->dateWithTime);
-      return sqlite3_bind_text64(stmt, index, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-    }
+    case Value::Kind::Null: return statement.BindNull(index);
+    case Value::Kind::Integer: return statement.BindInteger(index, value.AsInteger());
+    case Value::Kind::Double: return statement.BindDouble(index, value.AsDouble());
+    case Value::Kind::Boolean: return statement.BindInteger(index, value.AsBoolean() ? 1 : 0);
+    case Value::Kind::Text:
+      return statement.BindText(index, value.AsText(),
+                                valueOutlivesBinding ? engine::TextLifetime::OutlivesBinding : engine::TextLifetime::Copied);
+    case Value::Kind::DateTime:
+      return statement.BindText(index, CanonicalDateText(value.AsDate(), column && column->dateWithTime),
+                                engine::TextLifetime::Copied);
   }
-  return SQLITE_MISUSE;
 }
 
 }  // namespace data

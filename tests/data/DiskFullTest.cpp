@@ -18,6 +18,7 @@
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "data/RuntimeError.h"
+#include "data/engine/sqlite/SqliteDatabase.h"
 #include "tests/data/TestDatabase.h"
 
 namespace {
@@ -68,9 +69,13 @@ std::string Bytes(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+sqlite3* HandleOf(data::Connection& c) {
+  return static_cast<data::engine::sqlite::SqliteDatabase&>(c.Engine()).Handle();
+}
+
 std::string Scalar(data::Connection& c, const char* sql) {
   sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(c.Handle(), sql, -1, &s, nullptr);
+  sqlite3_prepare_v2(HandleOf(c), sql, -1, &s, nullptr);
   std::string result = sqlite3_step(s) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) : "";
   sqlite3_finalize(s);
   return result;
@@ -96,7 +101,7 @@ TEST(DiskFull, ASendSavesNothingKeepsTheFileAndEveryChangeAndGoesThroughOnceTher
     disk.Fill();
   } else {
     const std::string limit = "PRAGMA max_page_count = " + Scalar(*connection, "PRAGMA page_count");
-    ASSERT_EQ(sqlite3_exec(connection->Handle(), limit.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(HandleOf(*connection), limit.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
   }
   SCOPED_TRACE(disk.Mounted() ? "a full tmpfs" : "a page limit");
   ::testing::Test::RecordProperty("disk", disk.Mounted() ? "a full tmpfs" : "a page limit");
@@ -121,7 +126,7 @@ TEST(DiskFull, ASendSavesNothingKeepsTheFileAndEveryChangeAndGoesThroughOnceTher
   if (disk.Mounted()) {
     disk.Free();
   } else {
-    ASSERT_EQ(sqlite3_exec(connection->Handle(), "PRAGMA max_page_count = 1000000", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(HandleOf(*connection), "PRAGMA max_page_count = 1000000", nullptr, nullptr, nullptr), SQLITE_OK);
   }
   rs->UpdateBatch();
   EXPECT_EQ(TestDatabase::ScalarIn(file, "SELECT count(*) FROM tbl_Korisnici WHERE Ime = '" + std::string(50, 'i') + "'"), "20");

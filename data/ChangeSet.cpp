@@ -1,0 +1,133 @@
+#include "data/ChangeSet.h"
+
+#include "data/Constants.h"
+
+namespace data {
+
+ChangeSet::State ChangeSet::StateOf(std::int64_t row) const noexcept {
+  if (entries_.empty()) return State::Unmodified;
+  const auto it = entries_.find(row);
+  return it == entries_.end() ? State::Unmodified : it->second.state;
+}
+
+long ChangeSet::Status(std::int64_t row) const noexcept {
+  const auto it = entries_.find(row);
+  if (it == entries_.end()) return adRecUnmodified;
+  long result = adRecUnmodified;
+  switch (it->second.state) {
+    case State::New: result = adRecNew; break;
+    case State::Modified: result = adRecModified; break;
+    case State::Deleted:
+    case State::Gone: result = adRecDeleted; break;
+    case State::Unmodified: break;
+  }
+  if (it->second.mark == Mark::Conflict) result |= adRecConcurrencyViolation;
+  if (it->second.mark == Mark::Refused) result |= adRecIntegrityViolation;
+  return result;
+}
+
+const Value* ChangeSet::ValuesNow(std::int64_t row) const noexcept {
+  if (entries_.empty()) return nullptr;
+  const auto it = entries_.find(row);
+  return it == entries_.end() || it->second.now.empty() ? nullptr : it->second.now.data();
+}
+
+void ChangeSet::Add(std::int64_t row) { entries_[row] = Entry{State::New, Mark::None, std::vector<Value>(columns_)}; }
+
+bool ChangeSet::SetValue(std::int64_t row, int column, Value value, RowValues read) {
+  const auto c = static_cast<std::size_t>(column);
+  auto it = entries_.find(row);
+  if (it == entries_.end()) {
+    if (value == read[c]) return false;
+    std::vector<Value> now(columns_);
+    for (std::size_t i = 0; i < columns_; ++i) now[i] = read[i];
+    now[c] = std::move(value);
+    entries_.emplace(row, Entry{State::Modified, Mark::None, std::move(now)});
+    return true;
+  }
+  Entry& entry = it->second;
+  if (entry.now.empty()) return false;  // a deleted row has no values to set
+  entry.now[c] = std::move(value);
+  entry.mark = Mark::None;
+  if (entry.state == State::Modified) {
+    bool asRead = true;
+    for (std::size_t i = 0; i < columns_ && asRead; ++i) asRead = entry.now[i] == read[i];
+    if (asRead) entries_.erase(it);
+  }
+  return true;
+}
+
+ChangeSet::State ChangeSet::Cancel(std::int64_t row) {
+  const auto it = entries_.find(row);
+  if (it == entries_.end()) return State::Unmodified;
+  const State before = it->second.state;
+  switch (before) {
+    case State::New: it->second = Entry{State::Gone, Mark::None, {}}; break;
+    case State::Modified: entries_.erase(it); break;
+    default: break;
+  }
+  return before;
+}
+
+ChangeSet::State ChangeSet::Delete(std::int64_t row) {
+  Entry& entry = entries_[row];
+  const State before = entry.state;
+  entry = Entry{before == State::New ? State::Gone : State::Deleted, Mark::None, {}};
+  return before;
+}
+
+void ChangeSet::Take(std::int64_t row, const Entry& entry, const ReadRows& rows, std::vector<PendingChange>& deletes,
+                     std::vector<PendingChange>& updates, std::vector<PendingChange>& inserts) const {
+  const RowValues now(entry.now.empty() ? nullptr : entry.now.data());
+  switch (entry.state) {
+    case State::Deleted: deletes.push_back({row, PendingChange::Kind::Delete, rows.Read(row), rows.Read(row)}); break;
+    case State::Modified: updates.push_back({row, PendingChange::Kind::Update, rows.Read(row), now}); break;
+    case State::New: inserts.push_back({row, PendingChange::Kind::Insert, rows.Read(row), now}); break;
+    default: break;
+  }
+}
+
+std::vector<PendingChange> ChangeSet::Pending(const ReadRows& rows) const {
+  std::vector<PendingChange> deletes, updates, inserts;
+  for (const auto& [row, entry] : entries_) Take(row, entry, rows, deletes, updates, inserts);
+  deletes.insert(deletes.end(), updates.begin(), updates.end());
+  deletes.insert(deletes.end(), inserts.begin(), inserts.end());
+  return deletes;
+}
+
+std::vector<PendingChange> ChangeSet::PendingOf(std::int64_t row, const ReadRows& rows) const {
+  std::vector<PendingChange> change;
+  const auto it = entries_.find(row);
+  if (it != entries_.end()) Take(row, it->second, rows, change, change, change);
+  return change;
+}
+
+void ChangeSet::TakeSent(const std::vector<PendingChange>& sent, SendReport& report, ReadRows& rows) {
+  auto unsaved = report.unsaved.begin();
+  auto inserted = report.inserted.begin();
+  for (const PendingChange& change : sent) {
+    const auto it = entries_.find(change.row);
+    if (unsaved != report.unsaved.end() && unsaved->row == change.row) {
+      it->second.mark = unsaved->outcome == RowOutcome::Conflict ? Mark::Conflict : Mark::Refused;
+      ++unsaved;
+      continue;
+    }
+    switch (change.kind) {
+      case PendingChange::Kind::Delete:
+        rows.Forget(change.row);
+        it->second = Entry{State::Gone, Mark::None, {}};
+        break;
+      case PendingChange::Kind::Update:
+        rows.Replace(change.row, std::move(it->second.now));
+        entries_.erase(it);
+        break;
+      case PendingChange::Kind::Insert:
+        rows.Replace(change.row, std::move(inserted->stored));
+        ++inserted;
+        entries_.erase(it);
+        break;
+    }
+  }
+}
+
+}  // namespace data

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "data/PendingChange.h"
+#include "data/Value.h"
+
+namespace data {
+
+// The changes that wait in a client recordset until UpdateBatch sends them:
+// which rows are changed, new or deleted, the values a changed or new row
+// holds now, and the mark a send leaves on a row it could not save. Only the
+// rows that were touched have an entry; every other row is as it was read.
+class ChangeSet {
+ public:
+  enum class State : std::uint8_t { Unmodified, Modified, New, Deleted, Gone };
+
+  // The rows' values as read, wherever the recordset keeps them: read for a
+  // send, and given what a send saved.
+  class ReadRows {
+   public:
+    virtual RowValues Read(std::int64_t row) const = 0;
+    // The row was saved: these are now its values as read.
+    virtual void Replace(std::int64_t row, std::vector<Value>&& values) = 0;
+    // The row was deleted from the table: its values are not needed any more.
+    virtual void Forget(std::int64_t row) = 0;
+
+   protected:
+    ~ReadRows() = default;
+  };
+
+  explicit ChangeSet(std::size_t columns) : columns_(columns) {}
+
+  State StateOf(std::int64_t row) const noexcept;
+  // As Recordset::Status reports it (adRecNew, adRecModified, ... and the violation flags).
+  long Status(std::int64_t row) const noexcept;
+  // The values a changed or new row holds now; null for every other row,
+  // whose values are those read.
+  const Value* ValuesNow(std::int64_t row) const noexcept;
+
+  // A row added by AddNew, every value Empty.
+  void Add(std::int64_t row);
+  // Sets one value of an unmodified, changed or new row; false when that
+  // changes nothing. A changed row set back to what was read no longer waits.
+  bool SetValue(std::int64_t row, int column, Value value, RowValues read);
+  // Drops the row's pending change; a new row is gone. Returns the state it had.
+  State Cancel(std::int64_t row);
+  // Marks the row to be deleted; a new row, never sent, is simply gone. Returns the state it had.
+  State Delete(std::int64_t row);
+
+  // What waits to be sent, deleted rows first (so that a new row may take a
+  // value that a deleted row gave up), then changed rows, then new ones.
+  std::vector<PendingChange> Pending(const ReadRows& rows) const;
+  std::vector<PendingChange> PendingOf(std::int64_t row, const ReadRows& rows) const;
+
+  // Takes in a committed send of `sent`: saved rows wait no more and their
+  // values become those read; rows that were not saved keep waiting, marked.
+  void TakeSent(const std::vector<PendingChange>& sent, SendReport& report, ReadRows& rows);
+
+ private:
+  enum class Mark : std::uint8_t { None, Conflict, Refused };
+  struct Entry {
+    State state = State::Unmodified;
+    Mark mark = Mark::None;
+    std::vector<Value> now;  // Modified and New rows
+  };
+
+  void Take(std::int64_t row, const Entry& entry, const ReadRows& rows, std::vector<PendingChange>& deletes,
+            std::vector<PendingChange>& updates, std::vector<PendingChange>& inserts) const;
+
+  std::size_t columns_;
+  std::map<std::int64_t, Entry> entries_;  // in row order, which is the order rows are sent in
+};
+
+}  // namespace data

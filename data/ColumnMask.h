@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace data {
+
+// A set of a table's columns by their index: which columns a row changes or
+// gives. Tables of up to 64 columns, the usual case, need no allocation.
+class ColumnMask {
+ public:
+  explicit ColumnMask(std::size_t columns = 0)
+      : more_(columns > kInline ? (columns - 1) / kInline : 0, 0) {}
+
+  void Set(std::size_t column) noexcept { Word(column) |= Bit(column); }
+  bool Has(std::size_t column) const noexcept { return (Word(column) & Bit(column)) != 0; }
+  bool Any() const noexcept {
+    if (first_) return true;
+    for (std::uint64_t w : more_)
+      if (w) return true;
+    return false;
+  }
+  bool operator==(const ColumnMask&) const = default;
+
+  std::size_t Hash() const noexcept {
+    std::size_t h = static_cast<std::size_t>(first_ ^ (first_ >> 32));
+    for (std::uint64_t w : more_) h = h * 1099511628211u ^ static_cast<std::size_t>(w ^ (w >> 32));
+    return h;
+  }
+
+ private:
+  static constexpr std::size_t kInline = 64;
+  static std::uint64_t Bit(std::size_t column) noexcept { return std::uint64_t{1} << (column % kInline); }
+  std::uint64_t& Word(std::size_t column) noexcept { return column < kInline ? first_ : more_[column / kInline - 1]; }
+  const std::uint64_t& Word(std::size_t column) const noexcept {
+    return column < kInline ? first_ : more_[column / kInline - 1];
+  }
+
+  std::uint64_t first_ = 0;
+  std::vector<std::uint64_t> more_;
+};
+
+}  // namespace data

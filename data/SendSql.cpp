@@ -1,0 +1,84 @@
+#include "data/SendSql.h"
+
+#include "data/Statement.h"
+
+namespace data {
+
+namespace {
+
+std::string Column(const QueryShape& shape, std::size_t c) { return QuoteIdentifier(shape.columns[c].originColumn); }
+
+std::string Parameter(int& index) { return "?" + std::to_string(index++); }
+
+// "column IS ?n", comparing exactly. The column's own collation (NOCASE,
+// RTRIM) would take 'MILAN' for the 'Milan' that was read; the first term
+// keeps the column's index usable, the second makes the match exact.
+std::string IsExactly(const std::string& column, int& index) {
+  const std::string parameter = Parameter(index);
+  return column + " IS " + parameter + " AND " + column + " COLLATE BINARY IS " + parameter;
+}
+
+std::string KeyCondition(const QueryShape& shape, int& index) {
+  std::string where;
+  for (int k : shape.keyColumns)
+    where += (where.empty() ? "" : " AND ") + IsExactly(Column(shape, static_cast<std::size_t>(k)), index);
+  return where;
+}
+
+std::string EveryColumn(const QueryShape& shape) {
+  std::string names;
+  for (std::size_t c = 0; c < shape.columns.size(); ++c) names += (names.empty() ? "" : ", ") + Column(shape, c);
+  return names;
+}
+
+}  // namespace
+
+std::string UpdateSql(const QueryShape& shape, const ColumnMask& changed) {
+  const std::size_t n = shape.columns.size();
+  std::string set;
+  int index = 1;
+  for (std::size_t c = 0; c < n; ++c)
+    if (changed.Has(c)) set += (set.empty() ? "" : ", ") + Column(shape, c) + " = " + Parameter(index);
+  std::string where = KeyCondition(shape, index);
+  for (std::size_t c = 0; c < n; ++c)
+    if (changed.Has(c)) where += " AND " + IsExactly(Column(shape, c), index);
+  return "UPDATE " + QuoteIdentifier(shape.table) + " SET " + set + " WHERE " + where;
+}
+
+std::string DeleteSql(const QueryShape& shape) {
+  std::string where;
+  int index = 1;
+  for (std::size_t c = 0; c < shape.columns.size(); ++c)
+    where += (where.empty() ? "" : " AND ") + IsExactly(Column(shape, c), index);
+  return "DELETE FROM " + QuoteIdentifier(shape.table) + " WHERE " + where;
+}
+
+std::string InsertSql(const QueryShape& shape, const ColumnMask& given) {
+  const std::string table = QuoteIdentifier(shape.table);
+  if (!given.Any()) return "INSERT INTO " + table + " DEFAULT VALUES";
+  std::string names, marks;
+  int index = 1;
+  for (std::size_t c = 0; c < shape.columns.size(); ++c)
+    if (given.Has(c)) {
+      names += (names.empty() ? "" : ", ") + Column(shape, c);
+      marks += (marks.empty() ? "" : ", ") + Parameter(index);
+    }
+  return "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")";
+}
+
+std::string ReadBackByKeySql(const QueryShape& shape) {
+  int index = 1;
+  return "SELECT " + EveryColumn(shape) + " FROM " + QuoteIdentifier(shape.table) + " WHERE " +
+         KeyCondition(shape, index);
+}
+
+std::string ReadBackByRowIdSql(const QueryShape& shape) {
+  return "SELECT " + EveryColumn(shape) + " FROM " + QuoteIdentifier(shape.table) + " WHERE _rowid_ = ?1";
+}
+
+std::string RowExistsSql(const QueryShape& shape) {
+  int index = 1;
+  return "SELECT 1 FROM " + QuoteIdentifier(shape.table) + " WHERE " + KeyCondition(shape, index);
+}
+
+}  // namespace data

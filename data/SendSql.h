@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include "data/ColumnMask.h"
+#include "data/Query.h"
+
+namespace data {
+
+// The statements of a send, as text, for the table a recordset's rows go to
+// and the shape of one row's change. Parameters are numbered ?1, ?2, ... in
+// the order each function names; the sender binds them in that order.
+//
+// Every comparison is `IS`, which matches Null as a value: a Null read needs
+// no statement of its own, and a row whose key holds Null is still found.
+// Each is made twice, once more under BINARY: the column's own collation
+// (NOCASE, RTRIM) would match a value another writer changed in case only.
+
+// UPDATE: SET each changed column to its value now; WHERE the key IS its
+// value as read AND each changed column IS its value as read, so that a row
+// another writer changed in the same columns is not overwritten.
+// Parameters: the changed values now, the key as read, the changed values as read.
+std::string UpdateSql(const QueryShape& shape, const ColumnMask& changed);
+
+// DELETE: WHERE every column IS its value as read. Parameters: every value as read.
+std::string DeleteSql(const QueryShape& shape);
+
+// INSERT of the columns given a value (the others take their defaults).
+// Parameters: the given values.
+std::string InsertSql(const QueryShape& shape, const ColumnMask& given);
+
+// The inserted row read back with what the database assigned, found by the
+// key given to it (parameters: the key) or, when the database assigned the
+// key, by the engine's row identity (parameter: the identity).
+std::string ReadBackByKeySql(const QueryShape& shape);
+std::string ReadBackByRowIdSql(const QueryShape& shape);
+
+// Whether a row with the key as read is still there; tells a changed row
+// from a deleted one after a conflict. Parameters: the key as read.
+std::string RowExistsSql(const QueryShape& shape);
+
+}  // namespace data

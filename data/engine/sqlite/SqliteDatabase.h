@@ -1,0 +1,73 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <sys/types.h>
+
+#include <sqlite3.h>
+
+#include "data/engine/Database.h"
+#include "data/engine/Open.h"
+
+namespace data::engine::sqlite {
+
+// Which file a path names: it stays the same while the file is renamed or
+// written, and changes when another file takes the path.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// A database file opened through SQLite's C interface.
+class SqliteDatabase final : public Database {
+ public:
+  // Opens an existing plain file read-write; never creates one.
+  static std::unique_ptr<SqliteDatabase> Open(const OpenRequest& request);
+  ~SqliteDatabase() override;
+  SqliteDatabase(const SqliteDatabase&) = delete;
+  SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+  std::string Source() const override;
+  void RequireStillInPlace() const override;
+  std::unique_ptr<Statement> Prepare(std::string_view sql, std::string_view* rest, TablesRead* reads) override;
+
+  void Begin() override;
+  void Commit() override;
+  void Rollback() noexcept override;
+  void Savepoint() override;
+  void ReleaseSavepoint() override;
+  void RollbackToSavepoint() override;
+  bool InTransaction() const noexcept override { return sqlite3_get_autocommit(db_) == 0; }
+  void BeginRead() override;
+  void EndRead() noexcept override;
+  std::optional<std::int64_t> CountRows(std::string_view query) override;
+  void StopWhen(const std::atomic<bool>* stop) noexcept override;
+
+  std::int64_t RowsChanged() const noexcept override { return sqlite3_changes(db_); }
+  std::int64_t LastInsertedRowId() const noexcept override { return sqlite3_last_insert_rowid(db_); }
+  Failure LastFailure() const override;
+
+  // The handle itself, for tests that set on it what the program never sets (a page limit).
+  sqlite3* Handle() const noexcept { return db_; }
+
+  std::optional<ColumnFacts> FactsOf(const std::string& database, const std::string& table,
+                                     const std::string& column) override;
+  std::vector<std::string> PrimaryKeyOf(const std::string& table) override;
+  bool FailedStatementsMayLeaveWork(const std::string& table) override;
+
+ private:
+  SqliteDatabase(sqlite3* db, std::string path, std::optional<FileIdentity> file) noexcept
+      : db_(db), path_(std::move(path)), file_(file) {}
+  void Run(std::unique_ptr<Statement>& cached, std::string_view sql);
+
+  sqlite3* db_;
+  std::string path_;
+  std::optional<FileIdentity> file_;  // the file opened, when it could be told
+  // Prepared once: a send runs them for every row that needs a savepoint.
+  std::unique_ptr<Statement> savepoint_, release_, rollbackTo_;
+};
+
+}  // namespace data::engine::sqlite

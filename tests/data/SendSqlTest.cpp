@@ -1,0 +1,124 @@
+// The statements of a send, compared as text, and a send through a table
+// wider than one word of column marks.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/Recordset.h"
+#include "data/SendSql.h"
+#include "tests/data/TestDatabase.h"
+
+namespace {
+
+using data::ColumnMask;
+using data::QueryShape;
+
+QueryShape Shape(const std::string& table, std::initializer_list<const char*> columns, std::vector<int> key) {
+  QueryShape shape;
+  shape.table = table;
+  for (const char* c : columns) {
+    data::ColumnInfo info;
+    info.name = info.originColumn = c;
+    info.originTable = table;
+    shape.columns.push_back(info);
+  }
+  shape.keyColumns = std::move(key);
+  return shape;
+}
+
+ColumnMask Mask(std::size_t columns, std::initializer_list<std::size_t> set) {
+  ColumnMask mask(columns);
+  for (std::size_t c : set) mask.Set(c);
+  return mask;
+}
+
+const QueryShape kUsers = Shape("tbl_Korisnici", {"UserID", "Ime", "Telefon"}, {0});
+const QueryShape kTwoPartKey = Shape("t", {"a", "b", "v"}, {0, 1});
+const QueryShape kQuoted = Shape("od \"nas\"", {"id", "x\"y"}, {0});
+
+struct SqlCase {
+  const char* name;
+  std::string sql;
+  const char* expected;
+};
+
+class SendSql : public ::testing::TestWithParam<SqlCase> {};
+
+TEST_P(SendSql, WritesTheStatement) { EXPECT_EQ(GetParam().sql, GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, SendSql,
+    ::testing::Values(
+        SqlCase{"UpdateOfOneColumnChecksTheKeyAndThatColumnAsRead", data::UpdateSql(kUsers, Mask(3, {2})),
+                "UPDATE \"tbl_Korisnici\" SET \"Telefon\" = ?1 WHERE \"UserID\" IS ?2 AND \"UserID\" COLLATE BINARY IS ?2"
+                " AND \"Telefon\" IS ?3 AND \"Telefon\" COLLATE BINARY IS ?3"},
+        SqlCase{"UpdateOfTwoColumnsNumbersTheValuesNowFirst", data::UpdateSql(kUsers, Mask(3, {1, 2})),
+                "UPDATE \"tbl_Korisnici\" SET \"Ime\" = ?1, \"Telefon\" = ?2 WHERE \"UserID\" IS ?3 AND \"UserID\" "
+                "COLLATE BINARY IS ?3 AND \"Ime\" IS ?4 AND \"Ime\" COLLATE BINARY IS ?4 AND \"Telefon\" IS ?5 AND "
+                "\"Telefon\" COLLATE BINARY IS ?5"},
+        SqlCase{"UpdateWithATwoPartKey", data::UpdateSql(kTwoPartKey, Mask(3, {2})),
+                "UPDATE \"t\" SET \"v\" = ?1 WHERE \"a\" IS ?2 AND \"a\" COLLATE BINARY IS ?2 AND \"b\" IS ?3 AND \"b\" "
+                "COLLATE BINARY IS ?3 AND \"v\" IS ?4 AND \"v\" COLLATE BINARY IS ?4"},
+        SqlCase{"DeleteChecksEveryColumnAsRead", data::DeleteSql(kUsers),
+                "DELETE FROM \"tbl_Korisnici\" WHERE \"UserID\" IS ?1 AND \"UserID\" COLLATE BINARY IS ?1 AND \"Ime\" "
+                "IS ?2 AND \"Ime\" COLLATE BINARY IS ?2 AND \"Telefon\" IS ?3 AND \"Telefon\" COLLATE BINARY IS ?3"},
+        SqlCase{"InsertNamesOnlyTheColumnsGiven", data::InsertSql(kUsers, Mask(3, {1, 2})),
+                "INSERT INTO \"tbl_Korisnici\" (\"Ime\", \"Telefon\") VALUES (?1, ?2)"},
+        SqlCase{"InsertOfNothingTakesEveryDefault", data::InsertSql(kUsers, Mask(3, {})),
+                "INSERT INTO \"tbl_Korisnici\" DEFAULT VALUES"},
+        SqlCase{"ReadBackByTheKeyGiven", data::ReadBackByKeySql(kTwoPartKey),
+                "SELECT \"a\", \"b\", \"v\" FROM \"t\" WHERE \"a\" IS ?1 AND \"a\" COLLATE BINARY IS ?1 AND \"b\" IS ?2 "
+                "AND \"b\" COLLATE BINARY IS ?2"},
+        SqlCase{"ReadBackByTheRowTheDatabaseAssigned", data::ReadBackByRowIdSql(kUsers),
+                "SELECT \"UserID\", \"Ime\", \"Telefon\" FROM \"tbl_Korisnici\" WHERE _rowid_ = ?1"},
+        SqlCase{"RowExistsByItsKey", data::RowExistsSql(kUsers),
+                "SELECT 1 FROM \"tbl_Korisnici\" WHERE \"UserID\" IS ?1 AND \"UserID\" COLLATE BINARY IS ?1"},
+        SqlCase{"QuotesInNamesAreDoubled", data::UpdateSql(kQuoted, Mask(2, {1})),
+                "UPDATE \"od \"\"nas\"\"\" SET \"x\"\"y\" = ?1 WHERE \"id\" IS ?2 AND \"id\" COLLATE BINARY IS ?2 AND "
+                "\"x\"\"y\" IS ?3 AND \"x\"\"y\" COLLATE BINARY IS ?3"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ColumnMask, TellsColumnsApartBeyondTheFirstWord) {
+  ColumnMask a = Mask(130, {1, 64, 129}), b = Mask(130, {1, 64}), c = Mask(130, {1, 65, 129});
+  EXPECT_TRUE(a.Has(129) && a.Has(64) && !a.Has(65));
+  EXPECT_FALSE(a == b);
+  EXPECT_FALSE(a == c);
+  EXPECT_TRUE(a == Mask(130, {129, 64, 1}));
+  EXPECT_TRUE(Mask(130, {100}).Any());
+  EXPECT_FALSE(Mask(130, {}).Any());
+}
+
+// Rows that change different columns past the 64th each get a statement of
+// their own: a mark lost in the second word would send one row's change to
+// another column, or the wrong row's statement.
+TEST(WideTableSend, EachRowChangesExactlyItsOwnColumns) {
+  constexpr int kColumns = 70;
+  datatest::TestDatabase db(1);
+  std::string create = "CREATE TABLE w (id INTEGER PRIMARY KEY";
+  for (int c = 1; c < kColumns; ++c) create += ", c" + std::to_string(c) + " TEXT";
+  db.Exec(create + ")");
+  db.Exec("INSERT INTO w (id) VALUES (1), (2), (3)");
+  auto connection = db.Connect();
+  auto rs = db.OpenClient(connection, "SELECT * FROM w");
+  const struct {
+    long id;
+    const char* column;
+  } changes[] = {{1, "c66"}, {2, "c3"}, {3, "c69"}};
+  for (const auto& change : changes) {
+    rs->Move(change.id - 1, data::adBookmarkFirst);
+    rs->Fields(change.column).SetValue(data::Value::Text(std::string("v") + change.column));
+  }
+  rs->UpdateBatch(data::adAffectAll);
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.column);
+    std::string filled = "''";
+    for (int c = 1; c < kColumns; ++c) filled += " || coalesce(c" + std::to_string(c) + ", '')";
+    EXPECT_EQ(db.Scalar("SELECT " + filled + " FROM w WHERE id = " + std::to_string(change.id)),
+              std::string("v") + change.column);
+    EXPECT_EQ(db.Scalar(std::string("SELECT ") + change.column + " FROM w WHERE id = " + std::to_string(change.id)),
+              std::string("v") + change.column);
+  }
+}
+
+}  // namespace
