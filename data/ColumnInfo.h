@@ -21,6 +21,7 @@ struct ColumnInfo {
 
   std::string originDatabase, originTable, originColumn;  // empty for computed columns
   bool notNull = false, primaryKey = false, autoIncrement = false;
+  bool comparesExactly = false;  // known to compare text byte for byte
 
   DataTypeEnum AdoType() const noexcept;
 };

@@ -52,8 +52,10 @@ std::vector<ColumnInfo> DescribeColumns(engine::Database& db, const engine::Stat
     ClassifyDeclaredType(d.declaredType, c);
     if (d.originTable.empty()) continue;
     c.originDatabase = d.originDatabase, c.originTable = d.originTable, c.originColumn = d.originColumn;
-    if (const auto facts = db.FactsOf(c.originDatabase, c.originTable, c.originColumn))
+    if (const auto facts = db.FactsOf(c.originDatabase, c.originTable, c.originColumn)) {
       c.notNull = facts->notNull, c.primaryKey = facts->primaryKey, c.autoIncrement = facts->autoIncrement;
+      c.comparesExactly = facts->comparesExactly;
+    }
   }
   return columns;
 }

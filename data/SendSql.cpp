@@ -6,28 +6,30 @@ namespace data {
 
 namespace {
 
-std::string Column(const QueryShape& shape, std::size_t c) { return QuoteIdentifier(shape.columns[c].originColumn); }
+std::string Name(const QueryShape& shape, std::size_t c) { return QuoteIdentifier(shape.columns[c].originColumn); }
 
 std::string Parameter(int& index) { return "?" + std::to_string(index++); }
 
 // "column IS ?n", comparing exactly. The column's own collation (NOCASE,
 // RTRIM) would take 'MILAN' for the 'Milan' that was read; the first term
-// keeps the column's index usable, the second makes the match exact.
-std::string IsExactly(const std::string& column, int& index) {
-  const std::string parameter = Parameter(index);
+// keeps the column's index usable, the second makes the match exact. A
+// column known to compare byte for byte needs only the first.
+std::string IsExactly(const QueryShape& shape, std::size_t c, int& index) {
+  const std::string column = Name(shape, c), parameter = Parameter(index);
+  if (shape.columns[c].comparesExactly) return column + " IS " + parameter;
   return column + " IS " + parameter + " AND " + column + " COLLATE BINARY IS " + parameter;
 }
 
 std::string KeyCondition(const QueryShape& shape, int& index) {
   std::string where;
   for (int k : shape.keyColumns)
-    where += (where.empty() ? "" : " AND ") + IsExactly(Column(shape, static_cast<std::size_t>(k)), index);
+    where += (where.empty() ? "" : " AND ") + IsExactly(shape, static_cast<std::size_t>(k), index);
   return where;
 }
 
 std::string EveryColumn(const QueryShape& shape) {
   std::string names;
-  for (std::size_t c = 0; c < shape.columns.size(); ++c) names += (names.empty() ? "" : ", ") + Column(shape, c);
+  for (std::size_t c = 0; c < shape.columns.size(); ++c) names += (names.empty() ? "" : ", ") + Name(shape, c);
   return names;
 }
 
@@ -38,10 +40,10 @@ std::string UpdateSql(const QueryShape& shape, const ColumnMask& changed) {
   std::string set;
   int index = 1;
   for (std::size_t c = 0; c < n; ++c)
-    if (changed.Has(c)) set += (set.empty() ? "" : ", ") + Column(shape, c) + " = " + Parameter(index);
+    if (changed.Has(c)) set += (set.empty() ? "" : ", ") + Name(shape, c) + " = " + Parameter(index);
   std::string where = KeyCondition(shape, index);
   for (std::size_t c = 0; c < n; ++c)
-    if (changed.Has(c)) where += " AND " + IsExactly(Column(shape, c), index);
+    if (changed.Has(c)) where += " AND " + IsExactly(shape, c, index);
   return "UPDATE " + QuoteIdentifier(shape.table) + " SET " + set + " WHERE " + where;
 }
 
@@ -49,7 +51,7 @@ std::string DeleteSql(const QueryShape& shape) {
   std::string where;
   int index = 1;
   for (std::size_t c = 0; c < shape.columns.size(); ++c)
-    where += (where.empty() ? "" : " AND ") + IsExactly(Column(shape, c), index);
+    where += (where.empty() ? "" : " AND ") + IsExactly(shape, c, index);
   return "DELETE FROM " + QuoteIdentifier(shape.table) + " WHERE " + where;
 }
 
@@ -60,7 +62,7 @@ std::string InsertSql(const QueryShape& shape, const ColumnMask& given) {
   int index = 1;
   for (std::size_t c = 0; c < shape.columns.size(); ++c)
     if (given.Has(c)) {
-      names += (names.empty() ? "" : ", ") + Column(shape, c);
+      names += (names.empty() ? "" : ", ") + Name(shape, c);
       marks += (marks.empty() ? "" : ", ") + Parameter(index);
     }
   return "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")";

@@ -13,8 +13,9 @@ namespace data {
 //
 // Every comparison is `IS`, which matches Null as a value: a Null read needs
 // no statement of its own, and a row whose key holds Null is still found.
-// Each is made twice, once more under BINARY: the column's own collation
-// (NOCASE, RTRIM) would match a value another writer changed in case only.
+// A column whose collation is not known to be BINARY is compared once more
+// under BINARY: its own (NOCASE, RTRIM) would match a value another writer
+// changed in case only.
 
 // UPDATE: SET each changed column to its value now; WHERE the key IS its
 // value as read AND each changed column IS its value as read, so that a row

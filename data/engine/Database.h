@@ -19,6 +19,9 @@ struct ColumnFacts {
   bool notNull = false;
   bool primaryKey = false;
   bool autoIncrement = false;
+  // Whether the column compares text byte for byte (no NOCASE, RTRIM or
+  // collation of its own).
+  bool comparesExactly = false;
 };
 
 // The tables a statement reads, and the saved queries (views) through which

@@ -37,6 +37,11 @@ const QueryShape kUsers = Shape("tbl_Korisnici", {"UserID", "Ime", "Telefon"}, {
 const QueryShape kTwoPartKey = Shape("t", {"a", "b", "v"}, {0, 1});
 const QueryShape kQuoted = Shape("od \"nas\"", {"id", "x\"y"}, {0});
 
+QueryShape ComparingExactly(QueryShape shape, std::initializer_list<std::size_t> columns) {
+  for (std::size_t c : columns) shape.columns[c].comparesExactly = true;
+  return shape;
+}
+
 struct SqlCase {
   const char* name;
   std::string sql;
@@ -74,6 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "SELECT \"UserID\", \"Ime\", \"Telefon\" FROM \"tbl_Korisnici\" WHERE _rowid_ = ?1"},
         SqlCase{"RowExistsByItsKey", data::RowExistsSql(kUsers),
                 "SELECT 1 FROM \"tbl_Korisnici\" WHERE \"UserID\" IS ?1 AND \"UserID\" COLLATE BINARY IS ?1"},
+        SqlCase{"ColumnsThatCompareByteForByteAreComparedOnce",
+                data::UpdateSql(ComparingExactly(kUsers, {0}), Mask(3, {1, 2})),
+                "UPDATE \"tbl_Korisnici\" SET \"Ime\" = ?1, \"Telefon\" = ?2 WHERE \"UserID\" IS ?3 AND \"Ime\" IS ?4 "
+                "AND \"Ime\" COLLATE BINARY IS ?4 AND \"Telefon\" IS ?5 AND \"Telefon\" COLLATE BINARY IS ?5"},
         SqlCase{"QuotesInNamesAreDoubled", data::UpdateSql(kQuoted, Mask(2, {1})),
                 "UPDATE \"od \"\"nas\"\"\" SET \"x\"\"y\" = ?1 WHERE \"id\" IS ?2 AND \"id\" COLLATE BINARY IS ?2 AND "
                 "\"x\"\"y\" IS ?3 AND \"x\"\"y\" COLLATE BINARY IS ?3"}),

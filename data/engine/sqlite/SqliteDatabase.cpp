@@ -221,11 +221,13 @@ void SqliteDatabase::RollbackToSavepoint() { Run(rollbackTo_, "ROLLBACK TO tralm
 
 std::optional<ColumnFacts> SqliteDatabase::FactsOf(const std::string& database, const std::string& table,
                                                     const std::string& column) {
+  const char* collation = nullptr;
   int notNull = 0, primaryKey = 0, autoIncrement = 0;
-  if (sqlite3_table_column_metadata(db_, database.c_str(), table.c_str(), column.c_str(), nullptr, nullptr, &notNull,
-                                    &primaryKey, &autoIncrement) != SQLITE_OK)
+  if (sqlite3_table_column_metadata(db_, database.c_str(), table.c_str(), column.c_str(), nullptr, &collation,
+                                    &notNull, &primaryKey, &autoIncrement) != SQLITE_OK)
     return std::nullopt;
-  return ColumnFacts{notNull != 0, primaryKey != 0, autoIncrement != 0};
+  const bool binary = collation && sqlite3_stricmp(collation, "BINARY") == 0;
+  return ColumnFacts{notNull != 0, primaryKey != 0, autoIncrement != 0, binary};
 }
 
 std::vector<std::string> SqliteDatabase::PrimaryKeyOf(const std::string& table) {
