@@ -65,7 +65,8 @@ class ChangeSet {
   struct Entry {
     State state = State::Unmodified;
     Mark mark = Mark::None;
-    std::vector<Value> now;  // Modified and New rows
+    std::vector<Value> now;   // Modified and New rows
+    std::vector<Value> read;  // Modified rows: the values as read, which their send compares with
   };
 
   void Take(std::int64_t row, const Entry& entry, const ReadRows& rows, std::vector<PendingChange>& deletes,

@@ -286,13 +286,15 @@ long ClientCursor::Status() const {
 // --- sending ---
 
 RowValues ClientCursor::RowsRead::Read(std::int64_t row) const {
-  auto it = made_.find(row);
-  if (it == made_.end()) {
-    std::vector<Value> values = row < rowsRead_ || rows_.Holds(row) ? rows_.RowValues(row)
-                                                                     : std::vector<Value>(rows_.Columns());
-    it = made_.emplace(row, std::move(values)).first;
+  const std::size_t columns = rows_.Columns();
+  if (madeInLastBlock_ == kRowsPerBlock) {
+    made_.push_back(std::make_unique<Value[]>(kRowsPerBlock * columns));
+    madeInLastBlock_ = 0;
   }
-  return RowValues(it->second.data());
+  Value* values = made_.back().get() + madeInLastBlock_++ * columns;
+  if (row < rowsRead_ || rows_.Holds(row))  // else a new row, never sent: Empty
+    for (std::size_t c = 0; c < columns; ++c) values[c] = rows_.ValueAt(row, c);
+  return RowValues(values);
 }
 
 void ClientCursor::RowsRead::Replace(std::int64_t row, std::vector<Value>&& values) { rows_.Put(row, values.data()); }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,8 +56,8 @@ class ClientCursor final : public Cursor {
   enum class Where { Bof, OnRow, Deleted, Eof };
 
   // The change set's view of the rows as read, for a send: each row it reads
-  // is made into values once and kept until the send is taken in. Every row
-  // must be held; a new row reads as Empty values.
+  // is made into values, kept in blocks of rows until the send is taken in.
+  // Every row must be held; a new row reads as Empty values.
   class RowsRead final : public ChangeSet::ReadRows {
    public:
     RowsRead(RowStore& rows, std::int64_t rowsRead) : rows_(rows), rowsRead_(rowsRead) {}
@@ -67,9 +66,11 @@ class ClientCursor final : public Cursor {
     void Forget(std::int64_t) override {}  // its bytes stay in its block, unused
 
    private:
+    static constexpr std::size_t kRowsPerBlock = 1024;
     RowStore& rows_;
     std::int64_t rowsRead_;
-    mutable std::map<std::int64_t, std::vector<Value>> made_;
+    mutable std::vector<std::unique_ptr<Value[]>> made_;
+    mutable std::size_t madeInLastBlock_ = kRowsPerBlock;
   };
 
   struct Place {
