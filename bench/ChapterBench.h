@@ -3,7 +3,14 @@
 // waiting for a person.
 #pragma once
 
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHeaderView>
 #include <QString>
+#include <QWidget>
+#include <stdexcept>
+#include <string>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +43,60 @@ inline std::pair<double, double> BestOfEach(int rounds, const std::function<void
     b = std::min(b, Seconds(second));
   }
   return {a, b};
+}
+
+// Counts the paint events a widget takes, so that a figure can tell a paint
+// that drew from a repaint() that the platform dropped.
+class PaintCounter final : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+  int Paints() const { return paints_; }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints_;
+    return false;
+  }
+
+ private:
+  int paints_ = 0;
+};
+
+// Shows the window `widget` sits in and lets the event loop expose it, as a
+// screen would, so that a repaint draws instead of being dropped.
+inline void ShowExposed(QWidget* widget) {
+  QWidget* window = widget->window();
+  window->show();
+  for (int i = 0; i < 3 && !window->windowHandle(); ++i) QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+}
+
+// Paints the view's rows now and fails loudly when nothing was drawn.
+inline void PaintNow(QAbstractItemView* view) {
+  QWidget* viewport = view->viewport();
+  PaintCounter* counter = nullptr;
+  for (QObject* child : viewport->children())
+    if (auto* c = dynamic_cast<PaintCounter*>(child)) counter = c;
+  if (!counter) counter = new PaintCounter(viewport);
+  const int before = counter->Paints();
+  view->repaint();
+  if (counter->Paints() == before) throw std::runtime_error("the view was asked to paint and drew nothing");
+}
+
+// After a jump to the last row (Ctrl+End: its last cell): that cell must be
+// on screen and painted with a value, and the row must be the real last row,
+// its key read, not an empty cell of a row not yet read.
+inline void RequireLastRowShown(QAbstractItemView* view, const QString& expectedKey) {
+  QAbstractItemModel* model = view->model();
+  const QModelIndex current = view->currentIndex();
+  if (current.row() != model->rowCount() - 1 || !view->visualRect(current).intersects(view->viewport()->rect()))
+    throw std::runtime_error("the jump did not bring the last row into view (current row " +
+                             std::to_string(current.row()) + " of " + std::to_string(model->rowCount()) + ")");
+  const QString shown = model->data(current, Qt::DisplayRole).toString();
+  const QString key = model->data(model->index(current.row(), 0), Qt::DisplayRole).toString();
+  if (shown.isEmpty() || key != expectedKey)
+    throw std::runtime_error("the last row shows [" + shown.toStdString() + "] with the key [" + key.toStdString() +
+                             "], not the key [" + expectedKey.toStdString() + "]");
 }
 
 // No box may appear during a run: it would be an error the figures hide.

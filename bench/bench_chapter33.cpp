@@ -49,10 +49,13 @@ Opened OpenAlone(const bench::fs::path& file) {
   return {conn, rs};
 }
 
+// A window on screen before the press, as a learner has it; whatever the
+// last one left queued runs here, outside the timing.
 void FreshWindow() {
   auto& form = chapters::frmChapter33::Instance();
   form.Unload();
   form.Show();
+  bench::ShowExposed(form.Ctl().dgrData);
 }
 
 // The press, and the paint of what it changed: the grid, as Qt's view paints only itself.
@@ -60,7 +63,7 @@ void Display(const bench::fs::path& file) {
   auto& form = chapters::frmChapter33::Instance();
   bench::UseDatabase(file);
   form.Ctl().cmdDisplay->click();
-  form.Ctl().dgrData->repaint();
+  bench::PaintNow(form.Ctl().dgrData);
 }
 
 void Key(QWidget* target, int key) {
@@ -73,7 +76,18 @@ void JumpToLast() {
   chapters::DataGrid* grid = form.Ctl().dgrData;
   grid->setFocus();
   Key(grid, Qt::Key_End);
-  grid->repaint();
+  bench::PaintNow(grid);
+  // The tables are numbered from 1, so the last row's key is the number of rows.
+  bench::RequireLastRowShown(grid, QString::number(grid->model()->rowCount()));
+}
+
+// Every row in the store, the background reading ended: each block is asked
+// for one row, which waits until that block has arrived.
+void HoldEveryRow() {
+  const auto rs = chapters::frmChapter33::Instance().Ctl().dgrData->DataSource();
+  const long rows = rs->RecordCount();
+  for (long row = 0; row < rows; row += 1024) (void)rs->CellValue(row, 0);
+  if (rows > 0) (void)rs->CellValue(rows - 1, 0);
 }
 
 // Seconds per jump to the last row and back to the first, each painted.
@@ -100,23 +114,26 @@ double JumpSeconds(const bench::fs::path& file) {
 
 enum class QtModel { Query, Table };
 
-// A QTableView as the grid is placed and lettered, over one of Qt's models
-// on its own connection to the file. Made by the press, released outside
-// the timing.
+// A QTableView as the grid is placed and lettered, shown before the press
+// as our window is; the press opens one of Qt's models on its own
+// connection to the file and paints. Released outside the timing.
 class QtGrid {
  public:
-  QtGrid(const bench::fs::path& file, QtModel kind) : name_("bench" + QString::number(++count_)) {
-    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name_);
-    db.setDatabaseName(QString::fromStdString(file.string()));
-    if (!db.open()) throw std::runtime_error("Qt cannot open the file: " + db.lastError().text().toStdString());
+  explicit QtGrid(QtModel kind) : kind_(kind), name_("bench" + QString::number(++count_)) {
     view_ = std::make_unique<QTableView>();
     view_->resize(ui::TwipsRect(2040, 180, 6015, 3255).size());
     view_->setFont(ui::DesignFont("MS Sans Serif", 8.25));
     view_->horizontalHeader()->setFont(ui::DesignFont("Tahoma", 9));
     view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view_->verticalHeader()->setDefaultSectionSize(QFontMetrics(view_->font()).height() + 4);
-    view_->show();
-    if (kind == QtModel::Query) {
+    bench::ShowExposed(view_.get());
+  }
+
+  void Press(const bench::fs::path& file) {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name_);
+    db.setDatabaseName(QString::fromStdString(file.string()));
+    if (!db.open()) throw std::runtime_error("Qt cannot open the file: " + db.lastError().text().toStdString());
+    if (kind_ == QtModel::Query) {
       auto model = std::make_unique<QSqlQueryModel>();
       model->setQuery(QSqlQuery("SELECT * FROM tbl_Korisnici", db));
       model_ = std::move(model);
@@ -128,7 +145,7 @@ class QtGrid {
       model_ = std::move(model);
     }
     view_->setModel(model_.get());
-    view_->repaint();
+    bench::PaintNow(view_.get());
   }
   ~QtGrid() {
     view_.reset();
@@ -140,14 +157,16 @@ class QtGrid {
   // The model learns where the last row is only by reading every row.
   void JumpToLast() {
     while (model_->canFetchMore()) model_->fetchMore();
-    const QModelIndex last = model_->index(model_->rowCount() - 1, 0);
+    const QModelIndex last = model_->index(model_->rowCount() - 1, model_->columnCount() - 1);  // where Ctrl+End goes
     view_->setCurrentIndex(last);
     view_->scrollTo(last);
-    view_->repaint();
+    bench::PaintNow(view_.get());
+    bench::RequireLastRowShown(view_.get(), QString::number(model_->rowCount()));
   }
 
  private:
   static inline int count_ = 0;
+  QtModel kind_;
   QString name_;
   std::unique_ptr<QSqlQueryModel> model_;
   std::unique_ptr<QTableView> view_;
@@ -160,9 +179,13 @@ int ShowAlone(const char* what, const char* file) {
     FreshWindow();
     Display(file);
     JumpToLast();
+    HoldEveryRow();
+    bench::ReportPeak();
     chapters::frmChapter33::Instance().Unload();
+    return 0;
   } else {
-    QtGrid grid(file, std::strcmp(what, "--qsqlquerymodel") == 0 ? QtModel::Query : QtModel::Table);
+    QtGrid grid(std::strcmp(what, "--qsqlquerymodel") == 0 ? QtModel::Query : QtModel::Table);
+    grid.Press(file);
     grid.JumpToLast();
   }
   bench::ReportPeak();
@@ -182,16 +205,22 @@ void Measure() {
     opened = {};
     qt.reset();
   };
+  const auto qtShown = [&](QtModel kind) {
+    return [&, kind] {
+      releaseAll();
+      qt = std::make_unique<QtGrid>(kind);
+    };
+  };
   const auto paint = bench::MedianSeconds(
       kRounds, {bench::Timed([&] { Display(large); }, releaseAll),
                 bench::Timed([&] { opened = OpenAlone(large); }, releaseAll),
-                bench::Timed([&] { qt = std::make_unique<QtGrid>(large, QtModel::Query); }, releaseAll),
-                bench::Timed([&] { qt = std::make_unique<QtGrid>(large, QtModel::Table); }, releaseAll),
+                bench::Timed([&] { qt->Press(large); }, qtShown(QtModel::Query)),
+                bench::Timed([&] { qt->Press(large); }, qtShown(QtModel::Table)),
                 bench::Timed([&] { bench::ReadKeys(large); })});
   const auto jump = bench::MedianSeconds(
       kRounds, {bench::Timed([&] { Display(large), JumpToLast(); }, releaseAll),
-                bench::Timed([&] { qt = std::make_unique<QtGrid>(large, QtModel::Query), qt->JumpToLast(); }, releaseAll),
-                bench::Timed([&] { qt = std::make_unique<QtGrid>(large, QtModel::Table), qt->JumpToLast(); }, releaseAll),
+                bench::Timed([&] { qt->Press(large), qt->JumpToLast(); }, qtShown(QtModel::Query)),
+                bench::Timed([&] { qt->Press(large), qt->JumpToLast(); }, qtShown(QtModel::Table)),
                 bench::Timed([&] { bench::ReadKeys(large); })});
   releaseAll();
 
@@ -214,7 +243,7 @@ void Measure() {
       "# 1M rows, first paint + jump to the last row + paint: %.4f s; QSqlQueryModel %.4f s,"
       " QSqlTableModel %.4f s; reading only the keys %.4f s\n",
       jump[0], jump[1], jump[2], jump[3]);
-  std::printf("# 1M rows, peak memory after the jump (median of %d): %.1f MiB; QSqlQueryModel %.1f MiB,"
+  std::printf("# 1M rows, peak memory after the jump, every row held (median of %d): %.1f MiB; QSqlQueryModel %.1f MiB,"
               " QSqlTableModel %.1f MiB\n",
               kMemoryRounds, bench::Median(ours), bench::Median(query), bench::Median(table));
   std::printf("# jump and paint once the rows are read: %.3f ms (1M), %.3f ms (1k)\n", jumpLarge * 1e3,
