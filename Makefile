@@ -6,7 +6,9 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test bench fuzz reset-data clean
+TSAN_BUILD ?= build-tsan
+
+.PHONY: all deps configure build run test bench fuzz tsan reset-data clean
 
 all: build
 
@@ -37,6 +39,15 @@ fuzz: deps
 	@cmake --build $(FUZZ_BUILD) --target fuzz_targets -j $(JOBS)
 	@scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# Builds the data layer's tests with clang under ThreadSanitizer and runs
+# them three times over: the client recordset reads on a thread of its own.
+tsan: deps
+	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_FLAGS=-fsanitize=thread \
+	  "-DCMAKE_CXX_FLAGS=-fsanitize=thread -fno-omit-frame-pointer" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread >/dev/null
+	@cmake --build $(TSAN_BUILD) --target data_tests tralmona_make_database -j $(JOBS)
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest -L data --repeat until-fail:3 --output-on-failure -j $(JOBS)
+
 # Puts the sample database back as it was shipped. The file goes together
 # with the journal and WAL files SQLite may have left beside it.
 DB_FILE = $(BUILD)/bin/Data/db1.mdb
@@ -45,4 +56,4 @@ reset-data: configure
 	@cmake --build $(BUILD) --target sample_data
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(TSAN_BUILD)
