@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "data/ColumnMask.h"
 #include "data/PendingChange.h"
 #include "data/Value.h"
 
@@ -66,6 +67,7 @@ class ChangeSet {
     State state = State::Unmodified;
     Mark mark = Mark::None;
     std::vector<Value> now;  // Modified and New rows
+    ColumnMask changed = ColumnMask();  // Modified rows: where `now` differs from the values read
   };
 
   void Take(std::int64_t row, const Entry& entry, const ReadRows& rows, std::vector<PendingChange>& deletes,

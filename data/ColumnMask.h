@@ -14,6 +14,7 @@ class ColumnMask {
       : more_(columns > kInline ? (columns - 1) / kInline : 0, 0) {}
 
   void Set(std::size_t column) noexcept { Word(column) |= Bit(column); }
+  void Clear(std::size_t column) noexcept { Word(column) &= ~Bit(column); }
   bool Has(std::size_t column) const noexcept { return (Word(column) & Bit(column)) != 0; }
   bool Any() const noexcept {
     if (first_) return true;
