@@ -126,18 +126,15 @@ ColumnMask BatchSender::ChangedColumns(const PendingChange& change) const {
 }
 
 RowOutcome BatchSender::RunUpdate(const PendingChange& change) {
-  const std::size_t n = shape_.columns.size();
   ColumnMask compared;
   if (!change.changed) compared = ChangedColumns(change);
   const ColumnMask& changed = change.changed ? *change.changed : compared;
   if (!changed.Any()) return RowOutcome::Saved;
   Statement& s = Cached(StatementKind::Update, changed, [&] { return UpdateSql(shape_, changed); });
   int index = 1;
-  for (std::size_t c = 0; c < n; ++c)
-    if (changed.Has(c)) Bind(s, index, change.now[c], c);
+  changed.ForEach([&](std::size_t c) { Bind(s, index, change.now[c], c); });
   BindKey(s, index, change.read);
-  for (std::size_t c = 0; c < n; ++c)
-    if (changed.Has(c)) Bind(s, index, change.read[c], c);
+  changed.ForEach([&](std::size_t c) { Bind(s, index, change.read[c], c); });
   StepRow(s);
   return OneRowChanged();
 }
