@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 
 #include "chapters/RecordsetModel.h"
@@ -61,6 +62,16 @@ std::shared_ptr<data::Recordset> DataGrid::DataSource() const { return model_->R
 QString DataGrid::CellText(int row, int column) const { return model_->CellText(row, column); }
 
 QString DataGrid::Heading(int column) const { return model_->headerData(column, Qt::Horizontal).toString(); }
+
+void DataGrid::paintEvent(QPaintEvent* event) {
+  QTableView::paintEvent(event);
+  if (model_->canFetchMore(QModelIndex())) QTimer::singleShot(0, this, [this] { model_->ShowAllRows(); });
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* event) {
+  model_->ShowAllRows();
+  QTableView::keyPressEvent(event);
+}
 
 void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QTableView::currentChanged(current, previous);

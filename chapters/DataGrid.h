@@ -30,6 +30,10 @@ class DataGrid final : public QTableView {
 
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  // Once the first screen is painted, the grid takes in the rest of the rows.
+  void paintEvent(QPaintEvent* event) override;
+  // A key may move anywhere, so every row is taken in first.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void FitColumnsToFirstScreen();

@@ -9,6 +9,9 @@ namespace chapters {
 
 namespace {
 
+// More than any first screen holds.
+constexpr int kRowsShownAtFirst = 1024;
+
 QStringList HeadingsOf(const data::Recordset& rs) {
   QStringList headings;
   const data::Fields fields = rs.Fields();
@@ -33,6 +36,7 @@ void RecordsetModel::SetRecordset(std::shared_ptr<data::Recordset> recordset) {
   recordset_ = std::move(recordset);
   headings_ = std::move(headings);
   rows_ = rows;
+  shown_ = std::min(rows, kRowsShownAtFirst);
   markedRow_ = -1;
   endResetModel();
 }
@@ -40,11 +44,24 @@ void RecordsetModel::SetRecordset(std::shared_ptr<data::Recordset> recordset) {
 void RecordsetModel::SetMarkedRow(int row) {
   const int previous = markedRow_;
   markedRow_ = row;
-  if (previous >= 0 && previous < rows_) emit headerDataChanged(Qt::Vertical, previous, previous);
-  if (row >= 0 && row < rows_) emit headerDataChanged(Qt::Vertical, row, row);
+  if (previous >= 0 && previous < shown_) emit headerDataChanged(Qt::Vertical, previous, previous);
+  if (row >= 0 && row < shown_) emit headerDataChanged(Qt::Vertical, row, row);
 }
 
-int RecordsetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int RecordsetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shown_; }
+
+bool RecordsetModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && shown_ < rows_; }
+
+void RecordsetModel::fetchMore(const QModelIndex& parent) {
+  if (!parent.isValid()) ShowAllRows();
+}
+
+void RecordsetModel::ShowAllRows() {
+  if (shown_ >= rows_) return;
+  beginInsertRows(QModelIndex(), shown_, rows_ - 1);
+  shown_ = rows_;
+  endInsertRows();
+}
 
 int RecordsetModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(headings_.size());

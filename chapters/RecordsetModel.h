@@ -11,8 +11,11 @@ namespace chapters {
 // The rows of one client-side recordset as a table for a Qt view. It reads a
 // cell only when the view asks for it, in constant time and without moving
 // the recordset's current row, so a view shows the first or the last screen
-// of a million rows as quickly as of a thousand. Read-only: nothing the view
-// does reaches the recordset.
+// of a million rows as quickly as of a thousand. The view is told of the
+// first rows only, enough for any first screen, since laying out a million
+// rows takes it longer than the recordset takes to open; the rest follow at
+// ShowAllRows (Qt's fetchMore). Read-only: nothing the view does reaches the
+// recordset.
 class RecordsetModel final : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -30,6 +33,11 @@ class RecordsetModel final : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool canFetchMore(const QModelIndex& parent) const override;
+  void fetchMore(const QModelIndex& parent) override;
+
+  // Tells the view of every row of the recordset.
+  void ShowAllRows();
 
   // A cell's text as the grid shows it; "" for Null.
   QString CellText(int row, int column) const;
@@ -37,7 +45,8 @@ class RecordsetModel final : public QAbstractTableModel {
  private:
   std::shared_ptr<data::Recordset> recordset_;
   QStringList headings_;
-  int rows_ = 0;
+  int rows_ = 0;   // the recordset's
+  int shown_ = 0;  // those the view has been told of
   int markedRow_ = -1;
 };
 

@@ -32,19 +32,22 @@ const Value* ChangeSet::ValuesNow(std::int64_t row) const noexcept {
   return it == entries_.end() || it->second.now.empty() ? nullptr : it->second.now.data();
 }
 
-void ChangeSet::Add(std::int64_t row) { entries_[row] = Entry{State::New, Mark::None, std::vector<Value>(columns_)}; }
+void ChangeSet::Add(std::int64_t row) {
+  entries_[row] = Entry{State::New, Mark::None, std::vector<Value>(columns_), {}};
+}
 
 bool ChangeSet::SetValue(std::int64_t row, int column, Value value, RowValues read) {
   const auto c = static_cast<std::size_t>(column);
   auto it = entries_.find(row);
   if (it == entries_.end()) {
     if (value == read[c]) return false;
-    std::vector<Value> now(columns_);
-    for (std::size_t i = 0; i < columns_; ++i) now[i] = read[i];
+    std::vector<Value> asRead(columns_);
+    for (std::size_t i = 0; i < columns_; ++i) asRead[i] = read[i];
+    std::vector<Value> now = asRead;
     now[c] = std::move(value);
     ColumnMask changed(columns_);
     changed.Set(c);
-    entries_.emplace(row, Entry{State::Modified, Mark::None, std::move(now), std::move(changed)});
+    entries_.emplace(row, Entry{State::Modified, Mark::None, std::move(now), std::move(asRead), std::move(changed)});
     return true;
   }
   Entry& entry = it->second;
@@ -65,7 +68,7 @@ ChangeSet::State ChangeSet::Cancel(std::int64_t row) {
   if (it == entries_.end()) return State::Unmodified;
   const State before = it->second.state;
   switch (before) {
-    case State::New: it->second = Entry{State::Gone, Mark::None, {}}; break;
+    case State::New: it->second = Entry{State::Gone, Mark::None, {}, {}}; break;
     case State::Modified: entries_.erase(it); break;
     default: break;
   }
@@ -75,7 +78,7 @@ ChangeSet::State ChangeSet::Cancel(std::int64_t row) {
 ChangeSet::State ChangeSet::Delete(std::int64_t row) {
   Entry& entry = entries_[row];
   const State before = entry.state;
-  entry = Entry{before == State::New ? State::Gone : State::Deleted, Mark::None, {}};
+  entry = Entry{before == State::New ? State::Gone : State::Deleted, Mark::None, {}, {}};
   return before;
 }
 
@@ -85,7 +88,7 @@ void ChangeSet::Take(std::int64_t row, const Entry& entry, const ReadRows& rows,
   switch (entry.state) {
     case State::Deleted: deletes.push_back({row, PendingChange::Kind::Delete, rows.Read(row), rows.Read(row)}); break;
     case State::Modified:
-      updates.push_back({row, PendingChange::Kind::Update, rows.Read(row), now, &entry.changed});
+      updates.push_back({row, PendingChange::Kind::Update, RowValues(entry.read.data()), now, &entry.changed});
       break;
     case State::New: inserts.push_back({row, PendingChange::Kind::Insert, rows.Read(row), now}); break;
     default: break;
@@ -126,7 +129,7 @@ void ChangeSet::TakeSent(const std::vector<PendingChange>& sent, SendReport& rep
     switch (change.kind) {
       case PendingChange::Kind::Delete:
         rows.Forget(change.row);
-        it->second = Entry{State::Gone, Mark::None, {}};
+        it->second = Entry{State::Gone, Mark::None, {}, {}};
         break;
       case PendingChange::Kind::Update:
         rows.Replace(change.row, std::move(it->second.now));

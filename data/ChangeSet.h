@@ -66,8 +66,9 @@ class ChangeSet {
   struct Entry {
     State state = State::Unmodified;
     Mark mark = Mark::None;
-    std::vector<Value> now;  // Modified and New rows
-    ColumnMask changed = ColumnMask();  // Modified rows: where `now` differs from the values read
+    std::vector<Value> now;   // Modified and New rows
+    std::vector<Value> read;  // Modified rows: the values as read, which their send compares with
+    ColumnMask changed = ColumnMask();  // Modified rows: where `now` differs from `read`
   };
 
   void Take(std::int64_t row, const Entry& entry, const ReadRows& rows, std::vector<PendingChange>& deletes,

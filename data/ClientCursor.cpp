@@ -6,36 +6,52 @@
 #include "data/FieldConversion.h"
 #include "data/RuntimeError.h"
 #include "data/TextForm.h"
-#include "data/ValueCodec.h"
 
 namespace data {
 
-ClientCursor::ClientCursor(PreparedQuery query, bool writable)
+ClientCursor::ClientCursor(PreparedQuery query, bool writable, Connection& connection)
     : shape_(std::move(query.shape)),
       writable_(writable),
-      cells_(shape_->columns.size()),
+      rows_(shape_->columns.size()),
       changes_(shape_->columns.size()) {
-  ReadAll(query.statement);
+  reader_ = std::make_unique<SnapshotReader>(connection, shape_);
+  rowsRead_ = rowsNumbered_ = reader_->RowCount();
+  order_ = RowOrder(rowsRead_);
+  Receive(false);
   GoTo(0);
 }
 
-void ClientCursor::ReadAll(Statement& statement) {
-  const auto& columns = shape_->columns;
-  const int n = static_cast<int>(columns.size());
-  const engine::Statement& stmt = statement.Engine();
-  while (statement.Step()) {
-    const std::int64_t row = cells_.AppendRow();
-    Value* values = cells_.Row(row);
-    for (int c = 0; c < n; ++c) values[c] = ReadColumnValue(stmt, c, columns[static_cast<std::size_t>(c)]);
-    order_.push_back(row);
-    positionOf_.push_back(row);
+// --- rows arriving ---
+
+void ClientCursor::Receive(bool wait) const {
+  SnapshotReader::Delivery delivery = reader_->Take(wait);
+  for (SnapshotReader::Placed& placed : delivery.blocks) rows_.Place(placed.index, std::move(placed.block));
+  if (delivery.ended) {
+    readFailure_ = std::move(delivery.failure);
+    reader_.reset();
   }
+}
+
+void ClientCursor::HoldRow(std::int64_t row) const {
+  while (row < rowsRead_ && !rows_.Holds(row)) {
+    if (!reader_)
+      throw RuntimeError(ErrorNumber::ProviderFailure,
+                         "Row " + std::to_string(row + 1) + " of the recordset could not be read: " +
+                             (readFailure_.empty() ? "the reading ended before it" : readFailure_));
+    Receive(true);
+  }
+}
+
+void ClientCursor::HoldAllRows() {
+  while (reader_) Receive(true);
+  if (!readFailure_.empty())
+    throw RuntimeError(ErrorNumber::ProviderFailure, "The rows of the recordset could not all be read: " + readFailure_);
 }
 
 // --- where the cursor stands ---
 
-bool ClientCursor::Bof() const { return where_ == Where::Bof || (order_.empty() && where_ != Where::Deleted); }
-bool ClientCursor::Eof() const { return where_ == Where::Eof || (order_.empty() && where_ != Where::Deleted); }
+bool ClientCursor::Bof() const { return where_ == Where::Bof || (order_.Size() == 0 && where_ != Where::Deleted); }
+bool ClientCursor::Eof() const { return where_ == Where::Eof || (order_.Size() == 0 && where_ != Where::Deleted); }
 
 void ClientCursor::GoTo(long position) {
   deleted_ = -1;
@@ -52,7 +68,7 @@ void ClientCursor::GoTo(long position) {
 void ClientCursor::NoCurrentRow() const {
   if (where_ == Where::Deleted)
     throw RuntimeError(ErrorNumber::NoCurrentRecord, "The current row has been deleted; move to another row first.");
-  if (order_.empty())
+  if (order_.Size() == 0)
     throw RuntimeError(ErrorNumber::NoCurrentRecord, "The recordset has no rows, so there is no current row.");
   throw RuntimeError(ErrorNumber::NoCurrentRecord,
                      "Either BOF or EOF is true: the recordset stands before its first or after its last row, so "
@@ -61,25 +77,25 @@ void ClientCursor::NoCurrentRow() const {
 
 std::int64_t ClientCursor::CurrentRow() const {
   if (where_ != Where::OnRow) NoCurrentRow();
-  return order_[static_cast<std::size_t>(position_)];
+  return order_.RowAt(position_);
 }
 
 // Just after the last remaining row was deleted, BOF and EOF are both still
 // false, so the move is allowed: it finds no row and sets both.
 void ClientCursor::MoveFirst() {
-  if (order_.empty() && where_ != Where::Deleted) NoCurrentRow();
+  if (order_.Size() == 0 && where_ != Where::Deleted) NoCurrentRow();
   GoTo(0);
 }
 
 void ClientCursor::MoveLast() {
-  if (order_.empty() && where_ != Where::Deleted) NoCurrentRow();
+  if (order_.Size() == 0 && where_ != Where::Deleted) NoCurrentRow();
   GoTo(RecordCount() - 1);
 }
 
 void ClientCursor::MoveNext() {
   switch (where_) {
     case Where::Bof:
-      if (order_.empty()) NoCurrentRow();
+      if (order_.Size() == 0) NoCurrentRow();
       GoTo(0);
       return;
     case Where::OnRow: GoTo(position_ + 1); return;
@@ -91,7 +107,7 @@ void ClientCursor::MoveNext() {
 void ClientCursor::MovePrevious() {
   switch (where_) {
     case Where::Eof:
-      if (order_.empty()) NoCurrentRow();
+      if (order_.Size() == 0) NoCurrentRow();
       GoTo(RecordCount() - 1);
       return;
     case Where::OnRow:
@@ -101,7 +117,7 @@ void ClientCursor::MovePrevious() {
 }
 
 void ClientCursor::Move(long numRecords, BookmarkEnum start) {
-  if (order_.empty() && where_ != Where::Deleted) NoCurrentRow();
+  if (order_.Size() == 0 && where_ != Where::Deleted) NoCurrentRow();
   const long count = RecordCount();
   // Beyond the ends every distance lands on BOF or EOF alike; clamping keeps the sums in range.
   const long n = std::clamp(numRecords, -(count + 2), count + 2);
@@ -131,8 +147,8 @@ void ClientCursor::Move(long numRecords, BookmarkEnum start) {
 long ClientCursor::AbsolutePosition() const {
   switch (where_) {
     case Where::OnRow: return position_ + 1;
-    case Where::Bof: return order_.empty() ? adPosUnknown : adPosBOF;
-    case Where::Eof: return order_.empty() ? adPosUnknown : adPosEOF;
+    case Where::Bof: return order_.Size() == 0 ? adPosUnknown : adPosBOF;
+    case Where::Eof: return order_.Size() == 0 ? adPosUnknown : adPosEOF;
     case Where::Deleted: break;
   }
   return adPosUnknown;
@@ -140,13 +156,20 @@ long ClientCursor::AbsolutePosition() const {
 
 // --- values ---
 
-const Value* ClientCursor::ValuesNow(std::int64_t row) const {
-  const Value* now = changes_.ValuesNow(row);
-  return now ? now : cells_.Row(row);
+Value ClientCursor::ValueNow(std::int64_t row, int column) const {
+  if (const Value* now = changes_.ValuesNow(row)) return now[column];
+  HoldRow(row);
+  return rows_.ValueAt(row, static_cast<std::size_t>(column));
+}
+
+std::vector<Value> ClientCursor::ValuesRead(std::int64_t row) const {
+  if (row >= rowsRead_ && !rows_.Holds(row)) return std::vector<Value>(shape_->columns.size());  // new, never sent
+  HoldRow(row);
+  return rows_.RowValues(row);
 }
 
 Value ClientCursor::GetValue(int column) const {
-  const Value& v = ValuesNow(CurrentRow())[column];
+  Value v = ValueNow(CurrentRow(), column);
   return v.IsEmpty() ? Value::Null() : v;
 }
 
@@ -154,7 +177,7 @@ Value ClientCursor::CellValue(long row0, int column) const {
   if (row0 < 0 || row0 >= RecordCount())
     throw RuntimeError(ErrorNumber::NoCurrentRecord, "The recordset has no row " + std::to_string(row0 + 1) +
                                                          "; it shows " + std::to_string(RecordCount()) + " rows.");
-  const Value& v = ValuesNow(order_[static_cast<std::size_t>(row0)])[column];
+  Value v = ValueNow(order_.RowAt(row0), column);
   return v.IsEmpty() ? Value::Null() : v;
 }
 
@@ -170,8 +193,9 @@ void ClientCursor::RequireChangeable() const {
 void ClientCursor::SetValue(int column, const Value& value) {
   RequireChangeable();
   const std::int64_t row = CurrentRow();
-  if (value == ValuesNow(row)[column]) return;  // the value it holds: no change
-  const RowValues read(cells_.Row(row));
+  if (value == ValueNow(row, column)) return;  // the value it holds: no change
+  const std::vector<Value> valuesRead = ValuesRead(row);
+  const RowValues read(valuesRead.data());
   // What the file holds is never refused, even where another program stored
   // what this layer would not take as a new value: only a change is checked.
   const bool asStored = changes_.StateOf(row) != ChangeSet::State::New && value == read[static_cast<std::size_t>(column)];
@@ -184,21 +208,14 @@ void ClientCursor::SetValue(int column, const Value& value) {
 
 // --- rows added, cancelled, deleted ---
 
-void ClientCursor::RemoveFromOrder(long position) {
-  const std::int64_t row = order_[static_cast<std::size_t>(position)];
-  order_.erase(order_.begin() + position);
-  for (std::size_t i = static_cast<std::size_t>(position); i < order_.size(); ++i)
-    positionOf_[static_cast<std::size_t>(order_[i])] = static_cast<std::int64_t>(i);
-  positionOf_[static_cast<std::size_t>(row)] = -1;
-}
+void ClientCursor::RemoveFromOrder(long position) { order_.Remove(position); }
 
 void ClientCursor::AddNew() {
   RequireChangeable();
-  beforeAddNew_ = Place{where_, where_ == Where::OnRow ? order_[static_cast<std::size_t>(position_)] : -1};
-  const std::int64_t row = cells_.AppendRow();
+  beforeAddNew_ = Place{where_, where_ == Where::OnRow ? order_.RowAt(position_) : -1};
+  const std::int64_t row = rowsNumbered_++;
   changes_.Add(row);
-  positionOf_.push_back(static_cast<std::int64_t>(order_.size()));
-  order_.push_back(row);
+  order_.Append(row);
   lastAdded_ = row;
   GoTo(RecordCount() - 1);
   editing_ = true;
@@ -208,14 +225,14 @@ void ClientCursor::AddNew() {
 void ClientCursor::CancelUpdate() {
   editing_ = false;
   if (where_ != Where::OnRow) return;  // nothing is being changed
-  const std::int64_t row = order_[static_cast<std::size_t>(position_)];
+  const std::int64_t row = order_.RowAt(position_);
   switch (changes_.Cancel(row)) {
     case ChangeSet::State::New: {
       RemoveFromOrder(position_);
       if (row != lastAdded_) {
         GoTo(position_);
-      } else if (beforeAddNew_.where == Where::OnRow && positionOf_[static_cast<std::size_t>(beforeAddNew_.row)] >= 0) {
-        GoTo(static_cast<long>(positionOf_[static_cast<std::size_t>(beforeAddNew_.row)]));
+      } else if (beforeAddNew_.where == Where::OnRow && order_.PositionOf(beforeAddNew_.row) >= 0) {
+        GoTo(static_cast<long>(order_.PositionOf(beforeAddNew_.row)));
       } else {
         GoTo(beforeAddNew_.where == Where::Bof ? -1 : RecordCount());
       }
@@ -251,16 +268,16 @@ void ClientCursor::SetBookmark(const Bookmark& bookmark) {
                        "The bookmark does not belong to this recordset: it comes from another recordset, or from "
                        "before the rows were read again.");
   const std::int64_t row = bookmark.row - 1;
-  if (row < 0 || row >= cells_.RowCount())
+  if (row < 0 || row >= rowsNumbered_)
     throw RuntimeError(ErrorNumber::WrongArguments, "The bookmark does not name a row of this recordset.");
-  const std::int64_t position = positionOf_[static_cast<std::size_t>(row)];
+  const std::int64_t position = order_.PositionOf(row);
   if (position < 0) throw RuntimeError(ErrorNumber::WrongArguments, "The bookmarked row has been deleted.");
   GoTo(static_cast<long>(position));
 }
 
 long ClientCursor::Status() const {
   std::int64_t row = -1;
-  if (where_ == Where::OnRow) row = order_[static_cast<std::size_t>(position_)];
+  if (where_ == Where::OnRow) row = order_.RowAt(position_);
   else if (where_ == Where::Deleted) row = deleted_;
   else NoCurrentRow();
   return changes_.Status(row);
@@ -268,31 +285,39 @@ long ClientCursor::Status() const {
 
 // --- sending ---
 
-void ClientCursor::RowsRead::Replace(std::int64_t row, std::vector<Value>&& values) {
-  std::move(values.begin(), values.end(), cells_.Row(row));
+RowValues ClientCursor::RowsRead::Read(std::int64_t row) const {
+  const std::size_t columns = rows_.Columns();
+  if (madeInLastBlock_ == kRowsPerBlock) {
+    made_.push_back(std::make_unique<Value[]>(kRowsPerBlock * columns));
+    madeInLastBlock_ = 0;
+  }
+  Value* values = made_.back().get() + madeInLastBlock_++ * columns;
+  if (row < rowsRead_ || rows_.Holds(row))  // else a new row, never sent: Empty
+    for (std::size_t c = 0; c < columns; ++c) values[c] = rows_.ValueAt(row, c);
+  return RowValues(values);
 }
 
-void ClientCursor::RowsRead::Forget(std::int64_t row) {
-  std::fill(cells_.Row(row), cells_.Row(row) + cells_.Columns(), Value());
-}
+void ClientCursor::RowsRead::Replace(std::int64_t row, std::vector<Value>&& values) { rows_.Put(row, values.data()); }
 
-std::vector<PendingChange> ClientCursor::PendingChanges(AffectEnum affect) const {
-  if (affect == adAffectAll) return changes_.Pending(rowsRead_);
+std::vector<PendingChange> ClientCursor::PendingChanges(AffectEnum affect, const RowsRead& read) const {
+  if (affect == adAffectAll) return changes_.Pending(read);
   if (affect != adAffectCurrent)
     throw RuntimeError(ErrorNumber::WrongArguments,
                        "UpdateBatch sends all rows (adAffectAll) or the current one (adAffectCurrent).");
-  if (where_ == Where::OnRow) return changes_.PendingOf(order_[static_cast<std::size_t>(position_)], rowsRead_);
-  if (where_ == Where::Deleted) return changes_.PendingOf(deleted_, rowsRead_);
+  if (where_ == Where::OnRow) return changes_.PendingOf(order_.RowAt(position_), read);
+  if (where_ == Where::Deleted) return changes_.PendingOf(deleted_, read);
   return {};
 }
 
 void ClientCursor::UpdateBatch(AffectEnum affect, Connection& connection) {
+  HoldAllRows();  // a row sent goes back into the rows, which must all be there
   editing_ = false;  // the current row's change joins the others, sent or not
-  const std::vector<PendingChange> changes = PendingChanges(affect);
+  RowsRead read(rows_, rowsRead_);
+  const std::vector<PendingChange> changes = PendingChanges(affect, read);
   if (changes.empty()) return;
   BatchSender sender(connection, *shape_);
   SendReport report = sender.Send(changes);
-  changes_.TakeSent(changes, report, rowsRead_);
+  changes_.TakeSent(changes, report, read);
   if (lastAdded_ >= 0 && changes_.StateOf(lastAdded_) != ChangeSet::State::New) lastAdded_ = -1;
   Changed();
   BatchSender::ReportUnsavedRows(connection, *shape_, report, changes.size());

@@ -1,23 +1,30 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "data/CellStore.h"
 #include "data/ChangeSet.h"
 #include "data/Cursor.h"
 #include "data/Query.h"
+#include "data/RowOrder.h"
+#include "data/RowStore.h"
+#include "data/SnapshotReader.h"
 
 namespace data {
 
-// The client cursor: every row read into memory at open. Rows can be walked
-// both ways, bookmarked, changed, added and deleted; changes wait in the
-// change set until UpdateBatch sends them. Deleted rows leave the rows shown at
-// once (RecordCount counts only the rows shown) but stay pending until sent.
+// The client cursor: every row of one snapshot of the query held in memory.
+// Open counts the rows and reads the first block of them; the rest arrive
+// from a reader in the background, and a row not yet arrived is waited for
+// when its values are needed (moving and bookmarks need none). Rows can be
+// walked both ways, bookmarked, changed, added and deleted; changes wait in
+// the change set until UpdateBatch sends them, which first waits for every
+// row. Deleted rows leave the rows shown at once (RecordCount counts only the
+// rows shown) but stay pending until sent.
 class ClientCursor final : public Cursor {
  public:
-  // Reads every row; fails as a whole, never handing over part of the rows.
-  ClientCursor(PreparedQuery query, bool writable);
+  // Counts the rows and reads the first of them; fails as a whole.
+  ClientCursor(PreparedQuery query, bool writable, Connection& connection);
 
   bool Bof() const override;
   bool Eof() const override;
@@ -27,7 +34,7 @@ class ClientCursor final : public Cursor {
   void MoveLast() override;
   void Move(long numRecords, BookmarkEnum start) override;
   long AbsolutePosition() const override;
-  long RecordCount() const override { return static_cast<long>(order_.size()); }
+  long RecordCount() const override { return static_cast<long>(order_.Size()); }
 
   Value GetValue(int column) const override;
   void SetValue(int column, const Value& value) override;
@@ -42,21 +49,28 @@ class ClientCursor final : public Cursor {
   long Status() const override;
   std::uint64_t Version() const noexcept override { return version_; }
   bool IsStreaming() const noexcept override { return false; }
+  void HoldAllRows() override;
   bool EditInProgress() const noexcept override { return editing_; }
 
  private:
   enum class Where { Bof, OnRow, Deleted, Eof };
 
-  // The change set's view of the rows as read.
+  // The change set's view of the rows as read, for a send: each row it reads
+  // is made into values, kept in blocks of rows until the send is taken in.
+  // Every row must be held; a new row reads as Empty values.
   class RowsRead final : public ChangeSet::ReadRows {
    public:
-    explicit RowsRead(CellStore& cells) : cells_(cells) {}
-    RowValues Read(std::int64_t row) const override { return RowValues(cells_.Row(row)); }
+    RowsRead(RowStore& rows, std::int64_t rowsRead) : rows_(rows), rowsRead_(rowsRead) {}
+    RowValues Read(std::int64_t row) const override;
     void Replace(std::int64_t row, std::vector<Value>&& values) override;
-    void Forget(std::int64_t row) override;
+    void Forget(std::int64_t) override {}  // its bytes stay in its block, unused
 
    private:
-    CellStore& cells_;
+    static constexpr std::size_t kRowsPerBlock = 1024;
+    RowStore& rows_;
+    std::int64_t rowsRead_;
+    mutable std::vector<std::unique_ptr<Value[]>> made_;
+    mutable std::size_t madeInLastBlock_ = kRowsPerBlock;
   };
 
   struct Place {
@@ -64,23 +78,28 @@ class ClientCursor final : public Cursor {
     std::int64_t row = -1;
   };
 
-  void ReadAll(Statement& statement);
+  void Receive(bool wait) const;
+  void HoldRow(std::int64_t row) const;  // waits for a row read but not yet arrived
   std::int64_t CurrentRow() const;  // 3021 without one
-  const Value* ValuesNow(std::int64_t row) const;
+  Value ValueNow(std::int64_t row, int column) const;
+  std::vector<Value> ValuesRead(std::int64_t row) const;
   void GoTo(long position);
   void RequireChangeable() const;
   void RemoveFromOrder(long position);
   void Changed() noexcept { version_ = NextSequenceNumber(); }
-  std::vector<PendingChange> PendingChanges(AffectEnum affect) const;
+  std::vector<PendingChange> PendingChanges(AffectEnum affect, const RowsRead& read) const;
   [[noreturn]] void NoCurrentRow() const;
 
   std::shared_ptr<const QueryShape> shape_;
   bool writable_;
-  CellStore cells_;                       // values as read
-  RowsRead rowsRead_{cells_};
+  // The rows arrive while the cursor is used, without changing what it shows.
+  mutable RowStore rows_;                           // values as read, or as last sent
+  mutable std::unique_ptr<SnapshotReader> reader_;  // while rows are still to arrive
+  mutable std::string readFailure_;                 // why rows never arrived, when they did not
+  std::int64_t rowsRead_ = 0;                       // rows of the snapshot: numbered 0 .. rowsRead_ - 1
+  std::int64_t rowsNumbered_ = 0;                   // and new rows after them
   ChangeSet changes_;
-  std::vector<std::int64_t> order_;       // the rows shown, in order
-  std::vector<std::int64_t> positionOf_;  // per row: its index in order_, or -1
+  RowOrder order_;                                  // the rows shown, in order
   Where where_ = Where::Bof;
   long position_ = -1;        // OnRow: the row's index; Deleted: the index of the row after it
   std::int64_t deleted_ = -1; // Deleted: the row deleted while current

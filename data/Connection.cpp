@@ -45,6 +45,8 @@ Connection::~Connection() {
 
 void Connection::SetBusyTimeout(int milliseconds) noexcept { impl_->busyTimeoutMs = std::max(0, milliseconds); }
 
+int Connection::BusyTimeout() const noexcept { return impl_->busyTimeoutMs; }
+
 void Connection::Open(const std::string& connectionString, const std::string& user, const std::string& password,
                       long options) {
   (void)user;  // a database file has no users of its own; the program always passes empty ones

@@ -45,6 +45,7 @@ class Connection {
   // How long a statement waits for a file that another program is writing
   // before it fails; bounded so that nothing hangs. Takes effect at Open.
   void SetBusyTimeout(int milliseconds) noexcept;
+  int BusyTimeout() const noexcept;
 
   // For the data layer's own use: the open database (error 3704 when
   // closed), the file opened, and the users that must be told when it closes.

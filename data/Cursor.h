@@ -48,6 +48,9 @@ class Cursor {
   // neither be detached nor outlive the connection.
   virtual bool IsStreaming() const noexcept = 0;
 
+  // Waits until every row is held in memory, so that the rows no longer need
+  // the file; fails when they could not all be read.
+  virtual void HoldAllRows() {}
   // True from AddNew, or from a value given to the current row, until a
   // move, a send or CancelUpdate takes the row's change in or drops it.
   virtual bool EditInProgress() const noexcept { return false; }

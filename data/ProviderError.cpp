@@ -86,10 +86,17 @@ void ThrowProviderFailure(Connection& connection, Error entry) {
   throw error;
 }
 
+std::string EngineFailureText(const engine::Failure& failure, const std::string& what, const std::string& dataSource) {
+  return what + " in \"" + dataSource + "\" failed: " + PlainWords(failure) + ".";
+}
+
+std::int32_t EngineFailureNumber(const engine::Failure& failure) noexcept {
+  return failure.kind == engine::ErrorKind::MissingTable ? ErrorNumber::TableNotFound : ErrorNumber::ProviderFailure;
+}
+
 void ThrowEngineFailure(Connection& connection, const engine::Failure& failure, const std::string& what) {
-  const bool noTable = failure.kind == engine::ErrorKind::MissingTable;
-  ThrowProviderFailure(connection, failure, noTable ? ErrorNumber::TableNotFound : ErrorNumber::ProviderFailure,
-                       what + " in \"" + connection.DataSource() + "\" failed: " + PlainWords(failure) + ".");
+  ThrowProviderFailure(connection, failure, EngineFailureNumber(failure),
+                       EngineFailureText(failure, what, connection.DataSource()));
 }
 
 }  // namespace data

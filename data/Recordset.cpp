@@ -49,7 +49,7 @@ Recordset::Impl::Opening Recordset::Impl::OpenCursor(Connection& conn, const std
       location != adUseClient && (cursorType == adOpenUnspecified || cursorType == adOpenForwardOnly);
   if (streaming) return Opening{std::make_unique<StreamCursor>(std::move(prepared)), shapeRead};
   const bool writable = lockType != adLockUnspecified && lockType != adLockReadOnly;
-  return Opening{std::make_unique<ClientCursor>(std::move(prepared), writable), shapeRead};
+  return Opening{std::make_unique<ClientCursor>(std::move(prepared), writable, conn), shapeRead};
 }
 
 void Recordset::Impl::Attach(std::shared_ptr<Connection> newConnection) {
@@ -141,7 +141,7 @@ void Recordset::Requery(long options) {
                        "change with UpdateBatch or drop it with CancelUpdate first. Nothing was changed.");
   Connection& connection = impl_->UsableConnection("read its rows again");
   cursor.StopReading();
-  // The rows are replaced only once they have all been read again; pending changes go with the old rows.
+  // The rows are replaced only once the new ones are open; pending changes go with the old rows.
   Impl::Opening opened = impl_->OpenCursor(connection, impl_->source);
   impl_->shape = std::move(opened.shape);
   impl_->cursor = std::move(opened.cursor);
@@ -158,6 +158,8 @@ void Recordset::SetActiveConnection(std::shared_ptr<Connection> connection) {
   if (connection && connection->State() != adStateOpen)
     throw RuntimeError(ErrorNumber::ConnectionNotUsable,
                        "The connection is not open, so the recordset cannot be attached to it.");
+  // A detached recordset must hold every row before it lets go of the file.
+  if (impl_->cursor) impl_->cursor->HoldAllRows();
   impl_->Attach(std::move(connection));
 }
 

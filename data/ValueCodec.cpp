@@ -17,8 +17,10 @@ bool TwoDigitsAt(std::string_view s, std::size_t at, int& out) {
   return true;
 }
 
+}  // namespace
+
 // Reads exactly the canonical form; anything else is left as text.
-bool ParseCanonicalDate(std::string_view s, bool withTime, DateTime& d) {
+bool ReadCanonicalDate(std::string_view s, bool withTime, DateTime& d) {
   if (s.size() != 10 && s.size() != 19) return false;
   int y1 = 0, y2 = 0;
   if (!TwoDigitsAt(s, 0, y1) || !TwoDigitsAt(s, 2, y2) || s[4] != '-' || s[7] != '-') return false;
@@ -34,8 +36,6 @@ bool ParseCanonicalDate(std::string_view s, bool withTime, DateTime& d) {
   // Only one text maps to each DateTime in a column, so writing it back stores the same text.
   return s.size() == ((withTime || !midnight) ? 19u : 10u);
 }
-
-}  // namespace
 
 std::string CanonicalDateText(const DateTime& d, bool withTime) {
   char buf[32];
@@ -59,7 +59,7 @@ Value ReadColumnValue(const engine::Statement& statement, int index, const Colum
     case engine::Cell::Type::Text:
       if (column.kind == ColumnKind::Date) {
         DateTime d;
-        if (ParseCanonicalDate(cell.Bytes(), column.dateWithTime, d)) return Value::Date(d);
+        if (ReadCanonicalDate(cell.Bytes(), column.dateWithTime, d)) return Value::Date(d);
       }
       return Value::Text(cell.data, cell.size);
     case engine::Cell::Type::Blob: break;
@@ -73,7 +73,7 @@ void AppendColumnText(const engine::Statement& statement, int index, const Colum
     case engine::Cell::Type::Null: return;
     case engine::Cell::Type::Text: {
       DateTime d;
-      if (column.kind == ColumnKind::Date && ParseCanonicalDate(cell.Bytes(), column.dateWithTime, d)) AppendDateText(d, out);
+      if (column.kind == ColumnKind::Date && ReadCanonicalDate(cell.Bytes(), column.dateWithTime, d)) AppendDateText(d, out);
       else out += cell.Bytes();
       return;
     }

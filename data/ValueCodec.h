@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "data/ColumnInfo.h"
 #include "data/Value.h"
@@ -23,6 +24,10 @@ void AppendColumnText(const engine::Statement& statement, int index, const Colum
 // unchanged until the statement is reset or finalized.
 void BindColumnValue(engine::Statement& statement, int index, const Value& value, const ColumnInfo* column,
                      bool valueOutlivesBinding = false);
+
+// True when `text` is the canonical form of a date of a column with or
+// without times (see CanonicalDateText); `d` then holds it.
+bool ReadCanonicalDate(std::string_view text, bool withTime, DateTime& d);
 
 // "YYYY-MM-DD", or "YYYY-MM-DD HH:MM:SS" for a column with times or a time
 // other than midnight.

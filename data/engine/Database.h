@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -28,6 +29,9 @@ struct ColumnFacts {
 struct TablesRead {
   std::set<std::string> tables;
   std::set<std::string> views;
+  // It calls a function whose result may change from one call to the next
+  // (random numbers, the time now), so two readings may give other rows.
+  bool mayChangeBetweenReadings = false;
 };
 
 // One open database of one engine: the only way the data layer reaches a
@@ -57,6 +61,17 @@ class Database {
   virtual void RollbackToSavepoint() = 0;
   // False also when the engine itself ended a transaction that was begun.
   virtual bool InTransaction() const noexcept = 0;
+
+  // A read transaction: every statement until EndRead sees the database as
+  // it was at the first read, whatever other programs write meanwhile.
+  virtual void BeginRead() = 0;
+  virtual void EndRead() noexcept = 0;
+  // The number of rows `query` gives, counted the quickest way the engine
+  // knows; nothing when the query cannot be counted so (it is no SELECT).
+  virtual std::optional<std::int64_t> CountRows(std::string_view query) = 0;
+  // A statement that runs while `*stop` is true gives up with a Failure;
+  // null for never. For a reader on a thread of its own, stopped from another.
+  virtual void StopWhen(const std::atomic<bool>* stop) noexcept = 0;
 
   // Rows changed by the last INSERT, UPDATE or DELETE that ran.
   virtual std::int64_t RowsChanged() const noexcept = 0;

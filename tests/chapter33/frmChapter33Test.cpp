@@ -12,6 +12,7 @@
 
 #include "chapters/frmChapter33.h"
 #include "common/DataSource.h"
+#include "tests/support/ReadingHeld.h"
 #include "tests/support/OpenHandles.h"
 #include "tests/support/Recorder.h"
 #include "tests/support/TempFolder.h"
@@ -277,6 +278,54 @@ TEST(DataGrid, RefusesAClosedRecordsetOrAForwardOnlyStreamAndKeepsWhatItShows) {
   grid.SetDataSource(nullptr);
   EXPECT_EQ(shown.use_count(), 1);  // the grid let go of it
   EXPECT_EQ(grid.model()->rowCount(), 0);
+}
+
+// The grid asks only for the cells in view: it paints the first screen of a
+// large table while the rows further down are still being read, takes in
+// the number of rows after that paint, and a jump to the last row shows that
+// row once it has arrived.
+TEST_F(Chapter33, TheFirstScreenIsPaintedBeforeTheRestOfTheRowsIsRead) {
+  testsupport::MakeDatabase(
+      db_,
+      std::string(kFixture) +
+          "WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)"
+          " INSERT INTO tbl_Korisnici (Username, Ime) SELECT 'user' || i, 'Ime' || i FROM n;");
+  testsupport::ReadingHeld held;
+  Open();
+  Display();
+  held.WaitUntilHeld();
+  // One turn of the event loop paints the first screen; a later one makes the rest of the rows known.
+  for (int turn = 0; turn < 5 && grid().model()->rowCount() < 20000; ++turn) QApplication::processEvents();
+  EXPECT_EQ(grid().model()->rowCount(), 20000);
+  EXPECT_EQ(grid().CellText(0, 1), "mmarkovic");
+  EXPECT_TRUE(held.StillHeld()) << "the grid asked for rows out of view";
+
+  held.Release();
+  grid().setFocus();
+  QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+  QApplication::sendEvent(&grid(), &end);
+  form().Window()->repaint();
+  EXPECT_EQ(grid().currentIndex().row(), 19999);
+  EXPECT_EQ(grid().CellText(19999, 1), "user20000");
+  EXPECT_TRUE(CurrentRecorder().TakeBoxes().empty());
+}
+
+// Ctrl+End right after the press, before the grid has painted: the jump
+// goes to the last row of the recordset, not of the rows laid out first.
+TEST_F(Chapter33, TheLastRowIsReachedEvenBeforeTheFirstPaint) {
+  testsupport::MakeDatabase(
+      db_,
+      std::string(kFixture) +
+          "WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 5000)"
+          " INSERT INTO tbl_Korisnici (Username, Ime) SELECT 'user' || i, 'Ime' || i FROM n;");
+  Open();
+  Display();
+  grid().setFocus();
+  QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+  QApplication::sendEvent(&grid(), &end);
+  EXPECT_EQ(grid().currentIndex().row(), 4999);
+  EXPECT_EQ(grid().model()->rowCount(), 5000);
+  EXPECT_EQ(grid().CellText(4999, 1), "user5000");
 }
 
 // The window with the sample data, as the README shows it; every heading

@@ -139,5 +139,29 @@ TEST_F(Chapter36Disconnected, AnEmptyDateBoxIsRefusedAndTheLearnerStaysOnTheRow)
   CloseWindow();
 }
 
+// A table of many blocks of rows: the window has every row before it lets
+// go of the file, so the last row shows and is sent with no file open.
+TEST_F(Chapter36Disconnected, EveryRowOfALargeTableIsHeldOnceTheWindowHasLoaded) {
+  constexpr int kUsers = 5000;
+  std::vector<User> users;
+  for (int i = 1; i <= kUsers; ++i)
+    users.push_back({"user" + std::to_string(i), "pw", "Ime" + std::to_string(i), "Prezime", "1990-05-17", "011"});
+  CreateUsersFile(file, users);
+  OpenWindow();
+  EXPECT_EQ(OpenHandlesTo(file), 0);
+  RawConnection other(file);
+  ASSERT_EQ(other.Exec("BEGIN EXCLUSIVE; DELETE FROM tbl_Korisnici WHERE UserID > 10; COMMIT"), 0)
+      << other.LastMessage();
+
+  Press(Last);
+  EXPECT_EQ(Status(), "Record: 5000/5000");
+  EXPECT_EQ(Shown(), BoxTexts(users.back(), kUsers, "1990-05-17"));
+  Press(First);
+  Type(3, "Prva");
+  Press(Next);
+  EXPECT_FALSE(recorder().HasUntakenBoxes());
+  CloseWindow();
+}
+
 }  // namespace
 }  // namespace chapter36test

@@ -12,6 +12,7 @@ namespace {
 
 using data::Recordset;
 using data::Value;
+using datatest::HandlesOn;
 using datatest::TestDatabase;
 
 TEST(Detached, HoldsNoFileHandleOrLockAndStaysReadableAndEditable) {

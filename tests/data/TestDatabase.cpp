@@ -48,6 +48,17 @@ std::string ConnectionStringFor(const std::filesystem::path& file) {
   return std::string("Provider=") + data::kProvider + ";Data Source=" + file.string() + ";Persist Security Info=False";
 }
 
+int HandlesOn(const std::filesystem::path& file) {
+  int count = 0;
+  std::error_code ec;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    std::error_code readError;
+    const auto target = std::filesystem::read_symlink(fd.path(), readError);
+    if (!readError && target == std::filesystem::canonical(file)) ++count;
+  }
+  return count;
+}
+
 std::string TestDatabase::ConnectionString() const { return ConnectionStringFor(path_); }
 
 std::shared_ptr<data::Connection> TestDatabase::Connect() const {

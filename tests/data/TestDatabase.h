@@ -41,6 +41,9 @@ class TestDatabase {
 
 std::string ConnectionStringFor(const std::filesystem::path& file);
 
+// How many of this process's open files are `file`.
+int HandlesOn(const std::filesystem::path& file);
+
 // The user name on the current row: which row a recordset stands on.
 inline std::string UserAt(const data::Recordset& rs) { return rs.Fields("Username").GetValue().AsText(); }
 

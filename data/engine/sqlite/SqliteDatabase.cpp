@@ -1,5 +1,6 @@
 #include "data/engine/sqlite/SqliteDatabase.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <system_error>
@@ -84,15 +85,38 @@ void Probe(sqlite3* db, const std::string& path) {
   Refuse(code, "The file " + Quoted(path) + why + " (" + MessageOf(db) + ").");
 }
 
+// SQLite's built-in functions whose result may change from one call to the
+// next; the date functions ask for the time when given 'now'.
+bool GivesChangingResults(std::string_view name) {
+  static constexpr std::string_view kNames[] = {
+      "random", "randomblob", "changes",  "total_changes", "last_insert_rowid", "date",         "time",
+      "datetime", "julianday", "unixepoch", "strftime",     "timediff",          "current_date", "current_time",
+      "current_timestamp"};
+  return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+}
+
 // SQLite's reads, noted while a statement is prepared.
-int NoteReads(void* context, int action, const char* table, const char*, const char*, const char* viewOrTrigger) {
+int NoteReads(void* context, int action, const char* table, const char* function, const char*,
+              const char* viewOrTrigger) {
   auto* reads = static_cast<TablesRead*>(context);
   if (action == SQLITE_READ && table) {
     if (viewOrTrigger) reads->views.insert(viewOrTrigger);
     else reads->tables.insert(table);
   }
+  if (action == SQLITE_FUNCTION && function && GivesChangingResults(function)) reads->mayChangeBetweenReadings = true;
   return SQLITE_OK;
 }
+
+int StopRequested(void* stop) noexcept {
+  return static_cast<const std::atomic<bool>*>(stop)->load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+// While counting, the file is mapped rather than read page by page, which
+// counts a large table in a fraction of the time; the mapping is let go of
+// before anything else is read, so it never adds to the memory a reader takes.
+constexpr const char* kMapForCounting = "PRAGMA mmap_size = 2147418112";
+constexpr const char* kStopMapping = "PRAGMA mmap_size = 0";
+constexpr int kStepsBetweenStopChecks = 4096;
 
 }  // namespace
 
@@ -147,6 +171,38 @@ std::unique_ptr<Statement> SqliteDatabase::Prepare(std::string_view sql, std::st
 void SqliteDatabase::Begin() { Check(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db_); }
 
 void SqliteDatabase::Commit() { Check(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), db_); }
+
+void SqliteDatabase::BeginRead() { Check(sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr), db_); }
+
+void SqliteDatabase::EndRead() noexcept {
+  if (InTransaction()) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+std::optional<std::int64_t> SqliteDatabase::CountRows(std::string_view query) {
+  while (!query.empty() && std::string_view(" \t\r\n;").find(query.back()) != std::string_view::npos)
+    query.remove_suffix(1);
+  // On lines of their own, so that a comment at the query's end ends there.
+  const std::string sql = "SELECT count(*) FROM (\n" + std::string(query) + "\n)";
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(raw);
+    return std::nullopt;
+  }
+  sqlite3_exec(db_, kMapForCounting, nullptr, nullptr, nullptr);
+  const int rc = sqlite3_step(raw);
+  const std::int64_t rows = rc == SQLITE_ROW ? sqlite3_column_int64(raw, 0) : 0;
+  const int code = rc == SQLITE_ROW ? SQLITE_OK : sqlite3_extended_errcode(db_);
+  const std::string message = MessageOf(db_);
+  sqlite3_finalize(raw);
+  sqlite3_exec(db_, kStopMapping, nullptr, nullptr, nullptr);
+  if (code != SQLITE_OK) Refuse(code, message);
+  return rows;
+}
+
+void SqliteDatabase::StopWhen(const std::atomic<bool>* stop) noexcept {
+  sqlite3_progress_handler(db_, stop ? kStepsBetweenStopChecks : 0, stop ? StopRequested : nullptr,
+                           const_cast<std::atomic<bool>*>(stop));
+}
 
 void SqliteDatabase::Rollback() noexcept {
   if (InTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

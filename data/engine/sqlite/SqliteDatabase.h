@@ -41,6 +41,10 @@ class SqliteDatabase final : public Database {
   void ReleaseSavepoint() override;
   void RollbackToSavepoint() override;
   bool InTransaction() const noexcept override { return sqlite3_get_autocommit(db_) == 0; }
+  void BeginRead() override;
+  void EndRead() noexcept override;
+  std::optional<std::int64_t> CountRows(std::string_view query) override;
+  void StopWhen(const std::atomic<bool>* stop) noexcept override;
 
   std::int64_t RowsChanged() const noexcept override { return sqlite3_changes(db_); }
   std::int64_t LastInsertedRowId() const noexcept override { return sqlite3_last_insert_rowid(db_); }

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace data {
+
+// The rows a client recordset shows, by number, in the order shown. Until a
+// row leaves, the order is the rows' own numbering and nothing is held per
+// row; the first row to leave spells the order out.
+class RowOrder {
+ public:
+  explicit RowOrder(std::int64_t rows = 0) : size_(rows) {}
+
+  std::int64_t Size() const noexcept { return size_; }
+  std::int64_t RowAt(std::int64_t position) const noexcept {
+    return spelled_ ? rows_[static_cast<std::size_t>(position)] : position;
+  }
+  // -1 for a row not shown.
+  std::int64_t PositionOf(std::int64_t row) const noexcept {
+    if (!spelled_) return row >= 0 && row < size_ ? row : -1;
+    return row >= 0 && static_cast<std::size_t>(row) < positions_.size() ? positions_[static_cast<std::size_t>(row)] : -1;
+  }
+
+  // Shows `row`, numbered after every row before it, at the end.
+  void Append(std::int64_t row) {
+    if (!spelled_ && row == size_) {
+      ++size_;
+      return;
+    }
+    SpellOut();
+    if (positions_.size() <= static_cast<std::size_t>(row)) positions_.resize(static_cast<std::size_t>(row) + 1, -1);
+    positions_[static_cast<std::size_t>(row)] = size_++;
+    rows_.push_back(row);
+  }
+
+  void Remove(std::int64_t position) {
+    SpellOut();
+    const std::int64_t row = rows_[static_cast<std::size_t>(position)];
+    rows_.erase(rows_.begin() + position);
+    for (std::size_t i = static_cast<std::size_t>(position); i < rows_.size(); ++i)
+      positions_[static_cast<std::size_t>(rows_[i])] = static_cast<std::int64_t>(i);
+    positions_[static_cast<std::size_t>(row)] = -1;
+    --size_;
+  }
+
+ private:
+  void SpellOut() {
+    if (spelled_) return;
+    rows_.resize(static_cast<std::size_t>(size_));
+    positions_.resize(static_cast<std::size_t>(size_));
+    for (std::int64_t i = 0; i < size_; ++i) rows_[static_cast<std::size_t>(i)] = positions_[static_cast<std::size_t>(i)] = i;
+    spelled_ = true;
+  }
+
+  std::int64_t size_;
+  bool spelled_ = false;
+  std::vector<std::int64_t> rows_;       // spelled out: the row at each position
+  std::vector<std::int64_t> positions_;  // spelled out: each row's position, or -1
+};
+
+}  // namespace data

@@ -1,0 +1,132 @@
+// The packed row store: every kind of value comes back as it went in,
+// whatever the width its row's offsets need, and a row put back after a
+// send replaces only that row.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "data/RowStore.h"
+
+namespace {
+
+using data::DateTime;
+using data::RowBlock;
+using data::RowStore;
+using data::Value;
+
+std::string Described(const Value& v) {
+  switch (v.kind()) {
+    case Value::Kind::Empty: return "Empty";
+    case Value::Kind::Null: return "Null";
+    case Value::Kind::Integer: return "Integer " + std::to_string(v.AsInteger());
+    case Value::Kind::Double: return "Double " + std::to_string(v.AsDouble());
+    case Value::Kind::Boolean: return v.AsBoolean() ? "True" : "False";
+    case Value::Kind::Text: return "Text of " + std::to_string(v.AsText().size()) + " bytes";
+    case Value::Kind::DateTime: return "Date";
+  }
+  return "?";
+}
+
+// The rows in blocks, placed last block first as a reader from the end places them.
+RowStore StoreOf(const std::vector<std::vector<Value>>& rows) {
+  std::vector<RowBlock> blocks;
+  for (const auto& row : rows) {
+    if (blocks.empty() || blocks.back().Full()) blocks.emplace_back(rows.front().size());
+    for (const Value& v : row) blocks.back().PutValue(v);
+    blocks.back().EndRow();
+  }
+  RowStore store(rows.front().size());
+  for (std::size_t b = blocks.size(); b-- > 0;) store.Place(b, std::move(blocks[b]));
+  return store;
+}
+
+void ExpectRowsHeld(const RowStore& store, const std::vector<std::vector<Value>>& rows) {
+  EXPECT_FALSE(store.Holds(static_cast<std::int64_t>(rows.size())));
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    ASSERT_TRUE(store.Holds(static_cast<std::int64_t>(r))) << r;
+    for (std::size_t c = 0; c < rows[r].size(); ++c) {
+      SCOPED_TRACE("row " + std::to_string(r) + ", column " + std::to_string(c) + ": " + Described(rows[r][c]));
+      ASSERT_EQ(store.ValueAt(static_cast<std::int64_t>(r), c), rows[r][c]);
+    }
+  }
+}
+
+TEST(RowStore, EveryKindOfValueComesBackAsItWentIn) {
+  const std::vector<Value> values = {
+      Value(),
+      Value::Null(),
+      Value::Boolean(false),
+      Value::Boolean(true),
+      Value::Integer(0),
+      Value::Integer(-128),
+      Value::Integer(127),
+      Value::Integer(128),
+      Value::Integer(-32769),
+      Value::Integer(65535),
+      Value::Integer(std::numeric_limits<std::int32_t>::min()),
+      Value::Integer(std::int64_t{1} << 40),
+      Value::Integer(std::numeric_limits<std::int64_t>::min()),
+      Value::Integer(std::numeric_limits<std::int64_t>::max()),
+      Value::Double(-0.5),
+      Value::Double(1e300),
+      Value::Text(""),
+      Value::Text("Đorđe Čolić šž"),
+      Value::Text(std::string("a\0b", 3)),
+      Value::Date(DateTime{1990, 5, 17, 0, 0, 0}),
+      Value::Date(DateTime{2024, 2, 29, 23, 59, 58}),
+      Value::Date(DateTime{100, 1, 1, 0, 0, 1}),
+  };
+  // One value per row, and all of them in one row.
+  std::vector<std::vector<Value>> single;
+  for (const Value& v : values) single.push_back({v});
+  ExpectRowsHeld(StoreOf(single), single);
+  ExpectRowsHeld(StoreOf({values}), {values});
+}
+
+// A row's offsets are one, two or four bytes wide, as its bytes need; the
+// cells after a long text are found all the same.
+TEST(RowStore, RowsOfEveryWidthKeepEachCellInPlace) {
+  const std::size_t lengths[] = {0, 250, 255, 256, 65000, 65535, 65536, 200000};
+  std::vector<std::vector<Value>> rows;
+  for (std::size_t n : lengths)
+    rows.push_back({Value::Integer(static_cast<std::int64_t>(n)), Value::Text(std::string(n, 'x')), Value::Text("posle"),
+                    Value::Null()});
+  ExpectRowsHeld(StoreOf(rows), rows);
+}
+
+TEST(RowStore, RowsAddedLastFirstAndTurnedRoundKeepTheirOrder) {
+  RowBlock block(1);
+  for (int i = 9; i >= 0; --i) {
+    block.PutInteger(i);
+    block.EndRow();
+  }
+  block.ReverseRows();
+  RowStore store(1);
+  store.Place(3, std::move(block));
+  EXPECT_FALSE(store.Holds(0)) << "blocks not yet placed hold no rows";
+  EXPECT_FALSE(store.Holds(3 * RowBlock::kRows + 10));
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(store.ValueAt(3 * RowBlock::kRows + i, 0), Value::Integer(i));
+}
+
+TEST(RowStore, ManyBlocksAndRowsPutBackAfterASend) {
+  std::vector<std::vector<Value>> rows;
+  for (int i = 0; i < 3000; ++i) rows.push_back({Value::Integer(i), Value::Text("user" + std::to_string(i))});
+  RowStore store = StoreOf(rows);
+  ExpectRowsHeld(store, rows);
+
+  // A changed row saved, another one longer than before, and a new row past a cancelled one.
+  rows[1500] = {Value::Integer(1500), Value::Text("promenjen")};
+  rows[2999] = {Value::Integer(2999), Value::Text(std::string(300, 'd'))};
+  store.Put(1500, rows[1500].data());
+  store.Put(2999, rows[2999].data());
+  const std::vector<Value> added = {Value::Integer(3001), Value::Text("novi")};
+  store.Put(3001, added.data());
+  rows.push_back({Value(), Value()});
+  rows.push_back(added);
+  ExpectRowsHeld(store, rows);
+}
+
+}  // namespace
