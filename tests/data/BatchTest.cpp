@@ -14,18 +14,8 @@ using data::RuntimeError;
 using data::Value;
 namespace EN = data::ErrorNumber;
 using datatest::ErrorOf;
+using datatest::SendError;
 using datatest::TestDatabase;
-
-// The error that UpdateBatch raises; fails the test when it raises none.
-RuntimeError SendError(Recordset& rs) {
-  try {
-    rs.UpdateBatch(data::adAffectAll);
-  } catch (const RuntimeError& e) {
-    return e;
-  }
-  ADD_FAILURE() << "UpdateBatch succeeded";
-  return RuntimeError(0, "");
-}
 
 class Batch : public ::testing::Test {
  protected:
