@@ -74,13 +74,20 @@ void BatchSender::BindKey(Statement& s, int& index, const RowValues& values) {
   for (int k : shape_.keyColumns) Bind(s, index, values[static_cast<std::size_t>(k)], static_cast<std::size_t>(k));
 }
 
+// Rows of one kind mostly share one shape, so the statement the last row of
+// that kind ran is tried first. Every parameter is bound again for each row,
+// so the bindings are left to be overwritten rather than cleared.
 template <class BuildSql>
 Statement& BatchSender::Cached(StatementKind kind, const ColumnMask& columns, BuildSql&& buildSql) {
-  StatementKey key{kind, columns};
-  auto it = statements_.find(key);
-  if (it == statements_.end()) it = statements_.emplace(std::move(key), Statement(connection_, buildSql(), sending_)).first;
-  it->second.Reset();
-  return it->second;
+  LastUsed& last = lastUsed_[static_cast<std::size_t>(kind)];
+  if (!last.statement || !(last.columns == columns)) {
+    StatementKey key{kind, columns};
+    auto it = statements_.find(key);
+    if (it == statements_.end()) it = statements_.emplace(std::move(key), Statement(connection_, buildSql(), sending_)).first;
+    last = LastUsed{columns, &it->second};
+  }
+  last.statement->Rewind();
+  return *last.statement;
 }
 
 // A failed step is left for SendOne to judge: one row's refusal, or the whole send's failure.
@@ -110,19 +117,24 @@ std::string BatchSender::RowName(const PendingChange& change) const {
   return "the row " + key;
 }
 
-RowOutcome BatchSender::RunUpdate(const PendingChange& change) {
+ColumnMask BatchSender::ChangedColumns(const PendingChange& change) const {
   const std::size_t n = shape_.columns.size();
   ColumnMask changed(n);
   for (std::size_t c = 0; c < n; ++c)
     if (!(change.now[c] == change.read[c])) changed.Set(c);
+  return changed;
+}
+
+RowOutcome BatchSender::RunUpdate(const PendingChange& change) {
+  ColumnMask compared;
+  if (!change.changed) compared = ChangedColumns(change);
+  const ColumnMask& changed = change.changed ? *change.changed : compared;
   if (!changed.Any()) return RowOutcome::Saved;
   Statement& s = Cached(StatementKind::Update, changed, [&] { return UpdateSql(shape_, changed); });
   int index = 1;
-  for (std::size_t c = 0; c < n; ++c)
-    if (changed.Has(c)) Bind(s, index, change.now[c], c);
+  changed.ForEach([&](std::size_t c) { Bind(s, index, change.now[c], c); });
   BindKey(s, index, change.read);
-  for (std::size_t c = 0; c < n; ++c)
-    if (changed.Has(c)) Bind(s, index, change.read[c], c);
+  changed.ForEach([&](std::size_t c) { Bind(s, index, change.read[c], c); });
   StepRow(s);
   return OneRowChanged();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -60,6 +61,7 @@ class BatchSender {
   RowOutcome RunDelete(const PendingChange& change);
   RowOutcome RunInsert(const PendingChange& change, SendReport& report);
   RowOutcome OneRowChanged() const;
+  ColumnMask ChangedColumns(const PendingChange& change) const;
   std::vector<Value> ReadBackInserted(const PendingChange& change);
   bool RowStillExists(const PendingChange& change);
   template <class BuildSql>
@@ -77,6 +79,11 @@ class BatchSender {
   const std::string sending_;
   const ColumnMask noColumns_;
   std::unordered_map<StatementKey, Statement, StatementKeyHash> statements_;
+  struct LastUsed {
+    ColumnMask columns;
+    Statement* statement = nullptr;
+  };
+  std::array<LastUsed, static_cast<std::size_t>(StatementKind::RowExists) + 1> lastUsed_;  // by kind
 };
 
 }  // namespace data

@@ -45,7 +45,9 @@ bool ChangeSet::SetValue(std::int64_t row, int column, Value value, RowValues re
     for (std::size_t i = 0; i < columns_; ++i) asRead[i] = read[i];
     std::vector<Value> now = asRead;
     now[c] = std::move(value);
-    entries_.emplace(row, Entry{State::Modified, Mark::None, std::move(now), std::move(asRead)});
+    ColumnMask changed(columns_);
+    changed.Set(c);
+    entries_.emplace(row, Entry{State::Modified, Mark::None, std::move(now), std::move(asRead), std::move(changed)});
     return true;
   }
   Entry& entry = it->second;
@@ -53,9 +55,10 @@ bool ChangeSet::SetValue(std::int64_t row, int column, Value value, RowValues re
   entry.now[c] = std::move(value);
   entry.mark = Mark::None;
   if (entry.state == State::Modified) {
-    bool asRead = true;
-    for (std::size_t i = 0; i < columns_ && asRead; ++i) asRead = entry.now[i] == read[i];
-    if (asRead) entries_.erase(it);
+    // Kept column by column, so that a send need not compare the whole row again.
+    if (entry.now[c] == read[c]) entry.changed.Clear(c);
+    else entry.changed.Set(c);
+    if (!entry.changed.Any()) entries_.erase(it);
   }
   return true;
 }
@@ -85,19 +88,21 @@ void ChangeSet::Take(std::int64_t row, const Entry& entry, const ReadRows& rows,
   switch (entry.state) {
     case State::Deleted: deletes.push_back({row, PendingChange::Kind::Delete, rows.Read(row), rows.Read(row)}); break;
     case State::Modified:
-      updates.push_back({row, PendingChange::Kind::Update, RowValues(entry.read.data()), now});
+      updates.push_back({row, PendingChange::Kind::Update, RowValues(entry.read.data()), now, &entry.changed});
       break;
     case State::New: inserts.push_back({row, PendingChange::Kind::Insert, rows.Read(row), now}); break;
     default: break;
   }
 }
 
+// Changed rows are most of a batch: they are gathered where they are sent from.
 std::vector<PendingChange> ChangeSet::Pending(const ReadRows& rows) const {
   std::vector<PendingChange> deletes, updates, inserts;
+  updates.reserve(entries_.size());
   for (const auto& [row, entry] : entries_) Take(row, entry, rows, deletes, updates, inserts);
-  deletes.insert(deletes.end(), updates.begin(), updates.end());
-  deletes.insert(deletes.end(), inserts.begin(), inserts.end());
-  return deletes;
+  if (!deletes.empty()) updates.insert(updates.begin(), deletes.begin(), deletes.end());
+  updates.insert(updates.end(), inserts.begin(), inserts.end());
+  return updates;
 }
 
 std::vector<PendingChange> ChangeSet::PendingOf(std::int64_t row, const ReadRows& rows) const {
@@ -107,11 +112,15 @@ std::vector<PendingChange> ChangeSet::PendingOf(std::int64_t row, const ReadRows
   return change;
 }
 
+// The rows sent are in the entries' order (deleted, changed, new rows each
+// by row number), so each is looked for first just after the one before.
 void ChangeSet::TakeSent(const std::vector<PendingChange>& sent, SendReport& report, ReadRows& rows) {
   auto unsaved = report.unsaved.begin();
   auto inserted = report.inserted.begin();
+  auto next = entries_.end();
   for (const PendingChange& change : sent) {
-    const auto it = entries_.find(change.row);
+    const auto it = next != entries_.end() && next->first == change.row ? next : entries_.find(change.row);
+    next = std::next(it);
     if (unsaved != report.unsaved.end() && unsaved->row == change.row) {
       it->second.mark = unsaved->outcome == RowOutcome::Conflict ? Mark::Conflict : Mark::Refused;
       ++unsaved;

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "data/ColumnMask.h"
 #include "data/PendingChange.h"
 #include "data/Value.h"
 
@@ -67,6 +68,7 @@ class ChangeSet {
     Mark mark = Mark::None;
     std::vector<Value> now;   // Modified and New rows
     std::vector<Value> read;  // Modified rows: the values as read, which their send compares with
+    ColumnMask changed = ColumnMask();  // Modified rows: where `now` differs from `read`
   };
 
   void Take(std::int64_t row, const Entry& entry, const ReadRows& rows, std::vector<PendingChange>& deletes,

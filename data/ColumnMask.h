@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -14,6 +15,7 @@ class ColumnMask {
       : more_(columns > kInline ? (columns - 1) / kInline : 0, 0) {}
 
   void Set(std::size_t column) noexcept { Word(column) |= Bit(column); }
+  void Clear(std::size_t column) noexcept { Word(column) &= ~Bit(column); }
   bool Has(std::size_t column) const noexcept { return (Word(column) & Bit(column)) != 0; }
   bool Any() const noexcept {
     if (first_) return true;
@@ -23,6 +25,14 @@ class ColumnMask {
   }
   bool operator==(const ColumnMask&) const = default;
 
+  // Calls `visit` with each column of the set, in increasing order; a row
+  // that changes few columns of a wide table costs only those.
+  template <class Visit>
+  void ForEach(Visit&& visit) const {
+    ForEachIn(first_, 0, visit);
+    for (std::size_t w = 0; w < more_.size(); ++w) ForEachIn(more_[w], (w + 1) * kInline, visit);
+  }
+
   std::size_t Hash() const noexcept {
     std::size_t h = static_cast<std::size_t>(first_ ^ (first_ >> 32));
     for (std::uint64_t w : more_) h = h * 1099511628211u ^ static_cast<std::size_t>(w ^ (w >> 32));
@@ -31,6 +41,10 @@ class ColumnMask {
 
  private:
   static constexpr std::size_t kInline = 64;
+  template <class Visit>
+  static void ForEachIn(std::uint64_t word, std::size_t base, Visit& visit) {
+    for (; word; word &= word - 1) visit(base + static_cast<std::size_t>(std::countr_zero(word)));
+  }
   static std::uint64_t Bit(std::size_t column) noexcept { return std::uint64_t{1} << (column % kInline); }
   std::uint64_t& Word(std::size_t column) noexcept { return column < kInline ? first_ : more_[column / kInline - 1]; }
   const std::uint64_t& Word(std::size_t column) const noexcept {

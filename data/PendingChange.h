@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/ColumnMask.h"
 #include "data/Error.h"
 #include "data/Value.h"
 
@@ -30,6 +31,9 @@ struct PendingChange {
   Kind kind = Kind::Update;
   RowValues read;  // the values as read (Update, Delete)
   RowValues now;   // the values to store (Insert, Update)
+  // Update: the columns whose value now differs from the one read, as the
+  // change set kept them while the row was edited; null when not known.
+  const ColumnMask* changed = nullptr;
 };
 
 // How one row of a send ended.

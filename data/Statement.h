@@ -29,6 +29,7 @@ class Statement {
   // True when a row is ready, false when done; throws on failure.
   bool Step();
   void Reset() noexcept { stmt_->Reset(); }
+  void Rewind() noexcept { stmt_->Rewind(); }
 
   // Binds a value as the column holds it; every bind is checked. With
   // `valueOutlivesBinding` text is not copied: the value must stay unchanged

@@ -25,8 +25,6 @@ Value Value::Text(const char* utf8, std::size_t bytes) {
 
 Value Value::Date(DateTime v) { return Value(std::in_place_type<DateTime>, v); }
 
-Value::Kind Value::kind() const noexcept { return static_cast<Kind>(storage_.index()); }
-
 std::int64_t Value::AsInteger() const {
   if (auto p = std::get_if<std::int64_t>(&storage_)) return *p;
   WrongKind("an integer");

@@ -29,7 +29,8 @@ class Value {
   static Value Text(const char* utf8, std::size_t bytes);  // built in place, for values read in bulk
   static Value Date(DateTime v);
 
-  Kind kind() const noexcept;
+  // Inline: asked of every value a send binds and compares.
+  Kind kind() const noexcept { return static_cast<Kind>(storage_.index()); }
   bool IsEmpty() const noexcept { return kind() == Kind::Empty; }
   bool IsNull() const noexcept { return kind() == Kind::Null; }
 

@@ -50,6 +50,9 @@ class Statement {
   virtual bool Step() = 0;
   // Back to before the first step, with every parameter unbound.
   virtual void Reset() noexcept = 0;
+  // Back to before the first step, the parameters left bound: for a
+  // statement run once per row that binds every parameter again each time.
+  virtual void Rewind() noexcept = 0;
 
   virtual int ColumnCount() const noexcept = 0;
   // A value of the row the last step yielded.

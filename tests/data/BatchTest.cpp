@@ -14,18 +14,8 @@ using data::RuntimeError;
 using data::Value;
 namespace EN = data::ErrorNumber;
 using datatest::ErrorOf;
+using datatest::SendError;
 using datatest::TestDatabase;
-
-// The error that UpdateBatch raises; fails the test when it raises none.
-RuntimeError SendError(Recordset& rs) {
-  try {
-    rs.UpdateBatch(data::adAffectAll);
-  } catch (const RuntimeError& e) {
-    return e;
-  }
-  ADD_FAILURE() << "UpdateBatch succeeded";
-  return RuntimeError(0, "");
-}
 
 class Batch : public ::testing::Test {
  protected:
@@ -85,6 +75,23 @@ TEST_F(Batch, AChangedRowChangedMeanwhileIsAConflictAndTheOtherRowsAreSaved) {
   EXPECT_EQ(SendError(*rs_).Number(), EN::RowNotLocatable) << "it stays pending and conflicts again";
   Go(2);
   EXPECT_EQ(rs_->Status(), data::adRecUnmodified);
+}
+
+// The columns a row sends are those whose value differs from the one read
+// after all its edits: a column changed and set back is neither written nor
+// checked, so another writer's change to it is kept and is no conflict.
+TEST_F(Batch, AColumnEditedAndSetBackIsNeitherSentNorChecked) {
+  Set(2, "Ime", Value::Text("privremeno"));
+  Set(2, "Telefon", Value::Text("moj"));
+  Set(2, "Ime", Value::Text("Ime2"));  // as read
+  Set(3, "Ime", Value::Text("privremeno"));
+  Set(3, "Ime", Value::Text("Ime3"));  // as read, and nothing else changed: no longer pending
+  EXPECT_EQ(rs_->Status(), data::adRecUnmodified);
+  db_.Exec("UPDATE tbl_Korisnici SET Ime = 'tudji' WHERE UserID IN (2, 3)");
+  rs_->UpdateBatch(data::adAffectAll);
+  EXPECT_EQ(Column("Ime", 2) + " " + Column("Telefon", 2), "tudji moj");
+  EXPECT_EQ(Column("Ime", 3), "tudji");
+  EXPECT_EQ(connection_->Errors().Count(), 0);
 }
 
 TEST_F(Batch, ADeletedRowChangedOrGoneMeanwhileIsAConflict) {

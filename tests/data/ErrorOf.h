@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include <gtest/gtest.h>
+
+#include "data/Recordset.h"
 #include "data/RuntimeError.h"
 
 namespace datatest {
@@ -15,6 +18,17 @@ std::int32_t ErrorOf(F&& call) {
   } catch (const data::RuntimeError& e) {
     return e.Number();
   }
+}
+
+// The error that UpdateBatch raises; fails the test when it raises none.
+inline data::RuntimeError SendError(data::Recordset& rs) {
+  try {
+    rs.UpdateBatch(data::adAffectAll);
+  } catch (const data::RuntimeError& e) {
+    return e;
+  }
+  ADD_FAILURE() << "UpdateBatch succeeded";
+  return data::RuntimeError(0, "");
 }
 
 }  // namespace datatest

@@ -16,17 +16,8 @@ using data::RuntimeError;
 using data::Value;
 namespace EN = data::ErrorNumber;
 using datatest::ErrorOf;
+using datatest::SendError;
 using datatest::TestDatabase;
-
-RuntimeError SendError(Recordset& rs) {
-  try {
-    rs.UpdateBatch(data::adAffectAll);
-  } catch (const RuntimeError& e) {
-    return e;
-  }
-  ADD_FAILURE() << "UpdateBatch succeeded";
-  return RuntimeError(0, "");
-}
 
 struct CollationCase {
   const char* name;

@@ -96,6 +96,13 @@ TEST(ColumnMask, TellsColumnsApartBeyondTheFirstWord) {
   EXPECT_TRUE(a == Mask(130, {129, 64, 1}));
   EXPECT_TRUE(Mask(130, {100}).Any());
   EXPECT_FALSE(Mask(130, {}).Any());
+  std::vector<std::size_t> visited;
+  Mask(130, {129, 0, 63, 64, 127, 128}).ForEach([&](std::size_t c) { visited.push_back(c); });
+  EXPECT_EQ(visited, (std::vector<std::size_t>{0, 63, 64, 127, 128, 129})) << "every column once, in order";
+  ColumnMask cleared = Mask(130, {5, 70});
+  cleared.Clear(5);
+  cleared.Clear(70);
+  EXPECT_FALSE(cleared.Any());
 }
 
 // Rows that change different columns past the 64th each get a statement of

@@ -21,6 +21,7 @@ class SqliteStatement final : public Statement {
 
   bool Step() override;
   void Reset() noexcept override;
+  void Rewind() noexcept override { sqlite3_reset(stmt_); }
 
   int ColumnCount() const noexcept override { return sqlite3_column_count(stmt_); }
   ColumnDescription Describe(int index) const noexcept override;
