@@ -132,7 +132,7 @@ void ChangeSet::TakeSent(const std::vector<PendingChange>& sent, SendReport& rep
         it->second = Entry{State::Gone, Mark::None, {}, {}};
         break;
       case PendingChange::Kind::Update:
-        rows.Replace(change.row, std::move(it->second.now));
+        rows.ReplaceColumns(change.row, it->second.now.data(), it->second.changed);
         entries_.erase(it);
         break;
       case PendingChange::Kind::Insert:

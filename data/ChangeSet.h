@@ -26,6 +26,8 @@ class ChangeSet {
     virtual RowValues Read(std::int64_t row) const = 0;
     // The row was saved: these are now its values as read.
     virtual void Replace(std::int64_t row, std::vector<Value>&& values) = 0;
+    // A changed row was saved: its `changed` columns now hold these values.
+    virtual void ReplaceColumns(std::int64_t row, const Value* values, const ColumnMask& changed) = 0;
     // The row was deleted from the table: its values are not needed any more.
     virtual void Forget(std::int64_t row) = 0;
 
