@@ -167,7 +167,7 @@ void RowBlock::PutValue(const Value& v) {
 unsigned RowBlock::OffsetWidth(std::size_t total) noexcept { return total <= 0xFF ? 1 : total <= 0xFFFF ? 2 : 4; }
 
 // Kept cells are moved, not copied: packing a row in its own place moves
-// them towards its start.
+// them towards its start, or leaves them where they are.
 void RowBlock::WritePending(std::size_t start, unsigned width) {
   char* out = bytes_.data() + start;
   out[0] = static_cast<char>(width);
@@ -177,7 +177,8 @@ void RowBlock::WritePending(std::size_t start, unsigned width) {
   for (std::size_t c = 0; c < columns_; ++c) {
     const Pending& p = pending_[c];
     out[1 + c] = static_cast<char>(p.tag);
-    if (p.size) std::memmove(cells + end, p.data ? p.data : bytes_.data() + p.kept, p.size);
+    const char* from = p.data ? p.data : bytes_.data() + p.kept;
+    if (p.size && from != cells + end) std::memmove(cells + end, from, p.size);
     end += p.size;
     if (width == 1) ends[c] = static_cast<char>(end);
     else if (width == 2) { const auto e = static_cast<std::uint16_t>(end); std::memcpy(ends + 2 * c, &e, 2); }
