@@ -215,6 +215,7 @@ void RowBlock::ReplaceColumns(std::size_t row, const Value* values, const Column
   const unsigned width = header[0];
   const unsigned char* ends = header + 1 + columns_;
   const std::uint32_t cells = start + 1 + static_cast<std::uint32_t>(columns_ * (1 + width));
+  if (OverwriteCells(start, values, changed)) return;
   std::uint32_t begin = 0;
   for (std::size_t c = 0; c < columns_; ++c) {
     const std::uint32_t end = EndAt(ends, c, width);
@@ -228,6 +229,29 @@ void RowBlock::ReplaceColumns(std::size_t row, const Value* values, const Column
   }
   if (FitsInPlace(cells, begin, width)) WritePending(start, width);
   else starts_[row] = PackPending();
+}
+
+// Most saved rows change cells for values of the same size: those cells are
+// written over where they are, and nothing else of the row moves.
+bool RowBlock::OverwriteCells(std::uint32_t start, const Value* values, const ColumnMask& changed) {
+  char* row = bytes_.data() + start;
+  const unsigned width = static_cast<unsigned char>(row[0]);
+  const auto* ends = reinterpret_cast<const unsigned char*>(row + 1 + columns_);
+  char* cells = row + 1 + columns_ * (1 + width);
+  bool sameSizes = true;
+  changed.ForEach([&](std::size_t c) {
+    if (!sameSizes) return;
+    Pending& p = pending_[0];
+    cellsPut_ = 0;
+    PutValue(values[c]);
+    const std::uint32_t begin = c == 0 ? 0 : EndAt(ends, c - 1, width);
+    sameSizes = p.size == EndAt(ends, c, width) - begin;
+    if (!sameSizes) return;
+    row[1 + c] = static_cast<char>(p.tag);
+    if (p.size) std::memmove(cells + begin, p.data, p.size);
+  });
+  cellsPut_ = 0;
+  return sameSizes;
 }
 
 // A row fits where it is when it is no longer, its offsets keep their width

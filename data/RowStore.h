@@ -83,6 +83,7 @@ class RowBlock {
   void PutSmall(CellTag tag, const void* bytes, std::size_t size);
   std::uint32_t PackPending();
   void WritePending(std::size_t start, unsigned width);
+  bool OverwriteCells(std::uint32_t start, const Value* values, const ColumnMask& changed);
   bool FitsInPlace(std::uint32_t cells, std::uint32_t oldTotal, unsigned width) const noexcept;
   static unsigned OffsetWidth(std::size_t total) noexcept;
 

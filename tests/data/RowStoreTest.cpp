@@ -139,7 +139,10 @@ TEST(RowStore, ChangedColumnsPutBackKeepTheOthers) {
     std::vector<Value> now;  // the values of the changed columns
   };
   const Case cases[] = {
-      {"same size", {1}, {Value::Text("user-0042")}},
+      {"same size", {0}, {Value::Integer(2000)}},
+      {"same size, twice", {0, 3}, {Value::Integer(-2000), Value::Date(DateTime{1999, 12, 31, 0, 0, 0})}},
+      {"same size, then one longer", {0, 1}, {Value::Integer(3000), Value::Text("a longer user name")}},
+      {"same size, other kind", {0}, {Value::Text("ab")}},
       {"shorter first cell", {0}, {Value::Integer(1)}},
       {"shorter middle cell", {1}, {Value::Text("u")}},
       {"longer first cell, cells kept move on", {0}, {Value::Integer(std::int64_t{1} << 40)}},
