@@ -29,11 +29,11 @@ long ChangeSet::Status(std::int64_t row) const noexcept {
 const Value* ChangeSet::ValuesNow(std::int64_t row) const noexcept {
   if (entries_.empty()) return nullptr;
   const auto it = entries_.find(row);
-  return it == entries_.end() || it->second.now.empty() ? nullptr : it->second.now.data();
+  return it == entries_.end() || it->second.values.empty() ? nullptr : it->second.values.data();
 }
 
 void ChangeSet::Add(std::int64_t row) {
-  entries_[row] = Entry{State::New, Mark::None, std::vector<Value>(columns_), {}};
+  entries_[row] = Entry{State::New, Mark::None, std::vector<Value>(columns_)};
 }
 
 bool ChangeSet::SetValue(std::int64_t row, int column, Value value, RowValues read) {
@@ -41,22 +41,21 @@ bool ChangeSet::SetValue(std::int64_t row, int column, Value value, RowValues re
   auto it = entries_.find(row);
   if (it == entries_.end()) {
     if (value == read[c]) return false;
-    std::vector<Value> asRead(columns_);
-    for (std::size_t i = 0; i < columns_; ++i) asRead[i] = read[i];
-    std::vector<Value> now = asRead;
-    now[c] = std::move(value);
+    std::vector<Value> values(2 * columns_);
+    for (std::size_t i = 0; i < columns_; ++i) values[i] = values[columns_ + i] = read[i];
+    values[c] = std::move(value);
     ColumnMask changed(columns_);
     changed.Set(c);
-    entries_.emplace(row, Entry{State::Modified, Mark::None, std::move(now), std::move(asRead), std::move(changed)});
+    entries_.emplace(row, Entry{State::Modified, Mark::None, std::move(values), std::move(changed)});
     return true;
   }
   Entry& entry = it->second;
-  if (entry.now.empty()) return false;  // a deleted row has no values to set
-  entry.now[c] = std::move(value);
+  if (entry.values.empty()) return false;  // a deleted row has no values to set
+  entry.values[c] = std::move(value);
   entry.mark = Mark::None;
   if (entry.state == State::Modified) {
     // Kept column by column, so that a send need not compare the whole row again.
-    if (entry.now[c] == read[c]) entry.changed.Clear(c);
+    if (entry.values[c] == read[c]) entry.changed.Clear(c);
     else entry.changed.Set(c);
     if (!entry.changed.Any()) entries_.erase(it);
   }
@@ -68,7 +67,7 @@ ChangeSet::State ChangeSet::Cancel(std::int64_t row) {
   if (it == entries_.end()) return State::Unmodified;
   const State before = it->second.state;
   switch (before) {
-    case State::New: it->second = Entry{State::Gone, Mark::None, {}, {}}; break;
+    case State::New: it->second = Entry{State::Gone, Mark::None, {}}; break;
     case State::Modified: entries_.erase(it); break;
     default: break;
   }
@@ -78,17 +77,17 @@ ChangeSet::State ChangeSet::Cancel(std::int64_t row) {
 ChangeSet::State ChangeSet::Delete(std::int64_t row) {
   Entry& entry = entries_[row];
   const State before = entry.state;
-  entry = Entry{before == State::New ? State::Gone : State::Deleted, Mark::None, {}, {}};
+  entry = Entry{before == State::New ? State::Gone : State::Deleted, Mark::None, {}};
   return before;
 }
 
 void ChangeSet::Take(std::int64_t row, const Entry& entry, const ReadRows& rows, std::vector<PendingChange>& deletes,
                      std::vector<PendingChange>& updates, std::vector<PendingChange>& inserts) const {
-  const RowValues now(entry.now.empty() ? nullptr : entry.now.data());
+  const RowValues now(entry.values.empty() ? nullptr : entry.values.data());
   switch (entry.state) {
     case State::Deleted: deletes.push_back({row, PendingChange::Kind::Delete, rows.Read(row), rows.Read(row)}); break;
     case State::Modified:
-      updates.push_back({row, PendingChange::Kind::Update, RowValues(entry.read.data()), now, &entry.changed});
+      updates.push_back({row, PendingChange::Kind::Update, RowValues(entry.values.data() + columns_), now, &entry.changed});
       break;
     case State::New: inserts.push_back({row, PendingChange::Kind::Insert, rows.Read(row), now}); break;
     default: break;
@@ -129,10 +128,10 @@ void ChangeSet::TakeSent(const std::vector<PendingChange>& sent, SendReport& rep
     switch (change.kind) {
       case PendingChange::Kind::Delete:
         rows.Forget(change.row);
-        it->second = Entry{State::Gone, Mark::None, {}, {}};
+        it->second = Entry{State::Gone, Mark::None, {}};
         break;
       case PendingChange::Kind::Update:
-        rows.Replace(change.row, std::move(it->second.now));
+        rows.ReplaceColumns(change.row, it->second.values.data(), it->second.changed);
         entries_.erase(it);
         break;
       case PendingChange::Kind::Insert:

@@ -26,6 +26,8 @@ class ChangeSet {
     virtual RowValues Read(std::int64_t row) const = 0;
     // The row was saved: these are now its values as read.
     virtual void Replace(std::int64_t row, std::vector<Value>&& values) = 0;
+    // A changed row was saved: its `changed` columns now hold these values.
+    virtual void ReplaceColumns(std::int64_t row, const Value* values, const ColumnMask& changed) = 0;
     // The row was deleted from the table: its values are not needed any more.
     virtual void Forget(std::int64_t row) = 0;
 
@@ -66,9 +68,11 @@ class ChangeSet {
   struct Entry {
     State state = State::Unmodified;
     Mark mark = Mark::None;
-    std::vector<Value> now;   // Modified and New rows
-    std::vector<Value> read;  // Modified rows: the values as read, which their send compares with
-    ColumnMask changed = ColumnMask();  // Modified rows: where `now` differs from `read`
+    // The values a Modified or New row holds now, one per column; a
+    // Modified row's values as read, which its send compares with, follow
+    // them in the same vector, so an entry is one allocation.
+    std::vector<Value> values;
+    ColumnMask changed = ColumnMask();  // Modified rows: where the values now differ from those read
   };
 
   void Take(std::int64_t row, const Entry& entry, const ReadRows& rows, std::vector<PendingChange>& deletes,

@@ -299,6 +299,10 @@ RowValues ClientCursor::RowsRead::Read(std::int64_t row) const {
 
 void ClientCursor::RowsRead::Replace(std::int64_t row, std::vector<Value>&& values) { rows_.Put(row, values.data()); }
 
+void ClientCursor::RowsRead::ReplaceColumns(std::int64_t row, const Value* values, const ColumnMask& changed) {
+  rows_.PutColumns(row, values, changed);
+}
+
 std::vector<PendingChange> ClientCursor::PendingChanges(AffectEnum affect, const RowsRead& read) const {
   if (affect == adAffectAll) return changes_.Pending(read);
   if (affect != adAffectCurrent)

@@ -63,6 +63,7 @@ class ClientCursor final : public Cursor {
     RowsRead(RowStore& rows, std::int64_t rowsRead) : rows_(rows), rowsRead_(rowsRead) {}
     RowValues Read(std::int64_t row) const override;
     void Replace(std::int64_t row, std::vector<Value>&& values) override;
+    void ReplaceColumns(std::int64_t row, const Value* values, const ColumnMask& changed) override;
     void Forget(std::int64_t) override {}  // its bytes stay in its block, unused
 
    private:

@@ -107,7 +107,7 @@ CellView RowBlock::Cell(std::size_t row, std::size_t column) const noexcept {
 
 RowBlock::Pending& RowBlock::Next(CellTag tag) {
   Pending& p = pending_[cellsPut_++];
-  p.tag = tag, p.size = 0, p.data = nullptr;
+  p.tag = tag, p.size = 0, p.data = nullptr, p.kept = 0;
   return p;
 }
 
@@ -164,15 +164,11 @@ void RowBlock::PutValue(const Value& v) {
   }
 }
 
-std::uint32_t RowBlock::PackPending() {
-  std::size_t total = 0;
-  for (const Pending& p : pending_) total += p.size;
-  const unsigned width = total <= 0xFF ? 1 : total <= 0xFFFF ? 2 : 4;
-  const std::size_t rowBytes = 1 + columns_ + columns_ * width + total;
-  const std::size_t start = bytes_.size();
-  if (start + rowBytes > std::numeric_limits<std::uint32_t>::max())
-    throw RuntimeError(ErrorNumber::ProviderFailure, "The rows of the query are too large to be held in memory.");
-  bytes_.resize(start + rowBytes);
+unsigned RowBlock::OffsetWidth(std::size_t total) noexcept { return total <= 0xFF ? 1 : total <= 0xFFFF ? 2 : 4; }
+
+// Kept cells are moved, not copied: packing a row in its own place moves
+// them towards its start, or leaves them where they are.
+void RowBlock::WritePending(std::size_t start, unsigned width) {
   char* out = bytes_.data() + start;
   out[0] = static_cast<char>(width);
   char* ends = out + 1 + columns_;
@@ -181,13 +177,26 @@ std::uint32_t RowBlock::PackPending() {
   for (std::size_t c = 0; c < columns_; ++c) {
     const Pending& p = pending_[c];
     out[1 + c] = static_cast<char>(p.tag);
-    if (p.size) std::memcpy(cells + end, p.data, p.size);
+    const char* from = p.data ? p.data : bytes_.data() + p.kept;
+    if (p.size && from != cells + end) std::memmove(cells + end, from, p.size);
     end += p.size;
     if (width == 1) ends[c] = static_cast<char>(end);
     else if (width == 2) { const auto e = static_cast<std::uint16_t>(end); std::memcpy(ends + 2 * c, &e, 2); }
     else std::memcpy(ends + 4 * c, &end, 4);
   }
   cellsPut_ = 0;
+}
+
+std::uint32_t RowBlock::PackPending() {
+  std::size_t total = 0;
+  for (const Pending& p : pending_) total += p.size;
+  const unsigned width = OffsetWidth(total);
+  const std::size_t rowBytes = 1 + columns_ + columns_ * width + total;
+  const std::size_t start = bytes_.size();
+  if (start + rowBytes > std::numeric_limits<std::uint32_t>::max())
+    throw RuntimeError(ErrorNumber::ProviderFailure, "The rows of the query are too large to be held in memory.");
+  bytes_.resize(start + rowBytes);
+  WritePending(start, width);
   return static_cast<std::uint32_t>(start);
 }
 
@@ -196,6 +205,67 @@ void RowBlock::EndRow() { starts_.push_back(PackPending()); }
 void RowBlock::ReplaceRow(std::size_t row, const Value* values) {
   for (std::size_t c = 0; c < columns_; ++c) PutValue(values[c]);
   starts_[row] = PackPending();
+}
+
+// The cells kept are copied from the row's old bytes as they are, found
+// by their offset: packing may move the arena.
+void RowBlock::ReplaceColumns(std::size_t row, const Value* values, const ColumnMask& changed) {
+  const std::uint32_t start = starts_[row];
+  const auto* header = reinterpret_cast<const unsigned char*>(bytes_.data() + start);
+  const unsigned width = header[0];
+  const unsigned char* ends = header + 1 + columns_;
+  const std::uint32_t cells = start + 1 + static_cast<std::uint32_t>(columns_ * (1 + width));
+  if (OverwriteCells(start, values, changed)) return;
+  std::uint32_t begin = 0;
+  for (std::size_t c = 0; c < columns_; ++c) {
+    const std::uint32_t end = EndAt(ends, c, width);
+    if (changed.Has(c)) {
+      PutValue(values[c]);
+    } else {
+      Pending& p = Next(static_cast<CellTag>(header[1 + c]));
+      p.size = end - begin, p.kept = cells + begin;
+    }
+    begin = end;
+  }
+  if (FitsInPlace(cells, begin, width)) WritePending(start, width);
+  else starts_[row] = PackPending();
+}
+
+// Most saved rows change cells for values of the same size: those cells are
+// written over where they are, and nothing else of the row moves.
+bool RowBlock::OverwriteCells(std::uint32_t start, const Value* values, const ColumnMask& changed) {
+  char* row = bytes_.data() + start;
+  const unsigned width = static_cast<unsigned char>(row[0]);
+  const auto* ends = reinterpret_cast<const unsigned char*>(row + 1 + columns_);
+  char* cells = row + 1 + columns_ * (1 + width);
+  bool sameSizes = true;
+  changed.ForEach([&](std::size_t c) {
+    if (!sameSizes) return;
+    Pending& p = pending_[0];
+    cellsPut_ = 0;
+    PutValue(values[c]);
+    const std::uint32_t begin = c == 0 ? 0 : EndAt(ends, c - 1, width);
+    sameSizes = p.size == EndAt(ends, c, width) - begin;
+    if (!sameSizes) return;
+    row[1 + c] = static_cast<char>(p.tag);
+    if (p.size) std::memmove(cells + begin, p.data, p.size);
+  });
+  cellsPut_ = 0;
+  return sameSizes;
+}
+
+// A row fits where it is when it is no longer, its offsets keep their width
+// and no cell kept moves towards the row's end, where it would overwrite a cell not yet moved.
+bool RowBlock::FitsInPlace(std::uint32_t cells, std::uint32_t oldTotal, unsigned width) const noexcept {
+  std::uint32_t end = 0;
+  std::size_t total = 0;
+  for (const Pending& p : pending_) total += p.size;
+  if (total > oldTotal || OffsetWidth(total) != width) return false;
+  for (const Pending& p : pending_) {
+    if (!p.data && p.size && cells + end > p.kept) return false;
+    end += p.size;
+  }
+  return true;
 }
 
 void RowBlock::ReverseRows() { std::reverse(starts_.begin(), starts_.end()); }
@@ -248,6 +318,11 @@ void RowStore::Put(std::int64_t row, const Value* values) {
   }
   blocks_[static_cast<std::size_t>(row) / RowBlock::kRows].ReplaceRow(static_cast<std::size_t>(row) % RowBlock::kRows,
                                                                      values);
+}
+
+void RowStore::PutColumns(std::int64_t row, const Value* values, const ColumnMask& changed) {
+  blocks_[static_cast<std::size_t>(row) / RowBlock::kRows].ReplaceColumns(static_cast<std::size_t>(row) % RowBlock::kRows,
+                                                                         values, changed);
 }
 
 }  // namespace data

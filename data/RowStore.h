@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/ColumnMask.h"
 #include "data/Value.h"
 
 namespace data {
@@ -61,6 +62,10 @@ class RowBlock {
   // Packs `values` (one per column) at the end of the arena and points the
   // row there; the bytes it had become unused.
   void ReplaceRow(std::size_t row, const Value* values);
+  // As ReplaceRow, but only the `changed` columns are taken from `values`;
+  // the others keep their bytes. The row is packed where it is when it fits
+  // there, else at the end of the arena.
+  void ReplaceColumns(std::size_t row, const Value* values, const ColumnMask& changed);
   // Gives back what the arena reserved beyond what it holds.
   void Trim();
   // For rows added last to first: turns their order round.
@@ -70,12 +75,17 @@ class RowBlock {
   struct Pending {
     CellTag tag = CellTag::Empty;
     std::uint32_t size = 0;
-    const char* data = nullptr;
+    const char* data = nullptr;  // null: the bytes at `kept` in the arena
+    std::uint32_t kept = 0;
     char small[8] = {};
   };
   Pending& Next(CellTag tag);
   void PutSmall(CellTag tag, const void* bytes, std::size_t size);
   std::uint32_t PackPending();
+  void WritePending(std::size_t start, unsigned width);
+  bool OverwriteCells(std::uint32_t start, const Value* values, const ColumnMask& changed);
+  bool FitsInPlace(std::uint32_t cells, std::uint32_t oldTotal, unsigned width) const noexcept;
+  static unsigned OffsetWidth(std::size_t total) noexcept;
 
   std::size_t columns_;
   std::vector<char> bytes_;
@@ -113,6 +123,8 @@ class RowStore {
   // rows held; the rows in between are held as Empty. Every block before it
   // must be held.
   void Put(std::int64_t row, const Value* values);
+  // Row `row`, which is held, takes the `changed` columns of `values`.
+  void PutColumns(std::int64_t row, const Value* values, const ColumnMask& changed);
 
  private:
   std::int64_t RowsUpToLastBlock() const noexcept;

@@ -129,4 +129,48 @@ TEST(RowStore, ManyBlocksAndRowsPutBackAfterASend) {
   ExpectRowsHeld(store, rows);
 }
 
+// A saved row takes only its changed columns; the cells kept must survive
+// whether the row is packed where it was (same size, or smaller) or anew
+// (a cell grew, the offsets widened), and its neighbours must not change.
+TEST(RowStore, ChangedColumnsPutBackKeepTheOthers) {
+  struct Case {
+    const char* what;
+    std::vector<std::size_t> changed;
+    std::vector<Value> now;  // the values of the changed columns
+  };
+  const Case cases[] = {
+      {"same size", {0}, {Value::Integer(2000)}},
+      {"same size, twice", {0, 3}, {Value::Integer(-2000), Value::Date(DateTime{1999, 12, 31, 0, 0, 0})}},
+      {"same size, then one longer", {0, 1}, {Value::Integer(3000), Value::Text("a longer user name")}},
+      {"same size, other kind", {0}, {Value::Text("ab")}},
+      {"shorter first cell", {0}, {Value::Integer(1)}},
+      {"shorter middle cell", {1}, {Value::Text("u")}},
+      {"longer first cell, cells kept move on", {0}, {Value::Integer(std::int64_t{1} << 40)}},
+      {"one shorter, a later one longer", {0, 2}, {Value::Null(), Value::Text("a longer phone number")}},
+      {"one longer, a later one shorter", {1, 3}, {Value::Text("a much longer user name"), Value::Null()}},
+      {"longer last cell", {3}, {Value::Text("the last cell, longer")}},
+      {"offsets widen", {2}, {Value::Text(std::string(300, 'w'))}},
+      {"every column", {0, 1, 2, 3}, {Value::Integer(7), Value::Text("x"), Value::Text("y"), Value::Double(2.5)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::vector<Value>> rows;
+    for (int i = 0; i < 100; ++i)
+      rows.push_back({Value::Integer(1000 + i), Value::Text("user" + std::to_string(i)), Value::Text("061 " + std::to_string(i)),
+                      Value::Date(DateTime{2000, 1, 1 + i % 28, 0, 0, 0})});
+    RowStore store = StoreOf(rows);
+    for (std::int64_t r : {0, 42, 99}) {
+      std::vector<Value> now = rows[static_cast<std::size_t>(r)];
+      data::ColumnMask mask(now.size());
+      for (std::size_t k = 0; k < c.changed.size(); ++k) {
+        now[c.changed[k]] = c.now[k];
+        mask.Set(c.changed[k]);
+      }
+      store.PutColumns(r, now.data(), mask);
+      rows[static_cast<std::size_t>(r)] = now;
+    }
+    ExpectRowsHeld(store, rows);
+  }
+}
+
 }  // namespace
