@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
@@ -109,5 +110,23 @@ class NoPerson final : public ui::Interaction {
   void Beep() override {}
   void RunModal(ui::Form&) override {}
 };
+
+// The main of a window's benchmark: an offscreen application where no box
+// may appear, and the work, whose failure is printed under the program's name.
+inline int RunWindowBench(int argc, char** argv, const char* name, const std::function<int()>& work) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  NoPerson noPerson;
+  ui::Interaction::Install(&noPerson);
+  int status = 0;
+  try {
+    status = work();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", name, e.what());
+    status = 1;
+  }
+  ui::Interaction::Install(nullptr);
+  return status;
+}
 
 }  // namespace bench

@@ -81,18 +81,9 @@ void Measure() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  bench::NoPerson noPerson;
-  ui::Interaction::Install(&noPerson);
-  int status = 0;
-  try {
-    if (argc == 3 && std::strcmp(argv[1], "--click") == 0) status = ClickAlone(argv[2]);
-    else Measure();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "bench_chapter32: %s\n", e.what());
-    status = 1;
-  }
-  ui::Interaction::Install(nullptr);
-  return status;
+  return bench::RunWindowBench(argc, argv, "bench_chapter32", [&] {
+    if (argc == 3 && std::strcmp(argv[1], "--click") == 0) return ClickAlone(argv[2]);
+    Measure();
+    return 0;
+  });
 }

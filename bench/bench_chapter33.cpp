@@ -258,18 +258,9 @@ void Measure() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  bench::NoPerson noPerson;
-  ui::Interaction::Install(&noPerson);
-  int status = 0;
-  try {
-    if (argc == 3) status = ShowAlone(argv[1], argv[2]);
-    else Measure();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "bench_chapter33: %s\n", e.what());
-    status = 1;
-  }
-  ui::Interaction::Install(nullptr);
-  return status;
+  return bench::RunWindowBench(argc, argv, "bench_chapter33", [&] {
+    if (argc == 3) return ShowAlone(argv[1], argv[2]);
+    Measure();
+    return 0;
+  });
 }

@@ -21,6 +21,14 @@ void Press(QWidget& widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoMod
   QApplication::sendEvent(&widget, &press);
 }
 
+// The box in chapter 3.2's font and about its size, on screen, so that it
+// lays out lines and scroll bars as the window does.
+void ShowAtChapterSize(QWidget& parent, ui::MultiLineTextBox& box) {
+  box.setFont(ui::DesignFont("Courier New", 8.25));
+  box.resize(300, 200);
+  parent.show();
+}
+
 // The scroll bars follow the text once the burst of appends is over.
 void LetTheBoxCatchUp() { QCoreApplication::processEvents(); }
 
@@ -66,9 +74,7 @@ TEST(MultiLineTextBox, LinesEndAtLineFeedsAndDrawNoCarriageReturn) {
 TEST(MultiLineTextBox, ScrollBarsReachTheLastLineAndTheLongestLine) {
   QWidget parent;
   ui::MultiLineTextBox box(&parent);
-  box.setFont(ui::DesignFont("Courier New", 8.25));
-  box.resize(300, 200);
-  parent.show();
+  ShowAtChapterSize(parent, box);
   for (int i = 0; i < 1000; ++i) box.AppendText(QString("line %1\r\n").arg(i));
   box.AppendText(QString(200, 'x'));
   LetTheBoxCatchUp();
@@ -213,9 +219,7 @@ TEST(MultiLineTextBox, LettersOfMoreThanOneByteKeepTheirPlacesAcrossLinesAndAppe
 TEST(MultiLineTextBox, SelectsCopiesAndDeletesByCharacterNotByByte) {
   QWidget parent;
   ui::MultiLineTextBox box(&parent);
-  box.setFont(ui::DesignFont("Courier New", 8.25));
-  box.resize(300, 200);
-  parent.show();
+  ShowAtChapterSize(parent, box);
   box.SetText(QString::fromUtf8("čćšžđ\r\nĐorđe Čačić\r\n𝄞x"));
   box.setFocus();
   Press(box, Qt::Key_Right, Qt::ShiftModifier);
@@ -289,9 +293,7 @@ TEST(MultiLineTextBox, BytesThatAreNotUtf8BecomeReplacementCharacters) {
 TEST(MultiLineTextBox, AVeryLongTextKeepsEveryLineInPlace) {
   QWidget parent;
   ui::MultiLineTextBox box(&parent);
-  box.setFont(ui::DesignFont("Courier New", 8.25));
-  box.resize(300, 200);
-  parent.show();
+  ShowAtChapterSize(parent, box);
   QString text;
   std::string utf8;
   const auto append = [&](const std::string& piece) {
@@ -346,9 +348,7 @@ TEST(MultiLineTextBox, AVeryLongTextKeepsEveryLineInPlace) {
 TEST(MultiLineTextBox, TheScrollBarReachesTheLineWithTheMostLetters) {
   QWidget parent;
   ui::MultiLineTextBox box(&parent);
-  box.setFont(ui::DesignFont("Courier New", 8.25));
-  box.resize(300, 200);
-  parent.show();
+  ShowAtChapterSize(parent, box);
   std::string letters;
   for (int i = 0; i < 100; ++i) letters += "đ";
   box.AppendUtf8(letters + "\r\n" + std::string(150, 'a') + "\r\n");
