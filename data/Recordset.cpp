@@ -67,6 +67,8 @@ void Recordset::Impl::Attach(std::shared_ptr<Connection> newConnection) {
 Recordset::Recordset() : impl_(std::make_unique<Impl>()) {}
 Recordset::~Recordset() = default;
 
+std::uint64_t Recordset::Identity() const noexcept { return impl_->identity; }
+
 void Recordset::SetCursorLocation(CursorLocationEnum location) {
   if (impl_->cursor)
     throw RuntimeError(ErrorNumber::ObjectOpen, "CursorLocation cannot be changed while the recordset is open.");

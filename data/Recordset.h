@@ -112,6 +112,9 @@ class Recordset {
   std::uint64_t RowsVersion() const noexcept;
   // The current row's state (RecordStatusEnum flags); 3021 without one.
   long Status() const;
+  // Tells this recordset apart from every other of the program's run, for
+  // the trace of what the data layer does; never 0.
+  std::uint64_t Identity() const noexcept;
 
   struct Impl;  // for Field, Fields and the cursors
 

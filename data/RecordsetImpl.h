@@ -40,6 +40,7 @@ struct Recordset::Impl final : ConnectionUser {
   Opening OpenCursor(Connection& connection, const std::string& query) const;
   void Attach(std::shared_ptr<Connection> connection);
 
+  const std::uint64_t identity = NextSequenceNumber();
   CursorLocationEnum location = adUseServer;
   CursorTypeEnum cursorType = adOpenUnspecified;
   LockTypeEnum lockType = adLockUnspecified;
