@@ -45,9 +45,10 @@ std::string ValueForMessage(const Value& v) {
 std::string RefusalReason(const engine::Failure& failure) {
   using K = engine::ErrorKind;
   switch (failure.kind) {
-    case K::NotNull: return "the field \"" + failure.subject + "\" is required and was left empty";
-    case K::Unique: return "the value of \"" + failure.subject + "\" is already used by another row";
-    case K::ForeignKey: return "rows of another table refer to it, or it refers to a row that does not exist";
+    case K::NotNull: return "the field \"" + failure.subject + "\" is required and was left empty (" + failure.message + ")";
+    case K::Unique: return "the value of \"" + failure.subject + "\" is already used by another row (" + failure.message + ")";
+    case K::ForeignKey:
+      return "rows of another table refer to it, or it refers to a row that does not exist (" + failure.message + ")";
     case K::Check: return "a value breaks a rule of the table (" + failure.message + ")";
     case K::TooBig: return "a value is too large for the database";
     default: return "the database refused it (" + failure.message + ")";

@@ -29,6 +29,7 @@ std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 struct Connection::Impl {
   std::unique_ptr<engine::Database> db;
   std::string dataSource;
+  engine::OpenRequest request;
   int busyTimeoutMs = kDefaultBusyTimeoutMs;
   std::vector<ConnectionUser*> users;
 };
@@ -49,8 +50,6 @@ int Connection::BusyTimeout() const noexcept { return impl_->busyTimeoutMs; }
 
 void Connection::Open(const std::string& connectionString, const std::string& user, const std::string& password,
                       long options) {
-  (void)user;  // a database file has no users of its own; the program always passes empty ones
-  (void)password;
   if (impl_->db)
     throw RuntimeError(ErrorNumber::ObjectOpen, "The connection is already open; close it before opening it again.");
   if (options != adConnectUnspecified && options != 0)
@@ -61,19 +60,34 @@ void Connection::Open(const std::string& connectionString, const std::string& us
   if (!provider)
     throw RuntimeError(ErrorNumber::ProviderNotFound,
                        std::string("The connection string names no Provider; it must name ") + kProvider + ".");
-  if (!EqualsIgnoringCase(*provider, kProvider))
+  const bool server = EqualsIgnoringCase(*provider, kServerProvider);
+  if (!server && !EqualsIgnoringCase(*provider, kProvider))
     throw RuntimeError(ErrorNumber::ProviderNotFound,
                        "The provider " + Quoted(*provider) + " cannot be found; this program works with " + kProvider +
-                           ".");
+                           " and " + kServerProvider + ".");
+  if (server && (parts.Get("Password") || parts.Get("Pwd")))
+    throw RuntimeError(ErrorNumber::BadConnectionString,
+                       "The connection string holds a password; a password is never written into it. Put it in the "
+                       "password file (~/.pgpass), or type it when the program asks for it.");
   const std::string path = parts.Get("Data Source").value_or("");
+  engine::OpenRequest request;
+  request.dataSource = path;
+  request.busyTimeoutMs = impl_->busyTimeoutMs;
+  // A database file has no users of its own; the program always passes empty ones.
+  if (server) {
+    request.engine = engine::EngineKind::Postgres;
+    request.user = user.empty() ? parts.Get("User ID").value_or("") : user;
+    request.password = password;
+  }
   std::unique_ptr<engine::Database> db;
   try {
-    db = engine::Open(engine::OpenRequest{path, impl_->busyTimeoutMs});
+    db = engine::Open(request);
   } catch (const engine::Failure& failure) {
     ThrowProviderFailure(errors_, failure, ErrorNumber::ProviderFailure, failure.message);
   }
   impl_->db = std::move(db);
   impl_->dataSource = path;
+  impl_->request = std::move(request);
 }
 
 void Connection::RequireFileStillInPlace() {
@@ -101,6 +115,8 @@ engine::Database& Connection::Engine() const {
 }
 
 const std::string& Connection::DataSource() const noexcept { return impl_->dataSource; }
+
+const engine::OpenRequest& Connection::EngineRequest() const noexcept { return impl_->request; }
 
 void Connection::AddUser(ConnectionUser* user) {
   if (std::find(impl_->users.begin(), impl_->users.end(), user) == impl_->users.end()) impl_->users.push_back(user);

@@ -5,6 +5,7 @@
 
 #include "data/Constants.h"
 #include "data/Error.h"
+#include "data/engine/Open.h"
 
 namespace data {
 
@@ -33,7 +34,9 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
 
   // connectionString: "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=<file>;..."
-  // Opens an existing plain file read-write; never creates one.
+  // opens an existing plain file read-write, never creating one;
+  // "Provider=PostgreSQL;Data Source=postgresql://HOST:PORT/DBNAME;User ID=NAME"
+  // a database on a server. A password never stands in the string.
   void Open(const std::string& connectionString, const std::string& user = "",
             const std::string& password = "", long options = adConnectUnspecified);
   void Close();
@@ -51,6 +54,8 @@ class Connection {
   // closed), the file opened, and the users that must be told when it closes.
   engine::Database& Engine() const;
   const std::string& DataSource() const noexcept;
+  // How to open another handle on the same database (for a reader of its own).
+  const engine::OpenRequest& EngineRequest() const noexcept;
   void AddUser(ConnectionUser* user);
   // Fails with a provider error when the path opened no longer names the
   // file that is open (it was deleted, or another file took its name), so

@@ -7,8 +7,11 @@
 
 namespace data {
 
-// The one provider a connection string may name.
+// The provider of the program's own database file.
 inline constexpr const char* kProvider = "Microsoft.Jet.OLEDB.4.0";
+// The provider of a database on a PostgreSQL server; its Data Source is the
+// server's address as a libpq URI (postgresql://HOST:PORT/DBNAME).
+inline constexpr const char* kServerProvider = "PostgreSQL";
 
 // The keys and values of a connection string "Key=Value;Key2='Value 2'".
 // Keys are case-insensitive and kept in lower case; a value may be quoted

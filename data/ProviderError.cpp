@@ -15,7 +15,8 @@ std::string PlainWords(const engine::Failure& failure) {
   const std::string& engine = failure.message;
   using K = engine::ErrorKind;
   switch (failure.kind) {
-    case K::Busy: return "the database file is in use by another program and stayed locked (" + engine + ")";
+    case K::Busy: return "the database is in use by another program and stayed locked (" + engine + ")";
+    case K::ConnectionLost: return "the connection to the database server was lost (" + engine + ")";
     case K::Corrupt: return "the database file is damaged (" + engine + ")";
     case K::NotADatabase: return "the file is not a database (" + engine + ")";
     case K::DiskFull: return "the disk is full (" + engine + ")";
@@ -38,6 +39,7 @@ std::string SqlStateFor(engine::ErrorKind kind) {
     case K::Busy: return "HYT00";
     case K::CannotOpen:
     case K::NotADatabase: return "08001";
+    case K::ConnectionLost: return "08006";
     case K::ReadOnly: return "25006";
     case K::BadStatement:
     case K::MissingTable:
@@ -55,7 +57,7 @@ Error ProviderErrorEntry(const engine::Failure& failure, std::int32_t number, st
   e.NativeError = failure.nativeCode;
   e.Source = failure.source;
   e.Description = std::move(description);
-  e.SQLState = SqlStateFor(failure.kind);
+  e.SQLState = failure.sqlState.empty() ? SqlStateFor(failure.kind) : failure.sqlState;
   return e;
 }
 

@@ -139,6 +139,7 @@ PreparedQuery PrepareQuery(Connection& connection, const std::string& source) {
                        "\"" + source + "\" is not a query that reads rows; a recordset can only be opened on one.");
   auto shape = std::make_shared<QueryShape>();
   shape->source = source;
+  shape->dialect = db.SqlDialect();
   shape->columns = DescribeColumns(db, *prepared);
   DecideWhereChangesGo(connection, reads, *shape);
   return PreparedQuery{Statement(connection, std::move(prepared), "reading " + source), std::move(shape)};

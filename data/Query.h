@@ -6,6 +6,7 @@
 
 #include "data/ColumnInfo.h"
 #include "data/Statement.h"
+#include "data/engine/Dialect.h"
 
 namespace data {
 
@@ -20,6 +21,7 @@ struct QueryShape {
   std::string table;            // the table that changes go to; empty when the rows cannot be changed
   std::string whyReadOnly;      // when they cannot, why, in the learner's words
   std::vector<int> keyColumns;  // result columns that form the table's primary key
+  engine::Dialect dialect;      // how the engine's SQL is worded
 
   bool Updatable() const noexcept { return !table.empty(); }
   int ColumnIndex(std::string_view name) const noexcept;  // case-insensitive; -1 when absent

@@ -16,8 +16,9 @@ std::string Parameter(int& index) { return "?" + std::to_string(index++); }
 // column known to compare byte for byte needs only the first.
 std::string IsExactly(const QueryShape& shape, std::size_t c, int& index) {
   const std::string column = Name(shape, c), parameter = Parameter(index);
-  if (shape.columns[c].comparesExactly) return column + " IS " + parameter;
-  return column + " IS " + parameter + " AND " + column + " COLLATE BINARY IS " + parameter;
+  const std::string is(shape.dialect.nullSafeEquals);
+  if (shape.columns[c].comparesExactly) return column + is + parameter;
+  return column + is + parameter + " AND " + column + " COLLATE BINARY" + is + parameter;
 }
 
 std::string KeyCondition(const QueryShape& shape, int& index) {
@@ -31,6 +32,16 @@ std::string EveryColumn(const QueryShape& shape) {
   std::string names;
   for (std::size_t c = 0; c < shape.columns.size(); ++c) names += (names.empty() ? "" : ", ") + Name(shape, c);
   return names;
+}
+
+// The engine's identity of a new row: its row number, or the key its INSERT returned.
+std::string RowIdentity(const QueryShape& shape) {
+  if (!shape.dialect.insertReturnsKey || shape.keyColumns.empty()) return "_rowid_";
+  return Name(shape, static_cast<std::size_t>(shape.keyColumns.front()));
+}
+
+std::string ReturningKey(const QueryShape& shape) {
+  return shape.dialect.insertReturnsKey && !shape.keyColumns.empty() ? " RETURNING " + RowIdentity(shape) : "";
 }
 
 }  // namespace
@@ -57,7 +68,7 @@ std::string DeleteSql(const QueryShape& shape) {
 
 std::string InsertSql(const QueryShape& shape, const ColumnMask& given) {
   const std::string table = QuoteIdentifier(shape.table);
-  if (!given.Any()) return "INSERT INTO " + table + " DEFAULT VALUES";
+  if (!given.Any()) return "INSERT INTO " + table + " DEFAULT VALUES" + ReturningKey(shape);
   std::string names, marks;
   int index = 1;
   for (std::size_t c = 0; c < shape.columns.size(); ++c)
@@ -65,7 +76,7 @@ std::string InsertSql(const QueryShape& shape, const ColumnMask& given) {
       names += (names.empty() ? "" : ", ") + Name(shape, c);
       marks += (marks.empty() ? "" : ", ") + Parameter(index);
     }
-  return "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")";
+  return "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")" + ReturningKey(shape);
 }
 
 std::string ReadBackByKeySql(const QueryShape& shape) {
@@ -75,7 +86,7 @@ std::string ReadBackByKeySql(const QueryShape& shape) {
 }
 
 std::string ReadBackByRowIdSql(const QueryShape& shape) {
-  return "SELECT " + EveryColumn(shape) + " FROM " + QuoteIdentifier(shape.table) + " WHERE _rowid_ = ?1";
+  return "SELECT " + EveryColumn(shape) + " FROM " + QuoteIdentifier(shape.table) + " WHERE " + RowIdentity(shape) + " = ?1";
 }
 
 std::string RowExistsSql(const QueryShape& shape) {

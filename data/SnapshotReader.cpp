@@ -117,7 +117,7 @@ SnapshotReader::~SnapshotReader() {
 
 void SnapshotReader::OpenHandle(Connection& connection) {
   try {
-    db_ = engine::Open({connection.DataSource(), connection.BusyTimeout()});
+    db_ = engine::Open(connection.EngineRequest());
   } catch (const engine::Failure& failure) {
     ThrowProviderFailure(connection, failure, ErrorNumber::ProviderFailure, failure.message);
   }
@@ -159,7 +159,7 @@ void SnapshotReader::ReadFirstRows() {
 
 void SnapshotReader::PrepareTailFirst() {
   const std::string table = TableReadWhole(shape_->source);
-  const char* rowNumber = RowNumberName(*shape_);
+  const char* rowNumber = db_->SqlDialect().rowNumbers ? RowNumberName(*shape_) : nullptr;
   if (table.empty() || !rowNumber) return;
   const std::int64_t lastBlock = (count_ - 1) / static_cast<std::int64_t>(RowBlock::kRows);
   const std::int64_t tailStart = (lastBlock - 1) * static_cast<std::int64_t>(RowBlock::kRows);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/engine/Dialect.h"
 #include "data/engine/Failure.h"
 #include "data/engine/Statement.h"
 
@@ -42,6 +43,12 @@ class Database {
 
   // The engine and its version, e.g. "SQLite 3.40.1".
   virtual std::string Source() const = 0;
+
+  // How the SQL that the layer writes is worded for this engine.
+  virtual const Dialect& SqlDialect() const noexcept {
+    static constexpr Dialect kStandard{};
+    return kStandard;
+  }
 
   // Fails when the data source no longer names the database that is open
   // (the file was deleted, or another file took its name); described in full.

@@ -12,7 +12,8 @@ enum class ErrorKind {
   BadStatement,   // the engine cannot run the SQL as written
   MissingTable,   // subject: the table's name
   MissingColumn,  // subject: the column's name
-  Busy,           // another program holds the file and kept it past the busy wait
+  Busy,           // another program holds the file (or the rows) and kept it past the busy wait
+  ConnectionLost, // the database server went away, or the connection to it broke
   Corrupt,
   NotADatabase,
   CannotOpen,
@@ -47,6 +48,8 @@ class Failure : public std::runtime_error {
   std::string message;
   std::string source;
   std::string subject;
+  // The five characters of the SQL standard's state, when the engine gives them itself.
+  std::string sqlState;
 };
 
 // A statement that failed this way undid its own work and leaves the rest of

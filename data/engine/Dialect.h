@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string_view>
+
+namespace data::engine {
+
+// Where the SQL the data layer writes itself differs from one engine to
+// another. Identifiers are quoted with double quotes in every engine.
+struct Dialect {
+  // The comparison that takes Null for a value like any other, so that a
+  // Null read needs no statement of its own.
+  std::string_view nullSafeEquals = " IS ";
+  // Whether an INSERT returns the new row's key (RETURNING), which is then
+  // the engine's LastInsertedRowId and finds the row again by its key;
+  // otherwise the row is found by the engine's row number `_rowid_`.
+  bool insertReturnsKey = false;
+  // Whether a table's rows have numbers (`_rowid_`) to read them in order by.
+  bool rowNumbers = true;
+};
+
+}  // namespace data::engine

@@ -1,0 +1,140 @@
+#include "data/engine/postgres/PostgresDatabase.h"
+
+#include "data/engine/postgres/PostgresFailure.h"
+#include "data/engine/postgres/PostgresSql.h"
+#include "data/engine/postgres/PostgresStatement.h"
+
+namespace data::engine::postgres {
+
+namespace {
+
+constexpr Dialect kPostgres{" IS NOT DISTINCT FROM ", true, false};
+
+// The tables a plan scans, as EXPLAIN (FORMAT JSON) names them.
+std::set<std::string> RelationsIn(const std::string& plan) {
+  std::set<std::string> names;
+  constexpr std::string_view kKey = "\"Relation Name\": \"";
+  for (std::size_t at = plan.find(kKey); at != std::string::npos; at = plan.find(kKey, at)) {
+    at += kKey.size();
+    const std::size_t end = plan.find('"', at);
+    if (end == std::string::npos) break;
+    names.insert(plan.substr(at, end - at));
+  }
+  return names;
+}
+
+}  // namespace
+
+std::unique_ptr<PostgresDatabase> PostgresDatabase::Open(const OpenRequest& request) {
+  return std::unique_ptr<PostgresDatabase>(new PostgresDatabase(Session::Connect(request)));
+}
+
+PostgresDatabase::~PostgresDatabase() = default;
+
+const Dialect& PostgresDatabase::SqlDialect() const noexcept { return kPostgres; }
+
+Failure PostgresDatabase::LastFailure() const {
+  if (session_->lastFailure) return *session_->lastFailure;
+  return FailureOf(nullptr, session_->Handle(), session_->Source());
+}
+
+std::unique_ptr<Statement> PostgresDatabase::Prepare(std::string_view sql, std::string_view* rest, TablesRead* reads) {
+  const std::string_view first = FirstStatement(sql, rest);
+  if (HoldsNoStatement(first)) {
+    if (rest) *rest = std::string_view();
+    return nullptr;
+  }
+  int parameters = 0;
+  auto statement = std::make_unique<PostgresStatement>(session_, NumberedParameters(first, parameters), postgres::ReadsOnly(first));
+  if (!session_->InTransaction()) session_->Usable();
+  try {
+    statement->PrepareOnServer();
+  } catch (const Failure& failure) {
+    // A connection the server dropped while idle shows only at its next use: it is opened again once.
+    if (failure.kind != ErrorKind::ConnectionLost || session_->InTransaction()) throw;
+    session_->Usable();
+    statement->PrepareOnServer();
+  }
+  if (reads) NoteReads(*statement, first, *reads);
+  return statement;
+}
+
+// Views show in the columns' origins; the tables read, under joins and
+// subqueries too, in the plan.
+void PostgresDatabase::NoteReads(const PostgresStatement& statement, std::string_view sql, TablesRead& reads) {
+  reads.mayChangeBetweenReadings = CallsChangingFunction(sql);
+  for (Oid table : statement.OriginTables())
+    if (const Relation* rel = session_->RelationOf(table); rel && (rel->kind == 'v' || rel->kind == 'm'))
+      reads.views.insert(rel->name);
+  int parameters = 0;
+  NumberedParameters(sql, parameters);
+  if (!reads.views.empty() || !statement.ReadsOnly() || parameters > 0) return;
+  Result plan = session_->Exec("EXPLAIN (FORMAT JSON) " + std::string(sql));
+  std::string text;
+  for (int i = 0; i < PQntuples(plan.get()); ++i) text += PQgetvalue(plan.get(), i, 0);
+  reads.tables = RelationsIn(text);
+}
+
+void PostgresDatabase::Begin(const char* sql) {
+  session_->Usable();
+  try {
+    session_->Exec(sql);
+  } catch (const Failure& failure) {
+    if (failure.kind != ErrorKind::ConnectionLost) throw;
+    session_->Usable();
+    session_->Exec(sql);
+  }
+  session_->TransactionBegun(true);
+}
+
+void PostgresDatabase::Begin() { Begin("BEGIN"); }
+
+void PostgresDatabase::BeginRead() { Begin("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"); }
+
+void PostgresDatabase::Commit() {
+  session_->TransactionBegun(false);
+  Result r = session_->Exec("COMMIT");
+  // A transaction that failed on the server is rolled back by COMMIT, which reports success.
+  if (std::string_view(PQcmdStatus(r.get())) != "COMMIT")
+    session_->Fail(ConnectionFailure(ErrorKind::Other, "the server rolled the transaction back instead of committing it",
+                                     session_->Source(), "40000"));
+}
+
+void PostgresDatabase::Rollback() noexcept {
+  session_->TransactionBegun(false);
+  if (session_->InTransaction() && PQstatus(session_->Handle()) == CONNECTION_OK)
+    PQclear(PQexec(session_->Handle(), "ROLLBACK"));
+}
+
+void PostgresDatabase::EndRead() noexcept {
+  session_->TransactionBegun(false);
+  if (session_->InTransaction() && PQstatus(session_->Handle()) == CONNECTION_OK)
+    PQclear(PQexec(session_->Handle(), "COMMIT"));
+}
+
+void PostgresDatabase::Savepoint() { session_->Exec("SAVEPOINT tralmona_row"); }
+void PostgresDatabase::ReleaseSavepoint() { session_->Exec("RELEASE tralmona_row"); }
+void PostgresDatabase::RollbackToSavepoint() { session_->Exec("ROLLBACK TO tralmona_row"); }
+
+std::optional<std::int64_t> PostgresDatabase::CountRows(std::string_view query) {
+  if (!postgres::ReadsOnly(query)) return std::nullopt;
+  while (!query.empty() && std::string_view(" \t\r\n;").find(query.back()) != std::string_view::npos)
+    query.remove_suffix(1);
+  // On lines of their own, so that a comment at the query's end ends there.
+  int parameters = 0;
+  const std::string sql = "SELECT count(*) FROM (\n" + NumberedParameters(query, parameters) + "\n) AS counted";
+  if (parameters > 0) return std::nullopt;
+  Result r = session_->Exec(sql);
+  return std::atoll(PQgetvalue(r.get(), 0, 0));
+}
+
+std::optional<ColumnFacts> PostgresDatabase::FactsOf(const std::string&, const std::string& table, const std::string& column) {
+  const TableFacts& facts = session_->FactsOf(table);
+  auto it = facts.columns.find(column);
+  if (it == facts.columns.end()) return std::nullopt;
+  return it->second;
+}
+
+std::vector<std::string> PostgresDatabase::PrimaryKeyOf(const std::string& table) { return session_->FactsOf(table).key; }
+
+}  // namespace data::engine::postgres

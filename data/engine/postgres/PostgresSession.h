@@ -1,0 +1,92 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <libpq-fe.h>
+
+#include "data/engine/Database.h"
+#include "data/engine/Open.h"
+
+namespace data::engine::postgres {
+
+struct ClearResult {
+  void operator()(PGresult* r) const noexcept { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ClearResult>;
+
+// A table or view as the catalog names it, and its columns by number.
+struct Relation {
+  std::string name;
+  std::string schema;      // "main" when the search path finds it by its name alone
+  char kind = 'r';         // 'r' table, 'v' view, 'm' materialized view, 'p' partitioned table
+  std::map<int, std::string> columns;
+};
+
+// What the catalog says of one table: its columns' facts and its key.
+struct TableFacts {
+  std::map<std::string, ColumnFacts> columns;
+  std::vector<std::string> key;
+};
+
+// One connection to a server, shared by a database and its statements so
+// that a statement outliving its database still lets go of its server side.
+// A connection found broken is opened again at the next use outside a
+// transaction; the statements prepare themselves again then (Generation).
+class Session {
+ public:
+  static std::shared_ptr<Session> Connect(const OpenRequest& request);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  PGconn* Handle() const noexcept { return conn_; }
+  const std::string& Source() const noexcept { return source_; }
+  int Generation() const noexcept { return generation_; }
+
+  // Opens the connection again when it broke and no transaction is under way.
+  void Usable();
+  bool InTransaction() const noexcept;
+  void TransactionBegun(bool begun) noexcept { transactionBegun_ = begun; }
+
+  // Runs one command without parameters; throws on failure.
+  Result Exec(const std::string& sql);
+  Result ExecParams(const std::string& sql, const std::vector<std::string>& values);
+  // The result's failure, when it is one: recorded as the last, then thrown.
+  void Check(const PGresult* result);
+  [[noreturn]] void Fail(Failure failure);
+
+  std::string NextStatementName() { return "tralmona_" + std::to_string(++statements_); }
+  // A statement prepared in this generation is dropped on the server at the next chance.
+  void Forget(const std::string& name, int generation);
+
+  const Relation* RelationOf(Oid table);
+  void LearnRelations(const std::vector<Oid>& tables);
+  const TableFacts& FactsOf(const std::string& table);
+
+  std::int64_t rowsChanged = 0;
+  std::int64_t lastInsertedRowId = 0;
+  std::optional<Failure> lastFailure;
+  const std::atomic<bool>* stop = nullptr;
+
+ private:
+  Session(PGconn* conn, std::string describedServer);
+  void DropForgotten() noexcept;
+
+  PGconn* conn_;
+  std::string server_;  // "host:port", for messages
+  std::string source_;
+  int generation_ = 0;
+  bool transactionBegun_ = false;
+  std::uint64_t statements_ = 0;
+  std::vector<std::string> forgotten_;
+  std::map<Oid, Relation> relations_;
+  std::map<std::string, TableFacts> tables_;
+};
+
+}  // namespace data::engine::postgres
