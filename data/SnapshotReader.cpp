@@ -88,6 +88,24 @@ const char* RowNumberName(const QueryShape& shape) {
   return nullptr;
 }
 
+// The columns a whole table's rows are read in the order of: its row number,
+// or, on an engine whose tables have none, its key; none when neither is known.
+std::vector<std::string> RowOrderOf(const QueryShape& shape, const engine::Dialect& dialect) {
+  if (dialect.rowNumbers) {
+    const char* rowNumber = RowNumberName(shape);
+    return rowNumber ? std::vector<std::string>{rowNumber} : std::vector<std::string>{};
+  }
+  std::vector<std::string> key;
+  for (int k : shape.keyColumns) key.push_back(QuoteIdentifier(shape.columns[static_cast<std::size_t>(k)].originColumn));
+  return key;
+}
+
+std::string OrderBy(const std::vector<std::string>& columns, const char* direction) {
+  std::string order;
+  for (const std::string& c : columns) order += (order.empty() ? " ORDER BY " : ", ") + c + direction;
+  return order;
+}
+
 }  // namespace
 
 void SetReadAheadObserver(std::function<void(std::int64_t rowsRead)> observer) {
@@ -134,7 +152,7 @@ void SnapshotReader::ReadFirstRows() {
   db_->BeginRead();
   // A query whose rows may change from one reading to the next is read whole, and its rows read are its count.
   if (!reads.mayChangeBetweenReadings) count_ = db_->CountRows(shape_->source).value_or(-1);
-  if (count_ >= static_cast<std::int64_t>(3 * RowBlock::kRows)) PrepareTailFirst();
+  if (count_ >= static_cast<std::int64_t>(3 * RowBlock::kRows) || !db_->SqlDialect().rowNumbers) PrepareTailFirst();
 
   const std::size_t columns = shape_->columns.size();
   RowBlock block(columns);
@@ -159,20 +177,23 @@ void SnapshotReader::ReadFirstRows() {
 
 void SnapshotReader::PrepareTailFirst() {
   const std::string table = TableReadWhole(shape_->source);
-  const char* rowNumber = db_->SqlDialect().rowNumbers ? RowNumberName(*shape_) : nullptr;
-  if (table.empty() || !rowNumber) return;
+  const std::vector<std::string> order = RowOrderOf(*shape_, db_->SqlDialect());
+  if (table.empty() || order.empty()) return;
+  // A small table read in its order has no tail of its own; its rows come in order all the same.
+  const bool withTail = count_ >= static_cast<std::int64_t>(3 * RowBlock::kRows);
   const std::int64_t lastBlock = (count_ - 1) / static_cast<std::int64_t>(RowBlock::kRows);
   const std::int64_t tailStart = (lastBlock - 1) * static_cast<std::int64_t>(RowBlock::kRows);
-  const std::string ordered = "SELECT * FROM " + table + " ORDER BY " + rowNumber;
+  const std::string all = "SELECT * FROM " + table;
   std::unique_ptr<engine::Statement> forward, backward;
   try {
-    forward = db_->Prepare(ordered);
-    backward = db_->Prepare(ordered + " DESC LIMIT " + std::to_string(count_ - tailStart));
+    forward = db_->Prepare(all + OrderBy(order, ""));
+    if (withTail) backward = db_->Prepare(all + OrderBy(order, " DESC") + " LIMIT " + std::to_string(count_ - tailStart));
   } catch (const engine::Failure&) {
     return;  // a view, or a table without row numbers, has no such order: it is read from its start alone
   }
-  if (!forward || !backward || forward->ColumnCount() != query_->ColumnCount()) return;
+  if (!forward || (withTail && !backward) || forward->ColumnCount() != query_->ColumnCount()) return;
   query_ = std::move(forward);
+  if (!withTail) return;
   tail_ = std::move(backward);
   tailStart_ = tailStart;
 }

@@ -219,6 +219,10 @@ TEST_P(OnBothEngines, RequeryShowsWhatAnotherProgramWrote) {
   db_->Exec("UPDATE tbl_Korisnici SET \"Ime\" = 'Drugo' WHERE \"UserID\" = 1");
   rs_->Requery();
   EXPECT_EQ(rs_->RecordCount(), 13);
+  rs_->MoveFirst();
+  EXPECT_EQ(rs_->Fields("UserID").GetValue().AsInteger(), 1) << "a table's rows come in their order, changed or not";
+  rs_->MoveLast();
+  EXPECT_EQ(rs_->Fields("Username").GetValue().AsText(), "drugi");
   Go(*rs_, 1);
   EXPECT_EQ(rs_->Fields("Ime").GetValue().AsText(), "Drugo");
 }

@@ -92,10 +92,14 @@ std::string VersionOf(PGconn* conn) {
 }
 
 [[noreturn]] void RefuseLogin(PGconn* conn, const Target& t, bool passwordGiven) {
-  const std::string said = Trimmed(PQerrorMessage(conn));
+  std::string said = Trimmed(PQerrorMessage(conn));
+  for (std::size_t at = said.find('\n'); at != std::string::npos; at = said.find('\n', at)) said.replace(at, 1, "; ");
   const bool needsPassword = PQconnectionNeedsPassword(conn) != 0;
-  const bool wrongPassword = passwordGiven && (PQconnectionUsedPassword(conn) != 0 ||
-                                               said.find("password authentication failed") != std::string::npos);
+  // libpq gives no SQLSTATE for a refused login, only its words. The password
+  // may have come from the password file as well as from the program.
+  const bool wrongPassword = !needsPassword && (said.find("password authentication failed") != std::string::npos ||
+                                                ((passwordGiven || PQconnectionUsedPassword(conn) != 0) &&
+                                                 said.find("authentication failed") != std::string::npos));
   PQfinish(conn);
   const std::string who = "the user \"" + t.user + "\" for the database \"" + t.database + "\"";
   if (wrongPassword)
