@@ -1,5 +1,7 @@
 #include "data/SendSql.h"
 
+#include <algorithm>
+
 #include "data/Statement.h"
 
 namespace data {
@@ -14,17 +16,21 @@ std::string Parameter(int& index) { return "?" + std::to_string(index++); }
 // RTRIM) would take 'MILAN' for the 'Milan' that was read; the first term
 // keeps the column's index usable, the second makes the match exact. A
 // column known to compare byte for byte needs only the first.
-std::string IsExactly(const QueryShape& shape, std::size_t c, int& index) {
+std::string IsExactly(const QueryShape& shape, std::size_t c, int& index, bool isKey = false) {
   const std::string column = Name(shape, c), parameter = Parameter(index);
-  const std::string is(shape.dialect.nullSafeEquals);
+  const std::string is(isKey ? shape.dialect.keyEquals : shape.dialect.nullSafeEquals);
   if (shape.columns[c].comparesExactly) return column + is + parameter;
   return column + is + parameter + " AND " + column + " COLLATE BINARY" + is + parameter;
+}
+
+bool IsKey(const QueryShape& shape, std::size_t c) {
+  return std::find(shape.keyColumns.begin(), shape.keyColumns.end(), static_cast<int>(c)) != shape.keyColumns.end();
 }
 
 std::string KeyCondition(const QueryShape& shape, int& index) {
   std::string where;
   for (int k : shape.keyColumns)
-    where += (where.empty() ? "" : " AND ") + IsExactly(shape, static_cast<std::size_t>(k), index);
+    where += (where.empty() ? "" : " AND ") + IsExactly(shape, static_cast<std::size_t>(k), index, true);
   return where;
 }
 
@@ -62,7 +68,7 @@ std::string DeleteSql(const QueryShape& shape) {
   std::string where;
   int index = 1;
   for (std::size_t c = 0; c < shape.columns.size(); ++c)
-    where += (where.empty() ? "" : " AND ") + IsExactly(shape, c, index);
+    where += (where.empty() ? "" : " AND ") + IsExactly(shape, c, index, IsKey(shape, c));
   return "DELETE FROM " + QuoteIdentifier(shape.table) + " WHERE " + where;
 }
 

@@ -10,6 +10,10 @@ struct Dialect {
   // The comparison that takes Null for a value like any other, so that a
   // Null read needs no statement of its own.
   std::string_view nullSafeEquals = " IS ";
+  // The comparison of a primary key's column with its value as read: the
+  // null-safe one where a key may hold Null, else plain `=`, which the
+  // engine finds through the key's index.
+  std::string_view keyEquals = " IS ";
   // Whether an INSERT returns the new row's key (RETURNING), which is then
   // the engine's LastInsertedRowId and finds the row again by its key;
   // otherwise the row is found by the engine's row number `_rowid_`.

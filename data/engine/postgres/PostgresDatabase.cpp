@@ -8,7 +8,9 @@ namespace data::engine::postgres {
 
 namespace {
 
-constexpr Dialect kPostgres{" IS NOT DISTINCT FROM ", true, false};
+// A primary key's columns never hold Null here, and IS NOT DISTINCT FROM is
+// not looked up through an index: keys are compared with `=`.
+constexpr Dialect kPostgres{" IS NOT DISTINCT FROM ", " = ", true, false};
 
 // The tables a plan scans, as EXPLAIN (FORMAT JSON) names them.
 std::set<std::string> RelationsIn(const std::string& plan) {
