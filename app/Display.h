@@ -1,12 +1,12 @@
 #pragma once
 
-#include <functional>
 #include <string>
+
+#include "platform/Environment.h"
 
 namespace app {
 
-// Reads one environment variable; null when it is not set.
-using EnvironmentLookup = std::function<const char*(const char*)>;
+using platform::EnvironmentLookup;
 
 // Whether the environment names somewhere to show windows: a Qt platform of
 // its own choosing, an X display or a Wayland display.

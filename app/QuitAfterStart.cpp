@@ -1,28 +1,53 @@
-// A way for tests to start the built or installed program headless and have
-// it end by itself: with TRALMONA_QUIT_AFTER_START set, the program goes
-// through its whole start-up (its database found, or the learner's copy
-// made; the main window shown), writes the connection string its windows
-// open on standard output, and closes its windows as soon as its event loop
-// runs, as a user closing the main window would. Without the variable
-// nothing here runs.
-#include <QApplication>
+#include "app/QuitAfterStart.h"
+
+#include <QCoreApplication>
 #include <QTimer>
-#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
 
 #include "common/DataSource.h"
+#include "data/Connection.h"
+#include "data/RuntimeError.h"
+#include "ui/Interaction.h"
+
+namespace app {
 
 namespace {
 
-void QuitAfterStartWhenAsked() {
-  if (qEnvironmentVariableIsEmpty("TRALMONA_QUIT_AFTER_START")) return;
-  QTimer::singleShot(0, QCoreApplication::instance(), [] {
-    std::printf("%s\n", common::g_sConnString.c_str());
-    std::fflush(stdout);
-    QApplication::closeAllWindows();
-    QCoreApplication::quit();
-  });
-}
+class BoxesOnStandardError final : public ui::Interaction {
+ public:
+  int ShowMessage(const QString& text, int, const QString& caption) override {
+    std::cerr << caption.toStdString() << ": " << text.toStdString() << std::endl;
+    return ui::vbOK;
+  }
+  void Beep() override {}
+  void RunModal(ui::Form&) override {}
+};
 
 }  // namespace
 
-Q_COREAPP_STARTUP_FUNCTION(QuitAfterStartWhenAsked)
+bool QuitAfterStartAsked(const platform::EnvironmentLookup& environment) {
+  const char* value = environment("TRALMONA_QUIT_AFTER_START");
+  return value && std::strcmp(value, "1") == 0;
+}
+
+void QuitAfterStart() {
+  static BoxesOnStandardError boxes;
+  ui::Interaction::Install(&boxes);
+  QTimer::singleShot(0, [] {
+    int status = EXIT_SUCCESS;
+    try {
+      data::Connection connection;
+      connection.Open(common::g_sConnString);
+      std::cout << "database: " << connection.DataSource() << std::endl;
+      connection.Close();
+    } catch (const data::RuntimeError& error) {
+      std::cerr << "tralmona: " << error.Description() << std::endl;
+      status = EXIT_FAILURE;
+    }
+    QCoreApplication::exit(status);
+  });
+}
+
+}  // namespace app

@@ -8,8 +8,13 @@
 #include "app/DesktopTextForm.h"
 #include "app/Display.h"
 #include "app/Main.h"
+#include "app/QuitAfterStart.h"
+#include "app/ResetData.h"
+#include "platform/AppInfo.h"
 
 namespace {
+
+const char* Environment(const char* name) { return std::getenv(name); }
 
 // The actions that end before any window: they need no display.
 int AnswerWithoutWindows(const app::CommandLine& line) {
@@ -18,8 +23,10 @@ int AnswerWithoutWindows(const app::CommandLine& line) {
     case Action::Help: std::cout << app::Usage(); return EXIT_SUCCESS;
     case Action::Version: std::cout << app::VersionLine() << "\n"; return EXIT_SUCCESS;
     case Action::Mistake: std::cerr << "tralmona: " << line.mistake << "\n" << app::Usage(); return 2;
-    default: std::cerr << "tralmona: --reset-data is not built yet\n"; return EXIT_FAILURE;
+    case Action::ResetData: return app::ResetData(platform::ProgramFolder, Environment, std::cout, std::cerr);
+    case Action::Run: break;
   }
+  return EXIT_FAILURE;
 }
 
 }  // namespace
@@ -27,7 +34,7 @@ int AnswerWithoutWindows(const app::CommandLine& line) {
 int main(int argc, char** argv) {
   const app::CommandLine line = app::ParseCommandLine({argv + 1, argv + argc});
   if (line.action != app::CommandLine::Action::Run) return AnswerWithoutWindows(line);
-  if (!app::DisplayNamed(std::getenv)) {
+  if (!app::DisplayNamed(Environment)) {
     std::cerr << app::NoDisplayLine("no display is set (DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM)");
     return EXIT_FAILURE;
   }
@@ -40,6 +47,7 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(about::AppIcon());
   app::UseDesktopTextForm();
+  if (app::QuitAfterStartAsked(Environment)) app::QuitAfterStart();
   if (!app::Main()) return EXIT_FAILURE;
   return QApplication::exec();
 }

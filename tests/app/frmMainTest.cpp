@@ -9,11 +9,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
 
 #include "app/Main.h"
 #include "app/frmMain.h"
 #include "common/DataSource.h"
 #include "tests/support/Recorder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -105,7 +110,12 @@ TEST_F(MainWindow, EveryCaptionFitsAndAPictureCanBeTaken) {
 namespace {
 
 TEST(Program, StartsWithTheMainWindowAndEndsWhenItCloses) {
-  app::Main();
+  // A program folder with its database beside it, as in the build tree.
+  testsupport::TempFolder folder;
+  std::filesystem::create_directories(folder / "Data");
+  std::ofstream(folder / "Data/db1.mdb").put('\0');
+  app::Main([&] { return std::optional<std::string>(folder.Path().string()); },
+            [](const char*) -> const char* { return nullptr; });
   auto& main = app::frmMain::Instance();
   EXPECT_TRUE(main.IsVisible());
   EXPECT_NE(common::g_sConnString.find("/Data/db1.mdb;Persist Security Info=False"), std::string::npos);

@@ -11,10 +11,6 @@ set -uo pipefail
 build=$1 make_database=$2 sample_script=$3 version=$4
 id=io.github.tralmona.Tralmona
 
-# Checks that wait for start-up behaviour still being built elsewhere are
-# named here and reported as pending rather than run.
-pending=(${TRALMONA_INSTALL_TEST_PENDING:-})
-
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -22,11 +18,6 @@ failures=0
 fail() {
   echo "FAIL: $*" >&2
   failures=$((failures + 1))
-}
-is_pending() {
-  local part
-  for part in "${pending[@]}"; do [ "$part" = "$1" ] && return 0; done
-  return 1
 }
 
 if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
@@ -87,47 +78,40 @@ export QT_QPA_PLATFORM=offscreen HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 program=$prefix/bin/tralmona
 
-if is_pending version; then
-  echo "PENDING: the installed program's --version"
-else
-  out=$(timeout 30 "$program" --version 2>"$work/version.err")
-  rc=$?
-  [ $rc -eq 0 ] || fail "tralmona --version exited $rc: $(cat "$work/version.err")"
-  [ "$out" = "Tralmona $version" ] || fail "tralmona --version printed '$out', not 'Tralmona $version'"
-fi
+out=$(timeout 30 "$program" --version 2>"$work/version.err")
+rc=$?
+[ $rc -eq 0 ] || fail "tralmona --version exited $rc: $(cat "$work/version.err")"
+[ "$out" = "Tralmona $version" ] || fail "tralmona --version printed '$out', not 'Tralmona $version'"
 
-# TRALMONA_QUIT_AFTER_START: the program starts, prints the connection
-# string its windows open, and ends by itself.
+# TRALMONA_QUIT_AFTER_START=1: the program starts, opens its database as a
+# chapter would, prints "database: <the file opened>" and ends by itself.
 start() {
   TRALMONA_QUIT_AFTER_START=1 timeout 30 "$program" 2>"$work/start.err"
 }
 
-if is_pending per-user-copy; then
-  echo "PENDING: the learner's own copy under XDG_DATA_HOME"
+# The learner's own copy, in a data folder of the test's.
+export XDG_DATA_HOME=$work/data
+learner=$XDG_DATA_HOME/tralmona/Data/db1.mdb
+if ! opened=$(start); then
+  fail "the first start failed: $(cat "$work/start.err")"
+elif [ ! -f "$learner" ]; then
+  fail "the first start made no copy at $learner"
 else
-  export XDG_DATA_HOME=$work/data
-  learner=$XDG_DATA_HOME/tralmona/Data/db1.mdb
-  if ! connection=$(start); then
-    fail "the first start failed: $(cat "$work/start.err")"
-  elif [ ! -f "$learner" ]; then
-    fail "the first start made no copy at $learner"
-  else
-    [[ "$connection" == *"Data Source=$learner;"* ]] || fail "the program opens '$connection', not $learner"
-    [ "$(sqlite3 "$learner" .dump)" = "$sample_dump" ] || fail "the learner's copy is not the sample"
+  [ "$opened" = "database: $learner" ] || fail "the program says '$opened', not that it opens $learner"
+  [ "$(sqlite3 "$learner" .dump)" = "$sample_dump" ] || fail "the learner's copy is not the sample"
 
-    # What a learner saves in chapter 3.5 stays for the next start.
-    changed="UPDATE tbl_Korisnici SET Ime = 'Đurđa' WHERE UserID = (SELECT min(UserID) FROM tbl_Korisnici)"
-    read_back="SELECT Ime FROM tbl_Korisnici WHERE UserID = (SELECT min(UserID) FROM tbl_Korisnici)"
-    sqlite3 "$learner" "$changed"
-    if ! connection=$(start); then
-      fail "the second start failed: $(cat "$work/start.err")"
-    else
-      [[ "$connection" == *"Data Source=$learner;"* ]] || fail "the second start opens '$connection'"
-      [ "$(sqlite3 "$learner" "$read_back")" = "Đurđa" ] || fail "the second start lost the learner's change"
-    fi
-    [ "$(sqlite3 "$prefix/share/tralmona/db1.mdb" .dump)" = "$sample_dump" ] ||
-      fail "the learner's change reached the installed sample"
+  # What a learner saves in chapter 3.5 stays for the next start.
+  changed="UPDATE tbl_Korisnici SET Ime = 'Đurđa' WHERE UserID = (SELECT min(UserID) FROM tbl_Korisnici)"
+  read_back="SELECT Ime FROM tbl_Korisnici WHERE UserID = (SELECT min(UserID) FROM tbl_Korisnici)"
+  sqlite3 "$learner" "$changed"
+  if ! opened=$(start); then
+    fail "the second start failed: $(cat "$work/start.err")"
+  else
+    [ "$opened" = "database: $learner" ] || fail "the second start says '$opened'"
+    [ "$(sqlite3 "$learner" "$read_back")" = "Đurđa" ] || fail "the second start lost the learner's change"
   fi
+  [ "$(sqlite3 "$prefix/share/tralmona/db1.mdb" .dump)" = "$sample_dump" ] ||
+    fail "the learner's change reached the installed sample"
 fi
 
 if [ $failures -gt 0 ]; then
