@@ -11,6 +11,7 @@
 #include "app/QuitAfterStart.h"
 #include "app/ResetData.h"
 #include "platform/AppInfo.h"
+#include "ui/EnterPressesButtons.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(about::AppIcon());
   app::UseDesktopTextForm();
+  ui::PressFocusedButtonsOnEnter();
   if (app::QuitAfterStartAsked(Environment)) app::QuitAfterStart();
   if (!app::Main()) return EXIT_FAILURE;
   return QApplication::exec();

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <QDir>
 #include <QMenu>
@@ -67,6 +68,38 @@ TEST_F(MainWindow, OpeningAChapterHidesTheMainWindowUntilItCloses) {
     EXPECT_EQ(chapterCaption, main().Ctl().cmdMenu(i).Caption());
     EXPECT_TRUE(main().IsVisible());
     EXPECT_EQ(CurrentRecorder().ModalRuns(), i + 1);
+  }
+}
+
+// The keyboard alone opens a chapter: Tab to its button, then Enter, the
+// keypad's Enter or Space, each once.
+TEST_F(MainWindow, EnterOrSpaceOnAFocusedChapterButtonOpensThatChapterOnce) {
+  QWidget* window = main().Window();
+  window->activateWindow();
+  QApplication::processEvents();
+  ASSERT_TRUE(window->isActiveWindow());
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  const Case keys[] = {{"Enter", Qt::Key_Return, Qt::NoModifier},
+                       {"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier},
+                       {"Space", Qt::Key_Space, Qt::NoModifier}};
+  for (const Case& k : keys) {
+    SCOPED_TRACE(k.name);
+    main().Ctl().cmdMenu(0).setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), &main().Ctl().cmdMenu(1));
+    QString caption;
+    const int runsBefore = CurrentRecorder().ModalRuns();
+    CurrentRecorder().WhenModal([&](ui::Form& chapter) { caption = chapter.Caption(); });
+    QTest::keyClick(QApplication::focusWidget(), k.key, k.modifiers);
+    EXPECT_EQ(caption, main().Ctl().cmdMenu(1).Caption());
+    EXPECT_EQ(CurrentRecorder().ModalRuns(), runsBefore + 1);
+    EXPECT_EQ(CurrentRecorder().PendingScripts(), 0);
+    window->activateWindow();
+    QApplication::processEvents();
   }
 }
 
