@@ -24,8 +24,7 @@ void Ask(CommandLine& line, Action action) {
   if (Rank(action) >= Rank(line.action)) line.action = action;
 }
 
-const Option* FindOption(const std::string& name) {
-  const auto& options = Options();
+const Option* FindOption(const std::vector<Option>& options, const std::string& name) {
   const auto found = std::find_if(options.begin(), options.end(), [&](const Option& o) { return name == o.name; });
   return found == options.end() ? nullptr : &*found;
 }
@@ -50,14 +49,14 @@ const std::vector<Option>& Options() {
   return options;
 }
 
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const std::vector<Option>& options) {
   CommandLine line;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument.rfind("--", 0) != 0) return Mistake("unexpected argument '" + argument + "'");
     const std::size_t equals = argument.find('=');
     const std::string name = argument.substr(0, equals);
-    const Option* option = FindOption(name);
+    const Option* option = FindOption(options, name);
     if (!option) return Mistake("unknown option '" + name + "'");
     const bool takesValue = *option->valueName != '\0';
     std::string value;
@@ -73,10 +72,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   return line;
 }
 
-std::string Usage() {
+std::string Usage(const std::vector<Option>& options) {
   std::string text = "Usage: tralmona [OPTION]...\n"
                      "Start Tralmona, the ADO recordset teaching program.\n\nOptions:\n";
-  for (const Option& option : Options()) {
+  for (const Option& option : options) {
     std::string left = std::string("  ") + option.name;
     if (*option.valueName) left += std::string(" ") + option.valueName;
     left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,13 +14,14 @@ struct CommandLine {
   std::string mistake;  // what was wrong, for Action::Mistake
 };
 
-// One option: its name, the name of its value ("" for a switch) and what it
-// does to the command line. A new option is one more row of Options().
+// One option: its name, the name of its value ("" for a switch), the line
+// of help and what it does to the command line. A new option is a member of
+// CommandLine for what it says and one more row of Options().
 struct Option {
   const char* name;
   const char* valueName;
   const char* description;
-  void (*apply)(CommandLine& line, const std::string& value);
+  std::function<void(CommandLine& line, const std::string& value)> apply;
 };
 
 const std::vector<Option>& Options();
@@ -28,10 +30,11 @@ const std::vector<Option>& Options();
 // it as the next argument or after '=' ("--name=value"). An unknown option,
 // a missing value or a stray argument makes the whole line a mistake;
 // otherwise --help wins over --version, which wins over the other actions.
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
+                             const std::vector<Option>& options = Options());
 
 // The usage text, ending in a line break.
-std::string Usage();
+std::string Usage(const std::vector<Option>& options = Options());
 
 // "Tralmona 0.0.1"
 std::string VersionLine();

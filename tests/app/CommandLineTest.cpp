@@ -46,6 +46,38 @@ TEST(CommandLine, ReadsEachOptionAndRefusesWhatItDoesNotKnow) {
   }
 }
 
+// An option with a value, as a later option such as "--trace-file PATH"
+// will be: the value follows as the next argument or after '='.
+TEST(CommandLine, AnOptionWithAValueTakesTheNextArgumentOrWhatFollowsTheEqualsSign) {
+  std::vector<std::string> seen;
+  std::vector<app::Option> options = app::Options();
+  options.push_back({"--file", "PATH", "a file", [&](app::CommandLine&, const std::string& v) { seen.push_back(v); }});
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    Action action;
+    std::vector<std::string> values;
+    const char* mistake;
+  };
+  const Case cases[] = {
+      {"NextArgument", {"--file", "a b.txt"}, Action::Run, {"a b.txt"}, ""},
+      {"AfterEquals", {"--file=x=y"}, Action::Run, {"x=y"}, ""},
+      {"EmptyAfterEquals", {"--file="}, Action::Run, {""}, ""},
+      {"ValueLooksLikeAnOption", {"--file", "--help"}, Action::Run, {"--help"}, ""},
+      {"WithAnotherOption", {"--file", "t", "--version"}, Action::Version, {"t"}, ""},
+      {"ValueMissing", {"--file"}, Action::Mistake, {}, "option '--file' needs a value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    seen.clear();
+    const app::CommandLine line = app::ParseCommandLine(c.arguments, options);
+    EXPECT_EQ(line.action, c.action);
+    EXPECT_EQ(seen, c.values);
+    EXPECT_NE(line.mistake.find(c.mistake), std::string::npos) << line.mistake;
+  }
+  EXPECT_NE(app::Usage(options).find("  --file PATH           a file\n"), std::string::npos) << app::Usage(options);
+}
+
 TEST(CommandLine, UsageNamesEveryOption) {
   const std::string usage = app::Usage();
   for (const app::Option& option : app::Options()) EXPECT_NE(usage.find(option.name), std::string::npos) << option.name;
