@@ -67,12 +67,10 @@ tsan: deps
 	@cmake --build $(TSAN_BUILD) --target data_tests tralmona_make_database -j $(JOBS)
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest -L data --repeat until-fail:3 --output-on-failure -j $(JOBS)
 
-# Puts the sample database back as it was shipped. The file goes together
-# with the journal and WAL files SQLite may have left beside it.
-DB_FILE = $(BUILD)/bin/Data/db1.mdb
-reset-data: configure
-	rm -f $(DB_FILE) $(DB_FILE)-journal $(DB_FILE)-wal $(DB_FILE)-shm
-	@cmake --build $(BUILD) --target sample_data
+# Puts the sample database back as it was shipped, with the journal and WAL
+# files SQLite may have left beside it; refused while a Tralmona has it open.
+reset-data: build
+	$(BUILD)/bin/tralmona --reset-data
 
 # Removes everything built but the learner's database in $(BUILD)/bin/Data/,
 # which holds what chapters 3.5 and 3.6 changed; `make distclean` removes
