@@ -208,7 +208,11 @@ void ClientCursor::SetValue(int column, const Value& value) {
 
 // --- rows added, cancelled, deleted ---
 
-void ClientCursor::RemoveFromOrder(long position) { order_.Remove(position); }
+void ClientCursor::RemoveFromOrder(long position) {
+  const std::int64_t row = order_.RowAt(position);
+  order_.Remove(position);
+  if (unfiltered_) unfiltered_->Remove(unfiltered_->PositionOf(row));
+}
 
 void ClientCursor::AddNew() {
   RequireChangeable();
@@ -216,6 +220,7 @@ void ClientCursor::AddNew() {
   const std::int64_t row = rowsNumbered_++;
   changes_.Add(row);
   order_.Append(row);
+  if (unfiltered_) unfiltered_->Append(row);
   lastAdded_ = row;
   GoTo(RecordCount() - 1);
   editing_ = true;
@@ -321,7 +326,9 @@ void ClientCursor::UpdateBatch(AffectEnum affect, Connection& connection) {
   if (changes.empty()) return;
   BatchSender sender(connection, *shape_);
   SendReport report = sender.Send(changes);
+  KeepUnderlyingOfSaved(changes, report);
   changes_.TakeSent(changes, report, read);
+  ReadConflictingRows(connection, report);
   if (lastAdded_ >= 0 && changes_.StateOf(lastAdded_) != ChangeSet::State::New) lastAdded_ = -1;
   Changed();
   BatchSender::ReportUnsavedRows(connection, *shape_, report, changes.size());
