@@ -129,6 +129,13 @@ void frmChapter35::cmdAction_Click(std::int16_t Index) {
         if (Index > kSave) ShowRecord();
       },
       AdoErrors());
+  // Save and Delete send; Refresh reads rows that have never been sent.
+  if (Index == kSave || Index == kDelete || Index == kRefresh) TriedToSend();
+}
+
+// As the navigation buttons show a row: under their trap, with no provider errors.
+void frmChapter35::ShowCurrentRowAgain() {
+  common::Trap([this] { ShowRecord(); });
 }
 
 void frmChapter35::cmdNavigation_Click(std::int16_t Index) {

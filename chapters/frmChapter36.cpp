@@ -61,7 +61,15 @@ void frmChapter36::cmdNavigation_Click(std::int16_t Index) {
   NavigationClick(Ctl().view, m_adoRS, Index);
 }
 
-void frmChapter36::cmdUpdate_Click() { WriteBackFields(true); }
+void frmChapter36::cmdUpdate_Click() {
+  WriteBackFields(true);
+  TriedToSend();
+}
+
+// As the navigation buttons show a row: under their trap, with no provider errors.
+void frmChapter36::ShowCurrentRowAgain() {
+  common::Trap([this] { ShowRecord(); });
+}
 
 void frmChapter36::ShowRecord() { chapters::ShowRecord(Ctl().view, m_adoRS); }
 
