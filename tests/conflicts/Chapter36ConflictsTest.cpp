@@ -3,6 +3,7 @@
 // the panel shows the three values and settles the conflict either way.
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
@@ -112,6 +113,27 @@ TEST_F(Chapter36Conflicts, ARowTheOtherWriterDeletedCanOnlyBeTakenAndLeaves) {
   Send();
   EXPECT_FALSE(recorder().HasUntakenBoxes());
   EXPECT_EQ(ReadUserIds(file), (std::vector<long long>{2, 3}));
+}
+
+// Without being told, the panel follows the chapter window that comes to the
+// front, and stays with it while another window (its own) takes the focus.
+TEST_F(Chapter36Conflicts, ThePanelFollowsTheChapterWindowInFront) {
+  CreateUsersFile(file, ThreeUsers());
+  OpenWindow();
+  panel = std::make_unique<conflicts::ConflictsPanel>();
+  panel->show();
+  QWidget* chapter = form().Window();
+  chapter->activateWindow();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QGuiApplication::focusWindow(), chapter->windowHandle());
+  panel->activateWindow();
+  QCoreApplication::processEvents();
+  Type(3, "Anja");
+  RawConnection(file).Exec("UPDATE tbl_Korisnici SET Ime = 'Anka' WHERE UserID = 1");
+  Send();
+  EXPECT_EQ(recorder().TakeBoxes().size(), 2u);
+  ASSERT_EQ(panel->RowsShown(), 1);
+  EXPECT_EQ(conflictstest::TableLines(*panel, 0), QStringList{"Ime | Anja* | Ana | Anka*"});
 }
 
 // Settling a row that is not the current one leaves the window as it is.
