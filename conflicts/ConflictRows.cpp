@@ -45,24 +45,56 @@ ConflictRow RowHere(data::Recordset& rs) {
   for (long c = 0; c < fields.Count(); ++c) {
     const data::Field f = fields.Item(c);
     FieldConflict field{f.Name(), f.GetValue(), f.OriginalValue(), f.UnderlyingValue()};
-    if (field.MineDiffers() || (!row.DeletedInDatabase() && field.TheirsDiffers())) row.fields.push_back(std::move(field));
+    const bool theirs = !row.DeletedInDatabase() && field.TheirsDiffers();
+    if (theirs || (!row.DeletedHere() && field.MineDiffers())) row.fields.push_back(std::move(field));
   }
   return row;
 }
 
-// Runs `work` on the row, then puts the window's current row back where it was.
+// The row a window goes to when its current row leaves: the next one, or
+// the one before it when it was the last, as a window does after Delete.
+std::optional<data::Bookmark> Neighbour(data::Recordset& rs, const data::Bookmark& row) {
+  rs.SetBookmark(row);
+  rs.MoveNext();
+  if (!rs.Eof()) return rs.GetBookmark();
+  rs.SetBookmark(row);
+  rs.MovePrevious();
+  if (!rs.Bof()) return rs.GetBookmark();
+  return std::nullopt;
+}
+
+// Runs `work` on the row, found among the conflicting rows (a row the
+// learner deleted is shown only there), then shows every row again with
+// the window's current row where it was, or, if that row has left, its
+// neighbour. Nothing is done to a row no longer in conflict.
 Settled OnRow(data::Recordset& rs, const ConflictRow& row, const std::function<void()>& work) {
   const Place place(rs);
-  rs.SetBookmark(row.bookmark);
+  const bool current = place.Is(row.bookmark);
+  const std::optional<data::Bookmark> after = current ? Neighbour(rs, row.bookmark) : std::nullopt;
+  rs.SetFilter(data::adFilterConflictingRecords);
+  try {
+    rs.SetBookmark(row.bookmark);
+  } catch (const data::RuntimeError&) {
+    rs.SetFilter(data::adFilterNone);
+    place.Restore();
+    return Settled::OtherRow;
+  }
   try {
     work();
   } catch (...) {
+    rs.SetFilter(data::adFilterNone);
     place.Restore();
     throw;
   }
-  if (!place.Is(row.bookmark)) {
+  rs.SetFilter(data::adFilterNone);
+  if (!current) {
     place.Restore();
     return Settled::OtherRow;
+  }
+  try {
+    rs.SetBookmark(row.bookmark);
+  } catch (const data::RuntimeError&) {  // it has left the recordset
+    if (after) rs.SetBookmark(*after);
   }
   return Settled::CurrentRowChanged;
 }
@@ -98,11 +130,6 @@ Settled TakeTheirs(data::Recordset& rs, const ConflictRow& row) {
       // Gone from the database: that is what taking theirs means here.
       if (!(row.DeletedInDatabase() && e.Number() == data::ErrorNumber::RowDeleted)) throw;
     }
-    if (!(rs.Status() & data::adRecDBDeleted)) return;
-    // The row has left, as a deleted one does; the next row takes its place.
-    if (rs.RecordCount() == 0) return;
-    rs.MoveNext();
-    if (rs.Eof()) rs.MoveLast();
   });
 }
 

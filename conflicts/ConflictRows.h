@@ -26,6 +26,7 @@ struct ConflictRow {
   long status = 0;
   std::vector<FieldConflict> fields;
   bool DeletedInDatabase() const { return (status & data::adRecDBDeleted) != 0; }
+  bool DeletedHere() const { return (status & data::adRecDeleted) != 0; }  // a delete that was not sent
 };
 
 // The rows of `rs` whose last send failed, read through the conflicting

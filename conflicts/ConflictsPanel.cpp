@@ -31,6 +31,7 @@ QString TextOf(const data::Value& v) {
 
 QString WhatHappened(const ConflictRow& row) {
   if (row.DeletedInDatabase()) return "drugi korisnik ga je obrisao posle čitanja";
+  if (row.DeletedHere()) return "obrisali ste ga, a drugi korisnik ga je promenio posle čitanja";
   if (row.status & data::adRecConcurrencyViolation) return "drugi korisnik ga je promenio posle čitanja";
   return "baza ga je odbila";
 }
@@ -189,7 +190,7 @@ QTableWidget* ConflictsPanel::MakeTable(const ConflictRow& row) {
   for (int r = 0; r < static_cast<int>(row.fields.size()); ++r) {
     const FieldConflict& f = row.fields[static_cast<std::size_t>(r)];
     table->setItem(r, 0, Cell(QString::fromStdString(f.name), false));
-    table->setItem(r, 1, Cell(TextOf(f.mine), f.MineDiffers()));
+    table->setItem(r, 1, row.DeletedHere() ? Cell("(obrisan)", true) : Cell(TextOf(f.mine), f.MineDiffers()));
     table->setItem(r, 2, Cell(TextOf(f.read), false));
     table->setItem(r, 3, row.DeletedInDatabase() ? Cell("(obrisan)", true) : Cell(TextOf(f.inDatabase), f.TheirsDiffers()));
   }

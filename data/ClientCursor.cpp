@@ -193,6 +193,8 @@ void ClientCursor::RequireChangeable() const {
 void ClientCursor::SetValue(int column, const Value& value) {
   RequireChangeable();
   const std::int64_t row = CurrentRow();
+  if (changes_.StateOf(row) == ChangeSet::State::Deleted)  // shown by a filter
+    throw RuntimeError(ErrorNumber::NoCurrentRecord, "The current row is deleted, so its values cannot be changed.");
   if (value == ValueNow(row, column)) return;  // the value it holds: no change
   const std::vector<Value> valuesRead = ValuesRead(row);
   const RowValues read(valuesRead.data());
@@ -201,6 +203,8 @@ void ClientCursor::SetValue(int column, const Value& value) {
   const bool asStored = changes_.StateOf(row) != ChangeSet::State::New && value == read[static_cast<std::size_t>(column)];
   const ColumnInfo& info = shape_->columns[static_cast<std::size_t>(column)];
   Value converted = asStored ? value : ConvertForColumn(value, info, CurrentTextForm());
+  // Text that converts to the value held changes nothing, and leaves the mark of the last send.
+  if (converted == ValueNow(row, column)) return;
   if (!changes_.SetValue(row, column, std::move(converted), read)) return;
   editing_ = true;
   Changed();
@@ -211,7 +215,8 @@ void ClientCursor::SetValue(int column, const Value& value) {
 void ClientCursor::RemoveFromOrder(long position) {
   const std::int64_t row = order_.RowAt(position);
   order_.Remove(position);
-  if (unfiltered_) unfiltered_->Remove(unfiltered_->PositionOf(row));
+  // A filter may show a row that is deleted already, and so not among all the rows.
+  if (unfiltered_ && unfiltered_->PositionOf(row) >= 0) unfiltered_->Remove(unfiltered_->PositionOf(row));
 }
 
 void ClientCursor::AddNew() {

@@ -25,7 +25,7 @@ ColumnMask EveryColumn(std::size_t columns) {
 }
 
 bool FitsFilter(FilterGroupEnum filter, long status) {
-  if (filter == adFilterPendingRecords) return (status & (adRecNew | adRecModified)) != 0;
+  if (filter == adFilterPendingRecords) return (status & (adRecNew | adRecModified | adRecDeleted)) != 0;
   return (status & (adRecConcurrencyViolation | adRecIntegrityViolation | adRecDBDeleted)) != 0;
 }
 
@@ -61,9 +61,13 @@ void ClientCursor::SetFilter(FilterGroupEnum filter) {
   if (filter == adFilterNone) {
     order_ = std::move(all);
   } else {
+    // A row deleted but not yet sent is one of the group again, so that a
+    // delete that failed can be seen and settled.
     std::vector<std::int64_t> rows;
-    for (std::int64_t row : changes_.TouchedRows())
-      if (all.PositionOf(row) >= 0 && FitsFilter(filter, changes_.Status(row))) rows.push_back(row);
+    for (std::int64_t row : changes_.TouchedRows()) {
+      const bool shown = all.PositionOf(row) >= 0 || changes_.StateOf(row) == ChangeSet::State::Deleted;
+      if (shown && FitsFilter(filter, changes_.Status(row))) rows.push_back(row);
+    }
     order_ = RowOrder::Listing(rows, rowsNumbered_);
     unfiltered_ = std::move(all);
   }
@@ -125,7 +129,7 @@ void ClientCursor::ResyncAll(std::int64_t row, std::vector<Value>&& inDatabase) 
 // A deleted row whose delete is dropped comes back in its place.
 void ClientCursor::ShowAgain(std::int64_t row) {
   if (unfiltered_) {
-    unfiltered_->Insert(row);
+    if (unfiltered_->PositionOf(row) < 0) unfiltered_->Insert(row);
     return;
   }
   const std::int64_t position = order_.Insert(row);

@@ -66,5 +66,45 @@ TEST_F(Chapter35Conflicts, EachChoiceThenTheNextSave) {
   }
 }
 
+// Delete sends at once too: a row the learner deleted that another writer
+// changed meanwhile stays deleted in the window and waits.
+TEST_F(Chapter35Conflicts, ADeleteThatMetAnotherWritersChange) {
+  const struct {
+    const char* name;
+    bool keepMine;
+    std::size_t usersAfterNextSend;
+  } cases[] = {
+      {"keep the delete", true, 2},
+      {"take theirs", false, 3},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    OpenWithUsers(ThreeUsers());
+    panel = std::make_unique<conflicts::ConflictsPanel>();
+    panel->Follow(&Window());
+    RawConnection(File()).Exec("UPDATE tbl_Korisnici SET Ime = 'Anka' WHERE UserID = 3");
+    Press(Action::kDelete);
+    ExpectError(data::ErrorNumber::RowNotLocatable, QString("changed by another user"));
+    ASSERT_EQ(panel->RowsShown(), 1);
+    EXPECT_EQ(conflictstest::TableLines(*panel, 0), QStringList{"Ime | (obrisan)* | Ana | Anka*"});
+    conflictstest::ExpectNamedForScreenReader(*panel, 0);
+    (k.keepMine ? panel->KeepMineButton(0) : panel->TakeTheirsButton(0))->click();
+    ExpectNoBoxes();
+    EXPECT_EQ(panel->RowsShown(), 0);
+    // The boxes still show the deleted row, as after every failed Delete:
+    // the learner moves, then sends with the Save of the row shown.
+    Navigate(0);
+    EXPECT_EQ(Status(), QString("Record: 1/%1").arg(k.usersAfterNextSend));
+    Press(Action::kEdit);
+    Press(Action::kSave);
+    ExpectNoBoxes();
+    ASSERT_EQ(FileUsers().size(), k.usersAfterNextSend);
+    EXPECT_EQ(FileUsers()[0][3], k.keepMine ? "Bojan" : "Anka");
+    Close();
+    panel.reset();
+    std::filesystem::remove(File());
+  }
+}
+
 }  // namespace
 }  // namespace chapter35test

@@ -142,6 +142,7 @@ TEST_F(Chapter36Conflicts, SettlingAnotherRowLeavesTheWindowAlone) {
   Press(Last);
   const QStringList shown = Shown();
   panel->TakeTheirsButton(0)->click();
+  EXPECT_EQ(panel->RowsShown(), 0);
   EXPECT_EQ(Shown(), shown);
   EXPECT_EQ(Status(), "Record: 3/3");
   Press(First);

@@ -142,12 +142,32 @@ TEST_F(Resync, StatusOfEachStateOfARow) {
     Go(k.userId);
     EXPECT_EQ(rs_->Status(), k.status);
   }
-  rs_->SetFilter(data::adFilterConflictingRecords);  // the refused delete is out of sight but counted
+  rs_->SetFilter(data::adFilterConflictingRecords);  // the refused delete among them
+  ASSERT_EQ(rs_->RecordCount(), 3);
+  rs_->MoveLast();
+  EXPECT_EQ(rs_->Fields("UserID").GetValue().AsInteger(), 6);
+  EXPECT_EQ(rs_->Status(), data::adRecDeleted | data::adRecIntegrityViolation);
   rs_->SetFilter(data::adFilterNone);
   EXPECT_EQ(rs_->RecordCount(), 5);
   Go(1);
   rs_->Delete();
   EXPECT_EQ(rs_->Status(), data::adRecDeleted);
+}
+
+// Chapter 3.6 writes every box back as text before each move: a box that
+// still says what the row holds must not take the row out of the conflicts.
+TEST_F(Resync, TextThatConvertsToTheValueHeldKeepsTheMarkOfTheLastSend) {
+  Go(2), rs_->Fields("Ime").SetValue(Value::Text("moje"));
+  db_.Exec("UPDATE tbl_Korisnici SET Ime = 'njihovo' WHERE UserID = 2");
+  EXPECT_EQ(SendError(*rs_).Number(), EN::RowNotLocatable);
+  Go(2);
+  const std::uint64_t version = rs_->RowsVersion();
+  for (const char* column : {"DatumRodjenja", "Ime", "UserID"})
+    rs_->Fields(column).SetValue(Value::Text(data::ToText(rs_->Fields(column).GetValue())));
+  EXPECT_EQ(rs_->Status(), data::adRecModified | data::adRecConcurrencyViolation);
+  EXPECT_EQ(rs_->RowsVersion(), version);
+  rs_->Fields("Ime").SetValue(Value::Text("opet moje"));
+  EXPECT_EQ(rs_->Status(), data::adRecModified) << "a change made after the send is a new one";
 }
 
 TEST_F(Resync, FiltersShowThePendingOrTheConflictingRowsOnly) {
@@ -283,6 +303,43 @@ TEST_F(Resync, ADeleteDroppedByTakingTheirsBringsTheRowBackInItsPlace) {
   EXPECT_EQ(Three("Ime"), "njihovo / njihovo / njihovo");
   rs_->UpdateBatch();
   EXPECT_EQ(Column("Ime", 3), "njihovo");
+}
+
+TEST_F(Resync, ADeleteThatMetAnotherWritersChangeIsShownByTheFiltersAndSettled) {
+  const struct {
+    const char* name;
+    data::ResyncEnum resync;
+    long rowsAfterSend;  // in the database
+    long rowsShown;      // by the recordset, without a filter
+  } cases[] = {
+      {"keep the delete", data::adResyncUnderlyingValues, 5, 5},
+      {"take theirs", data::adResyncAllValues, 6, 6},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    db_.Exec("DELETE FROM tbl_Korisnici; INSERT INTO tbl_Korisnici (UserID, Username, Ime) VALUES "
+             "(1, 'u1', 'Ime1'), (2, 'u2', 'Ime2'), (3, 'u3', 'Ime3'), (4, 'u4', 'Ime4'), (5, 'u5', 'Ime5'), "
+             "(6, 'u6', 'Ime6')");
+    rs_ = db_.OpenClient(connection_);
+    Go(3);
+    rs_->Delete();
+    db_.Exec("UPDATE tbl_Korisnici SET Ime = 'njihovo' WHERE UserID = 3");
+    EXPECT_EQ(SendError(*rs_).Number(), EN::RowNotLocatable);
+    for (data::FilterGroupEnum filter : {data::adFilterPendingRecords, data::adFilterConflictingRecords}) {
+      rs_->SetFilter(filter);
+      ASSERT_EQ(rs_->RecordCount(), 1) << filter;
+      EXPECT_EQ(rs_->Fields("UserID").GetValue().AsInteger(), 3);
+      EXPECT_EQ(rs_->Status(), data::adRecDeleted | data::adRecConcurrencyViolation);
+      EXPECT_EQ(Three("Ime"), "Ime3 / Ime3 / njihovo");
+    }
+    EXPECT_EQ(ErrorOf([&] { rs_->Fields("Ime").SetValue(Value::Text("x")); }), EN::NoCurrentRecord);
+    rs_->Resync(data::adAffectGroup, k.resync);
+    rs_->SetFilter(data::adFilterNone);
+    rs_->UpdateBatch();
+    EXPECT_EQ(db_.Scalar("SELECT count(*) FROM tbl_Korisnici"), std::to_string(k.rowsAfterSend));
+    EXPECT_EQ(rs_->RecordCount(), k.rowsShown);
+    EXPECT_EQ(Column("Ime", 3), k.resync == data::adResyncAllValues ? "njihovo" : "");
+  }
 }
 
 // A value the database holds as it was read is never taken for another
