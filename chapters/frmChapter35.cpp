@@ -108,6 +108,7 @@ void frmChapter35::Form_Load() {
 // Sends nothing and never refuses: a pending Add or Edit is dropped.
 void frmChapter35::Form_Unload(bool&) {
   common::CloseAndRelease(m_adoRS, m_adoConn);
+  RowsMayHaveChanged();
 }
 
 void frmChapter35::cmdAction_Click(std::int16_t Index) {
@@ -130,7 +131,7 @@ void frmChapter35::cmdAction_Click(std::int16_t Index) {
       },
       AdoErrors());
   // Save and Delete send; Refresh reads rows that have never been sent.
-  if (Index == kSave || Index == kDelete || Index == kRefresh) TriedToSend();
+  if (Index == kSave || Index == kDelete || Index == kRefresh) RowsMayHaveChanged();
 }
 
 // As the navigation buttons show a row: under their trap, with no provider errors.

@@ -19,15 +19,15 @@ ConflictHost::~ConflictHost() { std::erase(Hosts(), this); }
 
 const std::vector<ConflictHost*>& ConflictHost::All() { return Hosts(); }
 
-int ConflictHost::AddSentListener(Listener listener) {
+int ConflictHost::AddRowsListener(Listener listener) {
   listeners_[nextListener_] = std::move(listener);
   return nextListener_++;
 }
 
-void ConflictHost::RemoveSentListener(int id) { listeners_.erase(id); }
+void ConflictHost::RemoveRowsListener(int id) { listeners_.erase(id); }
 
 // A listener may remove itself while it is told, so each is looked up afresh.
-void ConflictHost::TriedToSend() {
+void ConflictHost::RowsMayHaveChanged() {
   std::vector<int> ids;
   for (const auto& [id, listener] : listeners_) ids.push_back(id);
   for (int id : ids) {

@@ -14,7 +14,7 @@ namespace common {
 // writer changed them, and whose conflicts can be settled from outside it
 // (the conflicts panel). The window keeps its own behaviour; it only lends
 // its recordset, shows its current row again when asked, and tells whoever
-// listens that it has tried to send.
+// listens when its rows may have changed.
 class ConflictHost {
  public:
   ConflictHost();
@@ -31,15 +31,16 @@ class ConflictHost {
   virtual void ShowCurrentRowAgain() = 0;
 
   using Listener = std::function<void()>;
-  // Told after every send the window tries, whether or not it succeeded.
-  int AddSentListener(Listener listener);
-  void RemoveSentListener(int id);
+  // Told after every send the window tries, whether or not it succeeded,
+  // after it reads its rows afresh, and when it unloads.
+  int AddRowsListener(Listener listener);
+  void RemoveRowsListener(int id);
 
   // Every host of the program, in the order they were made.
   static const std::vector<ConflictHost*>& All();
 
  protected:
-  void TriedToSend();
+  void RowsMayHaveChanged();
 
  private:
   std::map<int, Listener> listeners_;

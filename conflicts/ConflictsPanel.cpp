@@ -81,7 +81,7 @@ ConflictsPanel::ConflictsPanel(QWidget* parent) : QWidget(parent) {
 }
 
 ConflictsPanel::~ConflictsPanel() {
-  if (common::ConflictHost* host = LiveHost()) host->RemoveSentListener(listener_);
+  if (common::ConflictHost* host = LiveHost()) host->RemoveRowsListener(listener_);
 }
 
 // A chapter window may have been dropped since it was followed.
@@ -92,9 +92,9 @@ common::ConflictHost* ConflictsPanel::LiveHost() const {
 
 void ConflictsPanel::Follow(common::ConflictHost* host) {
   if (host != host_) {
-    if (common::ConflictHost* old = LiveHost()) old->RemoveSentListener(listener_);
+    if (common::ConflictHost* old = LiveHost()) old->RemoveRowsListener(listener_);
     host_ = host;
-    listener_ = host_ ? host_->AddSentListener([this] { Refresh(); }) : -1;
+    listener_ = host_ ? host_->AddRowsListener([this] { Refresh(); }) : -1;
   }
   Refresh();
 }

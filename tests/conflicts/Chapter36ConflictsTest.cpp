@@ -136,6 +136,14 @@ TEST_F(Chapter36Conflicts, ThePanelFollowsTheChapterWindowInFront) {
   EXPECT_EQ(conflictstest::TableLines(*panel, 0), QStringList{"Ime | Anja* | Ana | Anka*"});
 }
 
+TEST_F(Chapter36Conflicts, ClosingTheWindowEmptiesTheList) {
+  SendIntoAnotherWritersChange();
+  ASSERT_EQ(panel->RowsShown(), 1);
+  CloseWindow();
+  EXPECT_EQ(panel->RowsShown(), 0);
+  EXPECT_EQ(panel->Summary(), "Nema redova čije slanje nije uspelo.");
+}
+
 // Settling a row that is not the current one leaves the window as it is.
 TEST_F(Chapter36Conflicts, SettlingAnotherRowLeavesTheWindowAlone) {
   SendIntoAnotherWritersChange();
