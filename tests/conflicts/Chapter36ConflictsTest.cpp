@@ -187,8 +187,9 @@ TEST_F(Chapter36Conflicts, PictureOfThePanelBesideTheWindow) {
   EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "the rows are wider than the panel";
   for (QPushButton* button : {panel->KeepMineButton(0), panel->TakeTheirsButton(0)})
     EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
-  if (const char* folder = std::getenv("TRALMONA_SCREENSHOTS"))
+  if (const char* folder = std::getenv("TRALMONA_SCREENSHOTS")) {
     EXPECT_TRUE(picture.save(QString::fromLocal8Bit(folder) + "/conflicts-chapter36.png"));
+  }
 }
 
 }  // namespace
