@@ -33,9 +33,13 @@ void ExpectNamedForScreenReader(const conflicts::ConflictsPanel& panel, int row)
   for (int r = 0; r < table->rowCount(); ++r)
     for (int c = 0; c < table->columnCount(); ++c) {
       const QTableWidgetItem* item = table->item(r, c);
-      if (Marked(item)) EXPECT_TRUE(item->data(Qt::AccessibleTextRole).toString().startsWith(item->text()));
+      if (Marked(item)) {
+        EXPECT_TRUE(item->data(Qt::AccessibleTextRole).toString().startsWith(item->text()));
+      }
     }
-  if (panel.KeepMineButton(row)) EXPECT_EQ(panel.KeepMineButton(row)->accessibleName(), "Zadrži moje");
+  if (panel.KeepMineButton(row)) {
+    EXPECT_EQ(panel.KeepMineButton(row)->accessibleName(), "Zadrži moje");
+  }
   EXPECT_EQ(panel.TakeTheirsButton(row)->accessibleName(), "Uzmi njihovo");
 }
 
