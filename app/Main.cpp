@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "app/PasswordDialog.h"
+#include "app/ServerOptions.h"
 #include "app/frmMain.h"
 #include "common/DataSource.h"
 #include "common/DatabaseLocation.h"
@@ -30,6 +32,13 @@ bool Main() {
 // Another folder would hold another Data/db1.mdb, which chapters 3.5 and 3.6
 // would change: without the program's own folder the program does not start.
 bool Main(const ProgramFolderLookup& programFolder, const platform::EnvironmentLookup& environment) {
+  // A database on a server needs no file of the program's own.
+  if (const std::optional<std::string>& server = ServerConnection()) {
+    UsePasswordDialog();
+    common::g_sConnString = *server;
+    frmMain::Instance().Show(ui::ShowMode::Modeless);
+    return true;
+  }
   const std::optional<std::string> folder = programFolder();
   if (!folder) {
     common::ShowErrorBox(data::RuntimeError(platform::ErrorNumber::PathNotFound,

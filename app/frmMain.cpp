@@ -3,11 +3,13 @@
 #include <QCoreApplication>
 
 #include "about/frmAbout.h"
+#include "app/ServerOptions.h"
 #include "chapters/frmChapter32.h"
 #include "chapters/frmChapter33.h"
 #include "chapters/frmChapter34.h"
 #include "chapters/frmChapter35.h"
 #include "chapters/frmChapter36.h"
+#include "common/DataSource.h"
 #include "ui/Twips.h"
 
 namespace app {
@@ -73,6 +75,8 @@ frmMain::frmMain() : FormOf(Design()) {}
 void frmMain::Form_Load() {
   auto& c = Ctl();
   for (int i = 0; i < kChapterCount; ++i) c.cmdMenu(i).SetCaption(kChapterTitles[i]);
+  // A learner on a shared server always sees where changes go.
+  SetCaption(QString("TRALMONA") + QString::fromStdString(WhereChangesGo(common::g_sConnString)));
   BuildChapterMenu();
   c.cmdMenu.OnClick([this](std::int16_t index) { cmdMenu_Click(index); });
   c.mnuChaChapter.OnClick([this](std::int16_t index) { mnuChaChapter_Click(index); });

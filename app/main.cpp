@@ -10,6 +10,7 @@
 #include "app/Main.h"
 #include "app/QuitAfterStart.h"
 #include "app/ResetData.h"
+#include "app/ServerOptions.h"
 #include "platform/AppInfo.h"
 #include "ui/EnterPressesButtons.h"
 
@@ -33,8 +34,16 @@ int AnswerWithoutWindows(const app::CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const app::CommandLine line = app::ParseCommandLine({argv + 1, argv + argc});
+  std::vector<std::string> arguments{argv + 1, argv + argc};
+  const app::ServerOptions server = app::TakeServerOptions(arguments);
+  const app::CommandLine line = app::ParseCommandLine(arguments);
   if (line.action != app::CommandLine::Action::Run) return AnswerWithoutWindows(line);
+  if (!server.mistake.empty()) {
+    std::cerr << "tralmona: " << server.mistake << "\n" << app::Usage();
+    return 2;
+  }
+  if (server.createSample) return app::CreateSample(server, std::cout, std::cerr);
+  app::SetServerConnection(app::ChosenConnection(server, Environment));
   if (!app::DisplayNamed(Environment)) {
     std::cerr << app::NoDisplayLine("no display is set (DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM)");
     return EXIT_FAILURE;

@@ -16,6 +16,7 @@ packages=(
   clang libclang-rt-14-dev
   desktop-file-utils appstream
   dpkg-dev file
+  postgresql postgresql-common libpq-dev
 )
 
 missing=()

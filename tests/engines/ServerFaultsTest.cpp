@@ -21,6 +21,7 @@
 #include "data/RuntimeError.h"
 #include "data/TextForm.h"
 #include "data/engine/Open.h"
+#include "data/sample/ServerSample.h"
 #include "tests/data/ErrorOf.h"
 #include "tests/engines/Backend.h"
 #include "tests/support/PgCluster.h"
@@ -278,6 +279,30 @@ TEST_F(ServerFaults, ADetachedRecordsetHoldsNoConnectionToTheServer) {
   rs->SetActiveConnection(again);
   rs->UpdateBatch();
   EXPECT_EQ(Scalar("SELECT \"Ime\" FROM tbl_Korisnici WHERE \"UserID\" = 1"), "odvojeno");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ServerFaults, TheSampleIsCreatedInAnEmptyDatabaseOnlyAndNothingChangesWhenOneOfItsPartsIsThere) {
+  const std::string empty = cluster_->CreateDatabase();
+  const std::string string = cluster_->ConnectionString(empty);
+  data::sample::CreateServerSample(string);
+  EXPECT_EQ(cluster_->Scalar(empty, "SELECT count(*) FROM qry_Korisnici"), "12");
+  EXPECT_EQ(cluster_->Scalar(empty, "SELECT count(*) FROM qry_Tekstovi"), "5");
+  EXPECT_EQ(datatest::ErrorOf([&] { data::sample::CreateServerSample(string); }), data::ErrorNumber::ProviderFailure);
+
+  const std::string partly = cluster_->CreateDatabase();
+  cluster_->Exec(partly, "CREATE VIEW qry_Tekstovi AS SELECT 1 AS x");
+  try {
+    data::sample::CreateServerSample(cluster_->ConnectionString(partly));
+    ADD_FAILURE() << "the sample was created";
+  } catch (const data::RuntimeError& e) {
+    EXPECT_NE(e.Description().find("qry_tekstovi"), std::string::npos) << e.Description();
+    EXPECT_NE(e.Description().find("Nothing was changed"), std::string::npos) << e.Description();
+  }
+  EXPECT_EQ(cluster_->Scalar(partly, "SELECT count(*) FROM pg_class WHERE relname LIKE 'tbl_%'"), "0");
 }
 
 }  // namespace

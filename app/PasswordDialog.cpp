@@ -1,0 +1,43 @@
+#include "app/PasswordDialog.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace app {
+
+std::optional<std::string> AskPassword(const data::engine::PasswordQuestion& question) {
+  QDialog dialog;
+  dialog.setWindowTitle("Password");
+  auto* layout = new QVBoxLayout(&dialog);
+  const QString text = QString("The database server at %1 asks for the password of the user \"%2\" for the database "
+                               "\"%3\". Password:")
+                           .arg(QString::fromStdString(question.server), QString::fromStdString(question.user),
+                                QString::fromStdString(question.database));
+  auto* label = new QLabel(text, &dialog);
+  label->setWordWrap(true);
+  auto* box = new QLineEdit(&dialog);
+  box->setEchoMode(QLineEdit::Password);
+  box->setAccessibleName(text);
+  label->setBuddy(box);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  buttons->button(QDialogButtonBox::Ok)->setAccessibleName("OK");
+  buttons->button(QDialogButtonBox::Cancel)->setAccessibleName("Cancel");
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(label);
+  layout->addWidget(box);
+  layout->addWidget(buttons);
+  dialog.setMinimumWidth(420);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  std::string password = box->text().toStdString();
+  box->clear();
+  return password;
+}
+
+void UsePasswordDialog() { data::engine::SetPasswordPrompt(AskPassword); }
+
+}  // namespace app
