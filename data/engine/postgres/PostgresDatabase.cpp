@@ -104,18 +104,21 @@ void PostgresDatabase::Commit() {
 
 void PostgresDatabase::Rollback() noexcept {
   session_->TransactionBegun(false);
+  session_->DropDeferred();
   if (session_->InTransaction() && PQstatus(session_->Handle()) == CONNECTION_OK)
     PQclear(PQexec(session_->Handle(), "ROLLBACK"));
 }
 
 void PostgresDatabase::EndRead() noexcept {
   session_->TransactionBegun(false);
+  session_->DropDeferred();
   if (session_->InTransaction() && PQstatus(session_->Handle()) == CONNECTION_OK)
     PQclear(PQexec(session_->Handle(), "COMMIT"));
 }
 
-void PostgresDatabase::Savepoint() { session_->Exec("SAVEPOINT tralmona_row"); }
-void PostgresDatabase::ReleaseSavepoint() { session_->Exec("RELEASE tralmona_row"); }
+// Sent with the row's own statement, and the release with the next one's.
+void PostgresDatabase::Savepoint() { session_->Defer("SAVEPOINT tralmona_row"); }
+void PostgresDatabase::ReleaseSavepoint() { session_->Defer("RELEASE tralmona_row"); }
 void PostgresDatabase::RollbackToSavepoint() { session_->Exec("ROLLBACK TO tralmona_row"); }
 
 std::optional<std::int64_t> PostgresDatabase::CountRows(std::string_view query) {

@@ -173,6 +173,7 @@ void Session::Usable() {
                            source_, "08006"));
   ++generation_;
   forgotten_.clear();
+  preparedCommands_.clear();
 }
 
 void Session::Fail(Failure failure) {
@@ -186,7 +187,50 @@ void Session::Check(const PGresult* result) {
   Fail(FailureOf(result, conn_, source_));
 }
 
+Result Session::Exchange(const std::function<int(PGconn*)>& sendLast) {
+  std::vector<std::string> commands;
+  commands.swap(deferred_);
+  if (!PQenterPipelineMode(conn_)) Fail(FailureOf(nullptr, conn_, source_));
+  bool sent = true;
+  std::size_t results = 1;  // the last command's, after those of the deferred ones and their preparing
+  for (const std::string& c : commands) {
+    auto [it, isNew] = preparedCommands_.try_emplace(c);
+    if (isNew) it->second = NextStatementName();
+    if (isNew) sent = sent && PQsendPrepare(conn_, it->second.c_str(), c.c_str(), 0, nullptr) == 1, ++results;
+    sent = sent && PQsendQueryPrepared(conn_, it->second.c_str(), 0, nullptr, nullptr, nullptr, 0) == 1;
+    ++results;
+  }
+  sent = sent && sendLast(conn_) == 1 && PQpipelineSync(conn_) == 1;
+  std::optional<Failure> first;
+  Result last;
+  for (std::size_t i = 1; sent && i <= results; ++i) {
+    Result r(PQgetResult(conn_));
+    if (!r) break;  // the connection broke
+    while (PGresult* rest = PQgetResult(conn_)) PQclear(rest);
+    const ExecStatusType s = PQresultStatus(r.get());
+    if (i == results) last = std::move(r);
+    else if (s != PGRES_COMMAND_OK && s != PGRES_PIPELINE_ABORTED && !first) first = FailureOf(r.get(), conn_, source_);
+  }
+  if (first) preparedCommands_.clear();  // a failed preparing may have left a command unprepared
+  // The synchronization point's own result ends the exchange.
+  for (int attempt = 0; sent && attempt < 4 && PQstatus(conn_) == CONNECTION_OK; ++attempt) {
+    PGresult* r = PQgetResult(conn_);
+    if (!r) continue;
+    const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+    PQclear(r);
+    if (sync) break;
+  }
+  PQexitPipelineMode(conn_);
+  if (first) Fail(*first);
+  return last;
+}
+
 Result Session::Exec(const std::string& sql) {
+  if (HasDeferred()) {
+    Result r = Exchange([&](PGconn* c) { return PQsendQueryParams(c, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0); });
+    Check(r.get());
+    return r;
+  }
   Result r(PQexec(conn_, sql.c_str()));
   Check(r.get());
   return r;

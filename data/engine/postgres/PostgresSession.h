@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -57,6 +58,16 @@ class Session {
   // Runs one command without parameters; throws on failure.
   Result Exec(const std::string& sql);
   Result ExecParams(const std::string& sql, const std::vector<std::string>& values);
+
+  // A command whose result waits to be read with the next command's, in one
+  // exchange with the server (a savepoint around each row of a send costs
+  // no waiting of its own then). Its failure is the next command's.
+  void Defer(std::string sql) { deferred_.push_back(std::move(sql)); }
+  bool HasDeferred() const noexcept { return !deferred_.empty(); }
+  void DropDeferred() noexcept { deferred_.clear(); }
+  // The deferred commands, then the one `sendLast` sends, in one pipeline;
+  // the last one's result, to be checked by the caller.
+  Result Exchange(const std::function<int(PGconn*)>& sendLast);
   // The result's failure, when it is one: recorded as the last, then thrown.
   void Check(const PGresult* result);
   [[noreturn]] void Fail(Failure failure);
@@ -85,6 +96,9 @@ class Session {
   bool transactionBegun_ = false;
   std::uint64_t statements_ = 0;
   std::vector<std::string> forgotten_;
+  std::vector<std::string> deferred_;
+  // Deferred commands prepared on the server once per connection, by their text.
+  std::map<std::string, std::string> preparedCommands_;
   std::map<Oid, Relation> relations_;
   std::map<std::string, TableFacts> tables_;
 };

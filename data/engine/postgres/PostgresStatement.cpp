@@ -136,6 +136,10 @@ void PostgresStatement::Run() {
   std::vector<const char*> values(static_cast<std::size_t>(parameters_));
   for (std::size_t i = 0; i < values.size(); ++i) values[i] = isNull_[i] ? nullptr : values_[i].c_str();
   auto execute = [&] {
+    if (session_->HasDeferred())
+      return session_->Exchange([&](PGconn* c) {
+        return PQsendQueryPrepared(c, name_.c_str(), parameters_, values.data(), nullptr, nullptr, 0);
+      });
     return Result(PQexecPrepared(session_->Handle(), name_.c_str(), parameters_, values.data(), nullptr, nullptr, 0));
   };
   result_ = execute();
