@@ -1,0 +1,89 @@
+// The SQL text the server is given: the layer's parameters numbered as the
+// server numbers them, statements split where the server would end them, and
+// the statements of a send in the server's words.
+#include <gtest/gtest.h>
+
+#include "data/SendSql.h"
+#include "data/engine/postgres/PostgresSql.h"
+
+namespace {
+
+namespace pg = data::engine::postgres;
+
+TEST(ServerSql, ParametersAreNumberedOutsideQuotesAndCommentsOnly) {
+  const struct {
+    const char* sql;
+    const char* numbered;
+    int parameters;
+  } cases[] = {
+      {"SELECT ?1, ?2", "SELECT $1, $2", 2},
+      {"SELECT ?, ?", "SELECT $1, $2", 2},
+      {"SELECT ?3, ?", "SELECT $3, $4", 4},
+      {"SELECT '?1', \"a?\" FROM t WHERE x = ?1", "SELECT '?1', \"a?\" FROM t WHERE x = $1", 1},
+      {"SELECT 'it''s ?' -- what ?\n, ?2 /* ?1 */", "SELECT 'it''s ?' -- what ?\n, $2 /* ?1 */", 2},
+      {"SELECT $$ ? $$, $tag$ ?1 $tag$, ?1", "SELECT $$ ? $$, $tag$ ?1 $tag$, $1", 1},
+      {"SELECT 1", "SELECT 1", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    int parameters = -1;
+    EXPECT_EQ(pg::NumberedParameters(c.sql, parameters), c.numbered);
+    EXPECT_EQ(parameters, c.parameters);
+  }
+}
+
+TEST(ServerSql, AStatementEndsAtTheFirstSemicolonOutsideQuotes) {
+  std::string_view rest;
+  EXPECT_EQ(pg::FirstStatement("SELECT ';' AS a; SELECT 2", &rest), "SELECT ';' AS a");
+  EXPECT_EQ(rest, " SELECT 2");
+  EXPECT_EQ(pg::FirstStatement("SELECT 1 -- ; no\n", &rest), "SELECT 1 -- ; no\n");
+  EXPECT_EQ(rest, "");
+  EXPECT_TRUE(pg::HoldsNoStatement("  -- only a comment\n /* and ; another */ "));
+  EXPECT_FALSE(pg::HoldsNoStatement(" 'text' "));
+}
+
+TEST(ServerSql, OnlyStatementsThatChangeNothingReadOnly) {
+  const std::pair<const char*, bool> cases[] = {
+      {"SELECT * FROM tbl_Korisnici", true},
+      {"  (SELECT 1)", true},
+      {"WITH a AS (SELECT 1) SELECT * FROM a", true},
+      {"WITH a AS (DELETE FROM t RETURNING *) SELECT * FROM a", false},
+      {"SELECT * INTO copy FROM t", false},
+      {"SELECT 'into' FROM t", true},
+      {"UPDATE t SET a = 1", false},
+      {"VALUES (1)", true},
+  };
+  for (const auto& [sql, readsOnly] : cases) {
+    SCOPED_TRACE(sql);
+    EXPECT_EQ(pg::ReadsOnly(sql), readsOnly);
+  }
+}
+
+data::QueryShape ServerShape() {
+  data::QueryShape shape;
+  shape.table = "tbl_korisnici";
+  for (const char* c : {"UserID", "Ime"}) {
+    data::ColumnInfo info;
+    info.name = info.originColumn = c;
+    info.comparesExactly = true;
+    shape.columns.push_back(info);
+  }
+  shape.keyColumns = {0};
+  shape.dialect = data::engine::Dialect{" IS NOT DISTINCT FROM ", " = ", true, false};
+  return shape;
+}
+
+TEST(ServerSql, ASendFindsRowsByTheirKeyAndComparesValuesNullSafely) {
+  const data::QueryShape shape = ServerShape();
+  data::ColumnMask ime(2);
+  ime.Set(1);
+  EXPECT_EQ(data::UpdateSql(shape, ime),
+            "UPDATE \"tbl_korisnici\" SET \"Ime\" = ?1 WHERE \"UserID\" = ?2 AND \"Ime\" IS NOT DISTINCT FROM ?3");
+  EXPECT_EQ(data::DeleteSql(shape),
+            "DELETE FROM \"tbl_korisnici\" WHERE \"UserID\" = ?1 AND \"Ime\" IS NOT DISTINCT FROM ?2");
+  EXPECT_EQ(data::InsertSql(shape, ime), "INSERT INTO \"tbl_korisnici\" (\"Ime\") VALUES (?1) RETURNING \"UserID\"");
+  EXPECT_EQ(data::InsertSql(shape, data::ColumnMask(2)), "INSERT INTO \"tbl_korisnici\" DEFAULT VALUES RETURNING \"UserID\"");
+  EXPECT_EQ(data::ReadBackByRowIdSql(shape), "SELECT \"UserID\", \"Ime\" FROM \"tbl_korisnici\" WHERE \"UserID\" = ?1");
+}
+
+}  // namespace
