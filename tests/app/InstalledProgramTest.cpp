@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "common/DatabaseLocation.h"
@@ -101,6 +102,30 @@ TEST_F(InstalledProgram, ResetDataWithoutTheSampleSaysSoAndChangesNothing) {
   EXPECT_NE(reset.err.find("is missing"), std::string::npos) << reset.err;
   EXPECT_NE(reset.err.find("Nothing was changed."), std::string::npos) << reset.err;
   EXPECT_FALSE(fs::exists(own));
+}
+
+}  // namespace
+
+namespace {
+
+// A classroom's machine names the server in /etc/xdg/tralmona/tralmona.conf
+// (here XDG_CONFIG_DIRS); --connect comes before it.
+TEST_F(InstalledProgram, TheMachinesConfigurationNamesTheDatabaseAndConnectComesFirst) {
+  const fs::path machine = temp / "etc-xdg";
+  fs::create_directories(machine / "tralmona");
+  std::ofstream(machine / "tralmona" / "tralmona.conf")
+      << "[General]\nConnection=Provider=PostgreSQL;Data Source=postgresql://127.0.0.1:1/skola;User ID=ucenik\n";
+  qputenv("XDG_CONFIG_DIRS", QByteArray::fromStdString(machine.string()));
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((temp / "no-user-config").string()));
+  const Outcome configured = Run({});
+  EXPECT_EQ(configured.status, 1);
+  EXPECT_NE(configured.err.find("127.0.0.1:1"), std::string::npos) << configured.err;
+
+  const Outcome connected = Run({"--connect", QString::fromStdString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + sample.string())});
+  EXPECT_EQ(connected.status, 0) << connected.err;
+  EXPECT_EQ(connected.out, "database: " + sample.string() + "\n");
+  qunsetenv("XDG_CONFIG_DIRS");
+  qunsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace
