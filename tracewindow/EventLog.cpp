@@ -52,6 +52,11 @@ std::optional<data::trace::Event> EventLog::At(std::uint64_t number) const {
   return e;
 }
 
+std::size_t EventLog::KeptTexts() const {
+  std::lock_guard lock(mutex_);
+  return pool_.LiveTexts();
+}
+
 void EventLog::Clear() {
   std::lock_guard lock(mutex_);
   for (std::uint64_t n = first_; n < end_; ++n) Release(Slot(n));

@@ -41,6 +41,8 @@ class EventLog {
   void Clear();
 
   std::size_t Capacity() const noexcept { return capacity_; }
+  // How many distinct texts the log keeps for the events it holds.
+  std::size_t KeptTexts() const;
 
  private:
   struct Stored {

@@ -1,6 +1,7 @@
 #include "tracewindow/PackedValues.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 
 namespace tracewindow {
@@ -80,7 +81,8 @@ std::vector<data::Value> UnpackValues(std::string_view in) {
       case Kind::Double: values.push_back(data::Value::Double(Take<double>(in))); break;
       case Kind::Boolean: values.push_back(data::Value::Boolean(Take<char>(in) != 0)); break;
       case Kind::Text: {
-        const std::size_t size = std::min<std::size_t>(Take<std::uint32_t>(in), in.size());
+        const std::size_t length = Take<std::uint32_t>(in);
+        const std::size_t size = std::min(length, in.size());
         values.push_back(data::Value::Text(in.data(), size));
         in.remove_prefix(size);
         break;
