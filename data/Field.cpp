@@ -16,7 +16,10 @@ Value Field::GetValue() const { return rs_->impl_->Opened().GetValue(rs_->impl_-
 void Field::SetValue(const Value& v) const {
   RecordsetCall traced(*rs_->impl_, "Field.Value", RecordsetCall::Shown::IfNothingSent);
   const int column = rs_->impl_->CheckedColumn(column_);
-  if (traced.Traced()) traced.SetDetail(Name() + " = " + trace::SqlLiteral(v));
+  if (traced.Traced()) {
+    traced.SetDetail(Name() + " = " + trace::SqlLiteral(v));
+    traced.SetValueGiven(v);
+  }
   rs_->impl_->Opened().SetValue(column, v);
 }
 

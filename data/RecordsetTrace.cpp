@@ -69,6 +69,7 @@ void RecordsetCall::Ended() noexcept {
       trace::Event event;
       event.kind = trace::EventKind::Call;
       event.sql = detail_.empty() ? PositionText(*impl_.cursor) : detail_;
+      event.values = std::move(values_);
       trace::Tell(std::move(event));
     }
     trace::Sink& sink = trace::Sink::Instance();

@@ -29,6 +29,8 @@ class RecordsetCall {
   // What the Call row says instead of the new position; set only while tracing.
   bool Traced() const noexcept { return scope_.Outermost(); }
   void SetDetail(std::string detail) { detail_ = std::move(detail); }
+  // The value given, told as it was given (a field's new value).
+  void SetValueGiven(const Value& value) { values_.assign(1, value); }
 
  private:
   void Ended() noexcept;
@@ -39,6 +41,7 @@ class RecordsetCall {
   Shown shown_;
   int failuresBefore_ = 0;
   std::string detail_;
+  std::vector<Value> values_;
 };
 
 // The recordset's state for the state pane.
