@@ -1,5 +1,9 @@
 #include "app/Main.h"
 
+#include <QCoreApplication>
+
+#include "app/ActiveWindowName.h"
+#include "app/TraceFileOption.h"
 #include "app/frmMain.h"
 #include "common/DataSource.h"
 #include "common/ErrorReporting.h"
@@ -21,6 +25,8 @@ bool Main(const ProgramFolderLookup& programFolder) {
                                             "(Data/db1.mdb in that folder) cannot be found. The program ends."));
     return false;
   }
+  NameWindowsForTrace();
+  if (!StartTraceFile(QCoreApplication::arguments())) return false;
   common::g_sConnString = common::ConnectionStringFor(common::DatabasePath(*folder));
   frmMain::Instance().Show(ui::ShowMode::Modeless);
   return true;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <string>
 
 #include "tracewindow/TraceWindow.h"
 
@@ -41,11 +42,22 @@ class TraceWindowKey final : public QObject {
   }
 };
 
+// The window in front as the trace names windows (by their object name):
+// the modal one while one is shown. Asked on the GUI thread only.
+std::string FrontWindowName() {
+  QWidget* front = QApplication::activeModalWidget();
+  if (!front) front = QApplication::activeWindow();
+  return front ? front->window()->objectName().toStdString() : std::string();
+}
+
 }  // namespace
 
 tracewindow::TraceWindow& TheTraceWindow() {
   Holder& holder = TheHolder();
-  if (!holder.window) holder.window = new tracewindow::TraceWindow;
+  if (!holder.window) {
+    holder.window = new tracewindow::TraceWindow;
+    holder.window->SetFrontWindowNamer(FrontWindowName);
+  }
   return *holder.window;
 }
 

@@ -93,7 +93,7 @@ Statement& BatchSender::Cached(StatementKind kind, const ColumnMask& columns, Bu
 // A failed step is left for SendOne to judge: one row's refusal, or the whole send's failure.
 void BatchSender::StepRow(Statement& statement) {
   try {
-    statement.Engine().Step();
+    statement.StepJudgedByCaller();
   } catch (const engine::Failure&) {
     statement.Reset();
     throw;

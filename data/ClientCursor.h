@@ -51,6 +51,8 @@ class ClientCursor final : public Cursor {
   bool IsStreaming() const noexcept override { return false; }
   void HoldAllRows() override;
   bool EditInProgress() const noexcept override { return editing_; }
+  long EditMode() const noexcept override;
+  void DescribePending(trace::RecordsetState& state) const override;
 
  private:
   enum class Where { Bof, OnRow, Deleted, Eof };

@@ -141,7 +141,7 @@ PreparedQuery PrepareQuery(Connection& connection, const std::string& source) {
   shape->source = source;
   shape->columns = DescribeColumns(db, *prepared);
   DecideWhereChangesGo(connection, reads, *shape);
-  return PreparedQuery{Statement(connection, std::move(prepared), "reading " + source), std::move(shape)};
+  return PreparedQuery{Statement(connection, std::move(prepared), "reading " + source, source), std::move(shape)};
 }
 
 }  // namespace data

@@ -12,6 +12,7 @@ class Connection;
 class Value;
 struct ColumnInfo;
 namespace engine { class Failure; }
+namespace trace { struct StatementRun; }
 
 // A prepared statement of a connection's engine. Failures are provider
 // failures of its connection; `what` names the work for the description
@@ -19,17 +20,28 @@ namespace engine { class Failure; }
 class Statement {
  public:
   Statement(Connection& connection, std::string_view sql, std::string what);
-  Statement(Connection& connection, std::unique_ptr<engine::Statement> prepared, std::string what) noexcept;
-  Statement(Statement&&) noexcept = default;
-  Statement& operator=(Statement&&) noexcept = default;
+  // `sql` is the text it was prepared from, for the trace.
+  Statement(Connection& connection, std::unique_ptr<engine::Statement> prepared, std::string what,
+            std::string sql = {}) noexcept;
+  Statement(Statement&&) noexcept;
+  Statement& operator=(Statement&&) noexcept;
+  ~Statement();
 
   // For reading columns, and for callers that judge a failed step themselves.
   engine::Statement& Engine() const noexcept { return *stmt_; }
 
   // True when a row is ready, false when done; throws on failure.
   bool Step();
-  void Reset() noexcept { stmt_->Reset(); }
-  void Rewind() noexcept { stmt_->Rewind(); }
+  // As Step, but a failure is left to the caller as the engine's own.
+  bool StepJudgedByCaller();
+  void Reset() noexcept {
+    if (run_) EndTracedRun(true);
+    stmt_->Reset();
+  }
+  void Rewind() noexcept {
+    if (run_) EndTracedRun(false);
+    stmt_->Rewind();
+  }
 
   // Binds a value as the column holds it; every bind is checked. With
   // `valueOutlivesBinding` text is not copied: the value must stay unchanged
@@ -40,9 +52,16 @@ class Statement {
   [[noreturn]] void Fail(const engine::Failure& failure) const;
 
  private:
+  bool TracedStep(bool failureToCaller);
+  trace::StatementRun& Run();
+  // Tells the sink of a run that began and was not told yet.
+  void EndTracedRun(bool unbind) noexcept;
+
   Connection* connection_;
   std::unique_ptr<engine::Statement> stmt_;
   std::string what_;
+  std::string sql_;
+  std::unique_ptr<trace::StatementRun> run_;  // only while the sink has a listener
 };
 
 // "name" with inner quotes doubled, for SQL that the layer builds.

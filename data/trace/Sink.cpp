@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "data/trace/Tracing.h"
+
 namespace data::trace {
 
 namespace {
@@ -24,6 +26,7 @@ void Sink::Add(Listener* listener) {
   std::lock_guard lock(mutex_);
   if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) listeners_.push_back(listener);
   active_.store(true, std::memory_order_relaxed);
+  g_listened.store(true, std::memory_order_relaxed);
   wantsState_.store(std::any_of(listeners_.begin(), listeners_.end(), [](Listener* l) { return l->WantsState(); }),
                     std::memory_order_relaxed);
 }
@@ -34,6 +37,7 @@ void Sink::Remove(Listener* listener) noexcept {
   std::lock_guard lock(mutex_);
   listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
   active_.store(!listeners_.empty(), std::memory_order_relaxed);
+  g_listened.store(!listeners_.empty(), std::memory_order_relaxed);
   wantsState_.store(std::any_of(listeners_.begin(), listeners_.end(), [](Listener* l) { return l->WantsState(); }),
                     std::memory_order_relaxed);
 }
