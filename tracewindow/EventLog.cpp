@@ -19,10 +19,10 @@ void EventLog::Append(const data::trace::Event& event) {
   s.timeMicros = event.timeMicros;
   s.rows = event.rows;
   s.durationMicros = event.durationMicros;
-  s.window = pool_.Acquire(event.window);
-  s.call = pool_.Acquire(event.call);
-  s.sql = pool_.Acquire(event.sql);
-  s.reason = pool_.Acquire(event.reason);
+  s.window = pool_.Acquire(event.window, lastWindow_);
+  s.call = pool_.Acquire(event.call, lastCall_);
+  s.sql = pool_.Acquire(event.sql, lastSql_);
+  s.reason = pool_.Acquire(event.reason, lastReason_);
   s.kind = event.kind;
   s.outcome = event.outcome;
   s.values = std::move(values);

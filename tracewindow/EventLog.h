@@ -61,6 +61,8 @@ class EventLog {
   TextPool pool_;
   std::vector<Stored> ring_;  // grows to capacity_, then each slot is reused
   std::uint64_t first_ = 0, end_ = 0, dropped_ = 0;
+  // The texts the last event used, tried first for the next.
+  TextPool::Id lastWindow_ = 0, lastCall_ = 0, lastSql_ = 0, lastReason_ = 0;
 };
 
 }  // namespace tracewindow

@@ -50,7 +50,11 @@ data::DateTime TakeDate(std::string_view& in) {
 }  // namespace
 
 std::string PackValues(const std::vector<data::Value>& values) {
+  std::size_t bytes = values.size() * 9;
+  for (const data::Value& v : values)
+    if (v.kind() == Kind::Text) bytes += v.AsText().size();
   std::string out;
+  out.reserve(bytes);
   for (const data::Value& v : values) {
     out.push_back(static_cast<char>(v.kind()));
     switch (v.kind()) {

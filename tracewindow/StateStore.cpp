@@ -3,22 +3,27 @@
 namespace tracewindow {
 
 void StateStore::Put(const data::trace::RecordsetState& state) {
-  auto copy = std::make_shared<const data::trace::RecordsetState>(state);
   std::lock_guard lock(mutex_);
-  byWindow_[copy->window] = copy;
-  latest_ = std::move(copy);
+  auto slot = byWindow_.find(state.window);
+  if (slot == byWindow_.end()) {
+    slot = byWindow_.emplace(state.window, state).first;
+  } else {
+    slot->second = state;
+  }
+  latest_ = &slot->second;
 }
 
-std::shared_ptr<const data::trace::RecordsetState> StateStore::For(const std::string& window) const {
+std::optional<data::trace::RecordsetState> StateStore::For(const std::string& window) const {
   std::lock_guard lock(mutex_);
   if (const auto found = byWindow_.find(window); !window.empty() && found != byWindow_.end()) return found->second;
-  return latest_;
+  if (latest_) return *latest_;
+  return std::nullopt;
 }
 
 void StateStore::Clear() {
   std::lock_guard lock(mutex_);
   byWindow_.clear();
-  latest_.reset();
+  latest_ = nullptr;
 }
 
 }  // namespace tracewindow

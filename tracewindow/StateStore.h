@@ -1,8 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <map>
-#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "data/trace/Event.h"
@@ -10,19 +11,21 @@
 namespace tracewindow {
 
 // The latest state of a recordset, per window and of all: filled on any
-// thread, read on the GUI thread.
+// thread, read on the GUI thread. A state arrives after every call a
+// recordset takes (a read of 100,000 rows tells hundreds of thousands), so
+// each is copied over the one its window told before, reusing its storage.
 class StateStore {
  public:
   void Put(const data::trace::RecordsetState& state);
   // The latest state told by this window, or else the latest of all;
-  // null before any.
-  std::shared_ptr<const data::trace::RecordsetState> For(const std::string& window) const;
+  // nullopt before any.
+  std::optional<data::trace::RecordsetState> For(const std::string& window) const;
   void Clear();
 
  private:
   mutable std::mutex mutex_;
-  std::map<std::string, std::shared_ptr<const data::trace::RecordsetState>> byWindow_;
-  std::shared_ptr<const data::trace::RecordsetState> latest_;
+  std::map<std::string, data::trace::RecordsetState, std::less<>> byWindow_;
+  const data::trace::RecordsetState* latest_ = nullptr;  // one of byWindow_'s, which never move
 };
 
 }  // namespace tracewindow

@@ -41,8 +41,15 @@ QVariant StatementLogModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.column() >= kLogColumns) return {};
   const bool dropped = index.row() < DroppedRows();
   switch (role) {
-    case Qt::DisplayRole:
-      return RowTexts(index.row())[index.column()];
+    case Qt::DisplayRole: {
+      // A cell shows one line of a few hundred letters at most; laying out a
+      // batch's whole statement in every cell on screen would make each
+      // paint slow. The whole text is in the tool tip and below the log.
+      const QString& text = Row(index.row()) ? Row(index.row())->texts[index.column()]
+                                             : DroppedRow(shownDropped_, log_.Capacity())[index.column()];
+      if (text.size() <= kShownLetters) return text;
+      return QString(text.left(kShownLetters) + QChar(0x2026));
+    }
     case Qt::ToolTipRole:
       if (index.column() != kSql && index.column() != kOutcome) return {};
       return RowTexts(index.row())[index.column()];

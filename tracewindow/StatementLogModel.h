@@ -19,6 +19,8 @@ class StatementLogModel final : public QAbstractTableModel {
  public:
   explicit StatementLogModel(EventLog& log, QObject* parent = nullptr);
 
+  static constexpr int kShownLetters = 240;  // of a cell; the rest only in its tool tip
+
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;

@@ -23,6 +23,15 @@ TextPool::Id TextPool::Acquire(std::string_view text) {
   return id;
 }
 
+TextPool::Id TextPool::Acquire(std::string_view text, Id& hint) {
+  if (hint != kEmpty && hint < entries_.size() && entries_[hint].uses > 0 && entries_[hint].text == text) {
+    ++entries_[hint].uses;
+    return hint;
+  }
+  hint = Acquire(text);
+  return hint;
+}
+
 void TextPool::Release(Id id) noexcept {
   if (id == kEmpty) return;
   Entry& entry = entries_[id];

@@ -20,6 +20,10 @@ class TextPool {
 
   TextPool();
   Id Acquire(std::string_view text);
+  // The same, tried first against `hint` (the text this caller asked for
+  // last), which a batch repeating its statement hits without hashing it;
+  // `hint` is set to the answer.
+  Id Acquire(std::string_view text, Id& hint);
   void Release(Id id) noexcept;
   const std::string& Text(Id id) const { return entries_[id].text; }
   std::size_t LiveTexts() const noexcept { return index_.size(); }

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QHideEvent>
 #include <QItemSelectionModel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollBar>
@@ -58,8 +59,18 @@ TraceWindow::TraceWindow(std::size_t capacity)
   panels_ = new QTabWidget;
   state_ = new StatePane;
   panels_->addTab(state_, "Stanje");
+  detail_ = new QPlainTextEdit;
+  detail_->setReadOnly(true);
+  detail_->setAccessibleName("Izabrana naredba");
+  detail_->setPlaceholderText("Izaberite red dnevnika da vidite celu naredbu.");
+  detail_->setFixedHeight(log_->fontMetrics().lineSpacing() * 4 + 12);
+  auto* left = new QWidget;
+  auto* leftLayout = new QVBoxLayout(left);
+  leftLayout->setContentsMargins(0, 0, 0, 0);
+  leftLayout->addWidget(log_, 1);
+  leftLayout->addWidget(detail_);
   splitter_ = new QSplitter(Qt::Horizontal);
-  splitter_->addWidget(log_);
+  splitter_->addWidget(left);
   splitter_->addWidget(panels_);
   splitter_->setStretchFactor(0, 3);
   splitter_->setStretchFactor(1, 1);
@@ -68,6 +79,8 @@ TraceWindow::TraceWindow(std::size_t capacity)
   layout->addWidget(splitter_, 1);
   layout->addWidget(BuildButtons());
   connect(feed_.get(), &TraceFeed::Arrived, this, &TraceWindow::CatchUp);
+  connect(log_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TraceWindow::ShowDetail);
+  connect(model_, &QAbstractItemModel::modelReset, detail_, &QPlainTextEdit::clear);
   connect(qApp, &QGuiApplication::focusWindowChanged, this, &TraceWindow::ShowFrontState);
   connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
     if (isVisible()) KeepPlace();
@@ -99,9 +112,9 @@ void TraceWindow::BuildLog() {
   columns->setSectionResizeMode(QHeaderView::Interactive);
   columns->setStretchLastSection(true);
   const QFontMetrics m = log_->fontMetrics();
-  const int widths[kLogColumns] = {m.horizontalAdvance("00:00:00.000") + 16, m.horizontalAdvance("frmChapter36") + 16,
-                                   m.horizontalAdvance("Recordset.UpdateBatch") + 16, m.averageCharWidth() * 70,
-                                   m.horizontalAdvance("Redova") + 16, m.horizontalAdvance("1000.000 ms") + 16,
+  const int widths[kLogColumns] = {m.horizontalAdvance("00:00:00.000") + 12, m.horizontalAdvance("frmChapter36") + 12,
+                                   m.horizontalAdvance("ActiveConnection") + 12, m.averageCharWidth() * 56,
+                                   m.horizontalAdvance("Redova") + 12, m.horizontalAdvance("100.000 ms") + 12,
                                    m.averageCharWidth() * 24};
   for (int c = 0; c < kLogColumns; ++c) columns->resizeSection(c, widths[c]);
   auto* copy = new QAction("Kopiraj", log_);
@@ -183,9 +196,23 @@ void TraceWindow::CatchUp() {
   ShowFrontState();
 }
 
+void TraceWindow::ShowDetail(const QModelIndex& current) {
+  if (!current.isValid()) {
+    detail_->clear();
+    return;
+  }
+  const LogRowTexts row = model_->RowTexts(current.row());
+  QStringList lines{row[kSql]};
+  QStringList facts;
+  for (const int column : {kTime, kWindow, kCall, kRows, kDuration, kOutcome})
+    if (!row[column].isEmpty()) facts << LogColumnTitles()[column] + ": " + row[column];
+  lines << facts.join(" · ");
+  detail_->setPlainText(lines.join('\n'));
+}
+
 void TraceWindow::ShowFrontState() {
   const auto state = states_.For(frontWindow_ ? frontWindow_() : std::string());
-  state_->Show(state.get());
+  state_->Show(state ? &*state : nullptr);
 }
 
 void TraceWindow::CopySelection() const {

@@ -10,6 +10,7 @@
 #include "tracewindow/EventLog.h"
 #include "tracewindow/StateStore.h"
 
+class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
@@ -51,6 +52,8 @@ class TraceWindow final : public QWidget {
   void Clear();
 
   QTableView* Log() const { return log_; }
+  // The chosen row's whole statement, wrapped, for one too long for its cell.
+  QPlainTextEdit* Detail() const { return detail_; }
   StatementLogModel& Model() const { return *model_; }
   StatePane& State() const { return *state_; }
   QTabWidget* Panels() const { return panels_; }
@@ -68,6 +71,7 @@ class TraceWindow final : public QWidget {
   void BuildLog();
   QWidget* BuildButtons();
   void CatchUp();
+  void ShowDetail(const QModelIndex& current);
   void ShowFrontState();
   void AskAndSave();
   void KeepPlace() const;
@@ -79,6 +83,7 @@ class TraceWindow final : public QWidget {
   StatementLogModel* model_ = nullptr;
   QTableView* log_ = nullptr;
   QSplitter* splitter_ = nullptr;
+  QPlainTextEdit* detail_ = nullptr;
   QTabWidget* panels_ = nullptr;
   StatePane* state_ = nullptr;
   QPushButton *copy_ = nullptr, *save_ = nullptr, *clear_ = nullptr;
