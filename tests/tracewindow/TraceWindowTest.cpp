@@ -4,6 +4,7 @@
 // buttons; the window's place kept, and what a screen reader is told.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -286,6 +287,14 @@ TEST_F(TraceLog, AScreenReaderFindsATableWithHeadingsAndNamedButtons) {
   }
   buttons.sort();
   EXPECT_EQ(buttons, (QStringList{"Kopiraj", "Obriši", "Sačuvaj…"}));
+  // And every other control that takes input: the statement below the log, the pending rows.
+  for (QAbstractScrollArea* area : w.findChildren<QAbstractScrollArea*>()) {
+    bool part = false;  // a view's headings are read through the view
+    for (QWidget* p = area->parentWidget(); p; p = p->parentWidget()) part = part || qobject_cast<QAbstractScrollArea*>(p);
+    if (part) continue;
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(area);
+    EXPECT_FALSE(spoken->text(QAccessible::Name).isEmpty()) << area->metaObject()->className();
+  }
   EXPECT_EQ(w.windowTitle(), "Šta baza vidi");
   w.close();
 }
