@@ -82,8 +82,9 @@ TEST_F(Trace, AClientRecordsetIsCountedAndReadAndItsMovesSendNothing) {
       "statement Recordset.Open: SELECT * FROM tbl_Korisnici [3]",
   };
   EXPECT_EQ(Lines(opened), expected);
-  for (const Event& e : opened)
+  for (const Event& e : opened) {
     if (e.call == "Recordset.Open") EXPECT_EQ(e.recordset, rs_->Identity());
+  }
 
   rs_->MoveNext();
   rs_->MoveLast();
@@ -131,6 +132,7 @@ struct FailedSendCase {
   Value value;
   Outcome outcome;
   PendingRow::Status status;
+  friend void PrintTo(const FailedSendCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FailedSend : public Trace, public ::testing::WithParamInterface<FailedSendCase> {};
