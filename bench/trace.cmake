@@ -1,9 +1,10 @@
 # The trace's cost with no listener: the usual build against a twin whose
-# data layer is built with every trace hook left out. The twin's own copy of
-# the layer's objects stands in for the library's.
+# data layer is built with every trace hook left out. Each program links its
+# own copy of the layer's objects, which stands in for the library's, so the
+# two are laid out alike and differ only in the hooks.
 tralmona_add_bench(bench_trace_cost
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_trace_cost.cpp
-  LIBS tralmona_chapter32 SQLite::SQLite3)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_trace_cost.cpp ${TRALMONA_DATA_SOURCES}
+  LIBS tralmona_chapter32 SQLite::SQLite3 Threads::Threads)
 add_executable(trace_cost_bypassed EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/bench_trace_cost.cpp ${TRALMONA_DATA_SOURCES})
 target_compile_definitions(trace_cost_bypassed PRIVATE TRALMONA_TRACE_BYPASS)
 target_link_libraries(trace_cost_bypassed PRIVATE tralmona_chapter32 SQLite::SQLite3 Threads::Threads)
