@@ -83,7 +83,9 @@ TEST_F(Trace, AClientRecordsetIsCountedAndReadAndItsMovesSendNothing) {
   };
   EXPECT_EQ(Lines(opened), expected);
   for (const Event& e : opened) {
-    if (e.call == "Recordset.Open") EXPECT_EQ(e.recordset, rs_->Identity());
+    if (e.call == "Recordset.Open") {
+      EXPECT_EQ(e.recordset, rs_->Identity());
+    }
   }
 
   rs_->MoveNext();

@@ -42,11 +42,11 @@ class RecordingListener final : public data::trace::Listener {
     return states_.empty() ? data::trace::RecordsetState{} : states_.back();
   }
   // Every event so far, and none kept: for the events of one step alone.
+  // The states stay.
   std::vector<data::trace::Event> Take() {
     std::lock_guard lock(mutex_);
     std::vector<data::trace::Event> taken;
     taken.swap(events_);
-    states_.clear();
     return taken;
   }
 
