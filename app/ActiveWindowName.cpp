@@ -37,13 +37,15 @@ class FrontWatcher final : public QObject {
     windows_.removeAll(widget);
     windows_.removeAll(nullptr);
     if (type != QEvent::Hide) windows_.append(widget);
-    Publish();
+    // A window is told it is shown before it counts as visible.
+    Publish(type == QEvent::Show ? widget : nullptr);
     return false;
   }
 
  private:
-  void Publish() {
+  void Publish(QWidget* shownNow) {
     QWidget* front = QApplication::activeModalWidget();
+    if (!front) front = shownNow;
     for (qsizetype i = windows_.size() - 1; !front && i >= 0; --i)
       if (windows_[i] && windows_[i]->isVisible()) front = windows_[i];
     std::string name = front ? front->window()->objectName().toStdString() : std::string();

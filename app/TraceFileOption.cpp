@@ -18,10 +18,18 @@ const QString kOption = QStringLiteral("--trace-file");
 // the last moment; leaves the sink before the file closes.
 struct TraceFile {
   std::unique_ptr<data::trace::JsonLinesFile> file;
-  ~TraceFile() {
+  ~TraceFile() { Stop(); }
+  void Stop() noexcept {
     if (file) data::trace::Sink::Instance().Remove(file.get());
+    file.reset();
   }
 };
+
+TraceFile& TheTraceFile() {
+  data::trace::Sink::Instance();  // made first, so that it outlives the file
+  static TraceFile trace;
+  return trace;
+}
 
 }  // namespace
 
@@ -44,9 +52,8 @@ bool StartTraceFile(const QStringList& arguments) {
     return false;
   }
   try {
-    data::trace::Sink::Instance();  // made first, so that it outlives the file
-    static TraceFile trace;
-    if (trace.file) data::trace::Sink::Instance().Remove(trace.file.get());
+    TraceFile& trace = TheTraceFile();
+    trace.Stop();
     trace.file = std::make_unique<data::trace::JsonLinesFile>(*path);
     data::trace::Sink::Instance().Add(trace.file.get());
   } catch (const std::runtime_error& e) {
@@ -57,5 +64,7 @@ bool StartTraceFile(const QStringList& arguments) {
   }
   return true;
 }
+
+void StopTraceFile() { TheTraceFile().Stop(); }
 
 }  // namespace app

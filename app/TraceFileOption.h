@@ -15,5 +15,7 @@ std::optional<std::string> TraceFilePath(const QStringList& arguments);
 // of the run. False, after the standard error box, when the file cannot be
 // opened or the option names no file: the program then ends.
 bool StartTraceFile(const QStringList& arguments);
+// Ends the trace file started, if any: nothing more is written to it.
+void StopTraceFile();
 
 }  // namespace app

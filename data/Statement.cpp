@@ -48,11 +48,6 @@ bool Statement::Step() {
   }
 }
 
-bool Statement::StepJudgedByCaller() {
-  if (trace::Tracing()) return TracedStep(true);
-  return stmt_->Step();
-}
-
 trace::StatementRun& Statement::Run() {
   if (!run_) run_ = std::make_unique<trace::StatementRun>();
   return *run_;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "data/engine/Statement.h"
+#include "data/trace/Tracing.h"
 
 namespace data {
 
@@ -33,7 +34,10 @@ class Statement {
   // True when a row is ready, false when done; throws on failure.
   bool Step();
   // As Step, but a failure is left to the caller as the engine's own.
-  bool StepJudgedByCaller();
+  bool StepJudgedByCaller() {
+    if (trace::Tracing()) return TracedStep(true);
+    return stmt_->Step();
+  }
   void Reset() noexcept {
     if (run_) EndTracedRun(true);
     stmt_->Reset();
