@@ -23,6 +23,11 @@ long ChangeSet::Status(std::int64_t row) const noexcept {
   }
   if (it->second.mark == Mark::Conflict) result |= adRecConcurrencyViolation;
   if (it->second.mark == Mark::Refused) result |= adRecIntegrityViolation;
+  if (it->second.mark == Mark::DeletedInDatabase) {
+    // A change that waits for a row no longer there cannot be saved either.
+    const bool pending = it->second.state == State::Modified || it->second.state == State::Deleted;
+    result |= adRecDBDeleted | (pending ? adRecConcurrencyViolation : 0);
+  }
   return result;
 }
 
@@ -39,6 +44,10 @@ void ChangeSet::Add(std::int64_t row) {
 bool ChangeSet::SetValue(std::int64_t row, int column, Value value, RowValues read) {
   const auto c = static_cast<std::size_t>(column);
   auto it = entries_.find(row);
+  if (it != entries_.end() && it->second.state == State::Unmodified) {  // a mark alone: the edit starts afresh
+    entries_.erase(it);
+    it = entries_.end();
+  }
   if (it == entries_.end()) {
     if (value == read[c]) return false;
     std::vector<Value> values(2 * columns_);

@@ -54,6 +54,18 @@ class ChangeSet {
   // Marks the row to be deleted; a new row, never sent, is simply gone. Returns the state it had.
   State Delete(std::int64_t row);
 
+  // The rows with an entry (changed, new, deleted, or marked), in order.
+  std::vector<std::int64_t> TouchedRows() const;
+  // A changed row's next send compares with `base` (the values the database
+  // holds now) instead of those read; its pending values and the columns it
+  // changes stay, and the mark of its last send goes.
+  void CompareWith(std::int64_t row, const std::vector<Value>& base);
+  // Drops whatever the row had pending or marked: it is as read again.
+  void Drop(std::int64_t row);
+  // The row is no longer in the database. With `leaves`, its pending change
+  // is dropped and the row is gone from the recordset.
+  void MarkDeletedInDatabase(std::int64_t row, bool leaves);
+
   // What waits to be sent, deleted rows first (so that a new row may take a
   // value that a deleted row gave up), then changed rows, then new ones.
   std::vector<PendingChange> Pending(const ReadRows& rows) const;
@@ -64,7 +76,7 @@ class ChangeSet {
   void TakeSent(const std::vector<PendingChange>& sent, SendReport& report, ReadRows& rows);
 
  private:
-  enum class Mark : std::uint8_t { None, Conflict, Refused };
+  enum class Mark : std::uint8_t { None, Conflict, Refused, DeletedInDatabase };
   struct Entry {
     State state = State::Unmodified;
     Mark mark = Mark::None;

@@ -193,6 +193,8 @@ void ClientCursor::RequireChangeable() const {
 void ClientCursor::SetValue(int column, const Value& value) {
   RequireChangeable();
   const std::int64_t row = CurrentRow();
+  if (changes_.StateOf(row) == ChangeSet::State::Deleted)  // shown by a filter
+    throw RuntimeError(ErrorNumber::NoCurrentRecord, "The current row is deleted, so its values cannot be changed.");
   if (value == ValueNow(row, column)) return;  // the value it holds: no change
   const std::vector<Value> valuesRead = ValuesRead(row);
   const RowValues read(valuesRead.data());
@@ -201,6 +203,8 @@ void ClientCursor::SetValue(int column, const Value& value) {
   const bool asStored = changes_.StateOf(row) != ChangeSet::State::New && value == read[static_cast<std::size_t>(column)];
   const ColumnInfo& info = shape_->columns[static_cast<std::size_t>(column)];
   Value converted = asStored ? value : ConvertForColumn(value, info, CurrentTextForm());
+  // Text that converts to the value held changes nothing, and leaves the mark of the last send.
+  if (converted == ValueNow(row, column)) return;
   if (!changes_.SetValue(row, column, std::move(converted), read)) return;
   editing_ = true;
   Changed();
@@ -208,7 +212,12 @@ void ClientCursor::SetValue(int column, const Value& value) {
 
 // --- rows added, cancelled, deleted ---
 
-void ClientCursor::RemoveFromOrder(long position) { order_.Remove(position); }
+void ClientCursor::RemoveFromOrder(long position) {
+  const std::int64_t row = order_.RowAt(position);
+  order_.Remove(position);
+  // A filter may show a row that is deleted already, and so not among all the rows.
+  if (unfiltered_ && unfiltered_->PositionOf(row) >= 0) unfiltered_->Remove(unfiltered_->PositionOf(row));
+}
 
 void ClientCursor::AddNew() {
   RequireChangeable();
@@ -216,6 +225,7 @@ void ClientCursor::AddNew() {
   const std::int64_t row = rowsNumbered_++;
   changes_.Add(row);
   order_.Append(row);
+  if (unfiltered_) unfiltered_->Append(row);
   lastAdded_ = row;
   GoTo(RecordCount() - 1);
   editing_ = true;
@@ -321,7 +331,9 @@ void ClientCursor::UpdateBatch(AffectEnum affect, Connection& connection) {
   if (changes.empty()) return;
   BatchSender sender(connection, *shape_);
   SendReport report = sender.Send(changes);
+  KeepUnderlyingOfSaved(changes, report);
   changes_.TakeSent(changes, report, read);
+  ReadConflictingRows(connection, report);
   if (lastAdded_ >= 0 && changes_.StateOf(lastAdded_) != ChangeSet::State::New) lastAdded_ = -1;
   Changed();
   BatchSender::ReportUnsavedRows(connection, *shape_, report, changes.size());
