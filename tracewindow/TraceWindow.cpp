@@ -23,6 +23,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "tracewindow/LogRowDelegate.h"
 #include "tracewindow/StatePane.h"
 #include "tracewindow/StatementLogModel.h"
 #include "tracewindow/TraceFeed.h"
@@ -96,6 +97,7 @@ TraceWindow::~TraceWindow() {
 void TraceWindow::BuildLog() {
   log_ = new QTableView;
   log_->setModel(model_);
+  log_->setItemDelegate(new LogRowDelegate(log_));
   log_->setAccessibleName("Dnevnik naredbi");
   log_->setSelectionBehavior(QAbstractItemView::SelectRows);
   log_->setSelectionMode(QAbstractItemView::ExtendedSelection);
