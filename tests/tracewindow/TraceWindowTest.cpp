@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -100,6 +101,28 @@ TEST_F(TraceLog, ShowsEachEventInOrderWithItsValuesWrittenInPlace) {
   const QColor light = QApplication::palette().color(QPalette::Disabled, QPalette::Text);
   EXPECT_EQ(w.Model().index(6, tracewindow::kSql).data(Qt::ForegroundRole).value<QColor>(), light);
   EXPECT_FALSE(w.Model().index(2, tracewindow::kSql).data(Qt::ForegroundRole).isValid());
+}
+
+TEST_F(TraceLog, ALongStatementIsCutInItsCellButWholeInItsToolTipBelowTheLogAndOnTheClipboard) {
+  TraceWindow w;
+  std::vector<Value> values;
+  std::string sql = "INSERT INTO t VALUES (?1";
+  for (int i = 2; i <= 60; ++i) sql += ", ?" + std::to_string(i);
+  sql += ")";
+  for (int i = 1; i <= 60; ++i) values.push_back(Value::Text("vrednost " + std::to_string(i)));
+  Feed(w, Statement(sql, values));
+  Arrive();
+  const QModelIndex cell = w.Model().index(0, tracewindow::kSql);
+  const QString whole = cell.data(Qt::ToolTipRole).toString();
+  EXPECT_TRUE(whole.endsWith("'vrednost 60')")) << whole.toStdString();
+  const QString shown = cell.data().toString();
+  EXPECT_LT(shown.size(), whole.size());
+  EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+  EXPECT_TRUE(whole.startsWith(shown.chopped(1)));
+  w.Log()->selectRow(0);
+  EXPECT_TRUE(w.Detail()->toPlainText().startsWith(whole));
+  w.CopyButton()->click();
+  EXPECT_EQ(QGuiApplication::clipboard()->text().split('\t')[tracewindow::kSql], whole);
 }
 
 TEST_F(TraceLog, PastItsCapacityTheOldestDropOffUnderARowThatCountsThem) {
