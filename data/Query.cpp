@@ -8,6 +8,7 @@
 #include "data/ProviderError.h"
 #include "data/RuntimeError.h"
 #include "data/engine/Database.h"
+#include "data/trace/Tracing.h"
 
 namespace data {
 
@@ -128,6 +129,7 @@ PreparedQuery PrepareQuery(Connection& connection, const std::string& source) {
   try {
     prepared = db.Prepare(source, &rest, &reads);
   } catch (const engine::Failure& failure) {
+    if (trace::Tracing()) trace::TellRefusedStatement(source, failure.message);
     FailToPrepare(connection, source, failure);
   }
   if (!prepared) throw RuntimeError(ErrorNumber::WrongArguments, "The query \"" + source + "\" holds no statement.");

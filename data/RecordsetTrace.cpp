@@ -73,7 +73,11 @@ void RecordsetCall::Ended() noexcept {
       trace::Tell(std::move(event));
     }
     trace::Sink& sink = trace::Sink::Instance();
-    if (sink.WantsState()) sink.EmitState(StateOf(impl_));
+    // A forward-only walk would tell one state per row read, which only its
+    // end changes in any way the learner can see.
+    const bool streamWalk = impl_.cursor && impl_.cursor->IsStreaming() && shown_ == Shown::IfNothingSent &&
+                            !failed && !impl_.cursor->Eof();
+    if (sink.WantsState() && !streamWalk) sink.EmitState(StateOf(impl_));
   } catch (...) {
   }
 }

@@ -15,6 +15,7 @@ Statement::Statement(Connection& connection, std::string_view sql, std::string w
   try {
     stmt_ = connection.Engine().Prepare(sql);
   } catch (const engine::Failure& failure) {
+    if (trace::Tracing()) trace::TellRefusedStatement(sql_, failure.message);
     Fail(failure);
   }
 }
@@ -56,10 +57,8 @@ trace::StatementRun& Statement::Run() {
 bool Statement::TracedStep(bool failureToCaller) {
   trace::StatementRun& run = Run();
   run.Begin();
-  const std::int64_t start = trace::SteadyMicros();
   try {
     const bool row = stmt_->Step();
-    run.micros += trace::SteadyMicros() - start;
     if (row) {
       ++run.rowsReturned;
       return true;
@@ -67,7 +66,6 @@ bool Statement::TracedStep(bool failureToCaller) {
     run.Done(sql_, stmt_->ReadsOnly() ? run.rowsReturned : connection_->Engine().RowsChanged(), stmt_->ReadsOnly());
     return false;
   } catch (const engine::Failure& failure) {
-    run.micros += trace::SteadyMicros() - start;
     run.Refused(sql_, failure.message);
     if (failureToCaller) throw;
     Fail(failure);

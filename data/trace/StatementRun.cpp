@@ -61,15 +61,13 @@ void StatementRun::Refused(const std::string& sql, const std::string& reason) no
   }
 }
 
+// The values go with the event: a statement run again is bound afresh.
 void StatementRun::Told(Event&& event) noexcept {
-  try {
-    event.values = values;
-    event.durationMicros = micros;
-  } catch (...) {
-  }
+  event.values = std::move(values);
+  values.clear();
+  event.durationMicros = SteadyMicros() - start;
   started = false;
   rowsReturned = 0;
-  micros = 0;
   Tell(std::move(event), context);
 }
 

@@ -11,20 +11,23 @@ namespace data::trace {
 
 // One run of a prepared statement as the trace tells it: from its first
 // step to the step that finds it done (or to the reset that abandons it),
-// with the values bound and the time spent in the engine's steps. A run
-// belongs to the call that began it: a forward-only recordset's query is
-// told as part of Recordset.Open though its last row is read by a MoveNext.
+// with the values bound. Its duration is that whole time: for a query read
+// row by row, the reading of each row by the program included (timing each
+// step alone would cost two clock readings a row). A run belongs to the call
+// that began it: a forward-only recordset's query is told as part of
+// Recordset.Open though its last row is read by a MoveNext.
 struct StatementRun {
   bool started = false;
   CallContext context;
   std::vector<Value> values;  // by parameter number, from 1
   std::int64_t rowsReturned = 0;
-  std::int64_t micros = 0;
+  std::int64_t start = 0;  // SteadyMicros() at the first step
 
   void Begin() noexcept {
     if (started) return;
     started = true;
     context = CurrentCall();
+    start = SteadyMicros();
   }
   void Bound(int index, Value value);
   // `rows`: returned by a query, or changed by any other statement.

@@ -6,11 +6,6 @@
 
 namespace data::trace {
 
-CallContext& CurrentCall() noexcept {
-  thread_local CallContext current;
-  return current;
-}
-
 void Tell(Event&& event, const CallContext& context) noexcept {
   if (event.call.empty() && context.call) event.call = context.call;
   if (event.recordset == 0) event.recordset = context.recordset;
@@ -22,6 +17,19 @@ void Tell(Event&& event, const CallContext& context) noexcept {
 }
 
 void Tell(Event&& event) noexcept { Tell(std::move(event), CurrentCall()); }
+
+void TellRefusedStatement(const std::string& sql, const std::string& reason) noexcept {
+  try {
+    Event event;
+    event.kind = EventKind::Statement;
+    event.sql = sql;
+    event.rows = 0;
+    event.outcome = Outcome::Refused;
+    event.reason = reason;
+    Tell(std::move(event));
+  } catch (...) {
+  }
+}
 
 std::int64_t SteadyMicros() noexcept {
   using namespace std::chrono;

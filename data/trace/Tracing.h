@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "data/trace/Event.h"
 
@@ -29,7 +30,8 @@ struct CallContext {
   std::uint64_t recordset = 0;
   std::uint64_t sent = 0;
 };
-CallContext& CurrentCall() noexcept;
+inline constinit thread_local CallContext t_currentCall{};
+inline CallContext& CurrentCall() noexcept { return t_currentCall; }
 
 // Names the current call for as long as it lives; an inner call (a Requery
 // that opens, a field set during AddNew) leaves the outer one's name.
@@ -58,6 +60,10 @@ class CallScope {
 // the event names none); never throws, as the work it tells of is done.
 void Tell(Event&& event, const CallContext& context) noexcept;
 void Tell(Event&& event) noexcept;
+
+// A statement the engine would not even prepare: told as refused, with the
+// engine's reason.
+void TellRefusedStatement(const std::string& sql, const std::string& reason) noexcept;
 
 // Microseconds of a steady clock, for durations.
 std::int64_t SteadyMicros() noexcept;

@@ -223,12 +223,19 @@ TEST_F(Trace, DetachingAndAttachingAgainAreTheirOwnEvents) {
                                                                "attachment ActiveConnection: ATTACH"}));
 }
 
-TEST_F(Trace, ARequeryIsItsOwnReadingAndAFailedOpenIsRefused) {
+TEST_F(Trace, ARequeryIsItsOwnReadingAndFailedOpeningsAreRefused) {
   listener_.Take();
   rs_->Requery();
   EXPECT_EQ(Lines(listener_.Take()),
             (std::vector<std::string>{"statement Requery: SELECT count(*) FROM (SELECT * FROM tbl_Korisnici) [1]",
                                       "statement Requery: SELECT * FROM tbl_Korisnici [3]"}));
+  data::Recordset noTable;
+  EXPECT_THROW(noTable.Open("SELECT * FROM tbl_Nema", connection_), data::RuntimeError);
+  const std::vector<Event> refused = listener_.Take();
+  ASSERT_EQ(refused.size(), 1u) << ::testing::PrintToString(Lines(refused));
+  EXPECT_EQ(Line(refused[0]), "statement Recordset.Open: SELECT * FROM tbl_Nema [0] refused");
+  EXPECT_NE(refused[0].reason.find("tbl_Nema"), std::string::npos) << refused[0].reason;
+
   data::Connection missing;
   EXPECT_THROW(missing.Open(datatest::ConnectionStringFor(db_.Folder().Path() / "nothing-here.mdb")), data::RuntimeError);
   const std::vector<Event> events = listener_.Take();
