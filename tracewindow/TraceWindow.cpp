@@ -188,12 +188,15 @@ void TraceWindow::CatchUp() {
   QScrollBar* bar = log_->verticalScrollBar();
   const bool following = bar->value() >= bar->maximum();
   const int top = bar->value();
+  const bool droppedRowBefore = model_->HasDroppedRow();
   const std::uint64_t gone = model_->Sync();
+  // Rows that left above, less the row that came to count them.
+  const qint64 shift = static_cast<qint64>(gone) - (model_->HasDroppedRow() && !droppedRowBefore ? 1 : 0);
   if (following) {
     log_->scrollToBottom();
-  } else if (gone > 0) {
-    // Rows left above: keep the rows the learner is reading where they are.
-    bar->setValue(std::max<qint64>(0, top - static_cast<qint64>(gone)));
+  } else if (shift != 0) {
+    // Keep the rows the learner is reading where they are.
+    bar->setValue(static_cast<int>(std::max<qint64>(0, top - shift)));
   }
   ShowFrontState();
 }

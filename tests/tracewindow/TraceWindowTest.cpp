@@ -184,6 +184,27 @@ TEST_F(TraceLog, FollowsTheNewestRowUnlessTheLearnerHasScrolledUp) {
   w.close();
 }
 
+TEST_F(TraceLog, RowsBeingReadStayInViewWhileTheOldestDropOff) {
+  TraceWindow w(200);
+  w.show();
+  int next = 0;
+  const auto feed = [&](int count) {
+    for (int i = 0; i < count; ++i) Feed(w, Numbered(next++));
+    Arrive();
+  };
+  const auto topRow = [&] {
+    return w.Model().index(w.Log()->indexAt(QPoint(2, 2)).row(), tracewindow::kSql).data().toString();
+  };
+  feed(200);
+  w.Log()->verticalScrollBar()->setValue(50);
+  ASSERT_EQ(topRow(), "SELECT 50");
+  feed(20);  // the first to drop off: the row counting them comes to the top
+  EXPECT_EQ(topRow(), "SELECT 50");
+  feed(10);
+  EXPECT_EQ(topRow(), "SELECT 50");
+  w.close();
+}
+
 TEST_F(TraceLog, KopirajCopiesTheSelectedRowsAsTabSeparatedTextAndObrisiClears) {
   TraceWindow w;
   for (int i = 0; i < 4; ++i) Feed(w, Numbered(i));
