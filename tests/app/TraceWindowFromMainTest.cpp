@@ -107,6 +107,12 @@ TEST_F(TraceFromMain, F12InTheMainWindowTogglesItOnce) {
   QCoreApplication::processEvents();
   QTest::keyClick(main().Window(), Qt::Key_F12);
   EXPECT_FALSE(trace().isVisible());
+  // And in the trace window itself, F12 closes it again.
+  app::ToggleTraceWindow();
+  ASSERT_TRUE(trace().isVisible());
+  QTest::keyClick(trace().Log(), Qt::Key_F12);
+  EXPECT_FALSE(trace().isVisible());
+  EXPECT_TRUE(main().IsVisible());
 }
 
 TEST_F(TraceFromMain, F12InEveryChapterWindowOpensItAndClosingItLeavesTheChapterAsItWas) {
