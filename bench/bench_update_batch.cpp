@@ -197,9 +197,38 @@ void Measure() {
 
 }  // namespace
 
+// `bench_update_batch profile <rows> <rounds> [file] [conflicts]`: only
+// UpdateBatch, round after round, for a profiler to watch (callgrind with
+// --toggle-collect on Recordset::UpdateBatch, perf stat, heaptrack). The
+// users file is made once, or reused when given and already there.
+int Profile(int argc, char** argv) {
+  const long rows = argc > 2 ? std::stol(argv[2]) : 10'000;
+  const int rounds = argc > 3 ? std::stoi(argv[3]) : 3;
+  std::optional<bench::Folder> folder;
+  bench::fs::path file;
+  if (argc > 4) {
+    file = argv[4];
+  } else {
+    folder.emplace("/dev/shm");
+    file = *folder / "users-1m.db";
+  }
+  if (!bench::fs::exists(file)) bench::MakeUsers(file, kRows);
+  const bool conflicts = argc > 5 && std::string(argv[5]) == "conflicts";
+  std::vector<double> seconds;
+  for (int round = 0; round < rounds; ++round) {
+    OurBatch ours = ChangeRows(file, rows);
+    if (conflicts) OtherWriterChanges(file, rows);
+    seconds.push_back(bench::Seconds([&] { Send(ours, conflicts); }));
+  }
+  std::printf("# UpdateBatch of %ld rows%s, median of %d rounds: %.4f s\n", rows, conflicts ? " with conflicts" : "",
+              rounds, bench::Median(seconds));
+  return 0;
+}
+
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   try {
+    if (argc > 1 && std::string(argv[1]) == "profile") return Profile(argc, argv);
     Measure();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_update_batch: %s\n", e.what());
