@@ -197,8 +197,8 @@ void Measure() {
 
 }  // namespace
 
-// `bench_update_batch profile <rows> <rounds> [file] [conflicts]`: only
-// UpdateBatch, round after round, for a profiler to watch (callgrind with
+// `bench_update_batch profile <rows> <rounds> [file] [ours|conflicts|plain|plain-checked]`:
+// one contender alone, round after round, for a profiler to watch (callgrind with
 // --toggle-collect on Recordset::UpdateBatch, perf stat, heaptrack). The
 // users file is made once, or reused when given and already there.
 int Profile(int argc, char** argv) {
@@ -213,15 +213,22 @@ int Profile(int argc, char** argv) {
     file = *folder / "users-1m.db";
   }
   if (!bench::fs::exists(file)) bench::MakeUsers(file, kRows);
-  const bool conflicts = argc > 5 && std::string(argv[5]) == "conflicts";
+  const std::string what = argc > 5 ? argv[5] : "ours";
+  const bool conflicts = what == "conflicts" || what == "plain-checked";
+  const bool plain = what == "plain" || what == "plain-checked";
   std::vector<double> seconds;
   for (int round = 0; round < rounds; ++round) {
-    OurBatch ours = ChangeRows(file, rows);
-    if (conflicts) OtherWriterChanges(file, rows);
-    seconds.push_back(bench::Seconds([&] { Send(ours, conflicts); }));
+    if (plain) {
+      const PlainBatch batch = ReadRows(file, rows);
+      if (conflicts) OtherWriterChanges(file, rows);
+      seconds.push_back(bench::Seconds([&] { PlainSend(file, batch, conflicts); }));
+    } else {
+      OurBatch ours = ChangeRows(file, rows);
+      if (conflicts) OtherWriterChanges(file, rows);
+      seconds.push_back(bench::Seconds([&] { Send(ours, conflicts); }));
+    }
   }
-  std::printf("# UpdateBatch of %ld rows%s, median of %d rounds: %.4f s\n", rows, conflicts ? " with conflicts" : "",
-              rounds, bench::Median(seconds));
+  std::printf("# %s of %ld rows, median of %d rounds: %.4f s\n", what.c_str(), rows, rounds, bench::Median(seconds));
   return 0;
 }
 
