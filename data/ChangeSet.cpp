@@ -1,88 +1,176 @@
 #include "data/ChangeSet.h"
 
+#include <algorithm>
+
 #include "data/Constants.h"
 
 namespace data {
 
+ChangeSet::Entry* ChangeSet::Find(std::int64_t row) noexcept {
+  if (row < 0 || static_cast<std::uint64_t>(row) >= slots_.size()) return nullptr;
+  const std::uint32_t slot = slots_[static_cast<std::size_t>(row)];
+  return slot == kNoEntry ? nullptr : &entries_[slot];
+}
+
+const ChangeSet::Entry* ChangeSet::Find(std::int64_t row) const noexcept {
+  return const_cast<ChangeSet*>(this)->Find(row);
+}
+
+ChangeSet::Entry& ChangeSet::Append(Entry entry) {
+  const auto at = static_cast<std::size_t>(entry.row);
+  if (at >= slots_.size()) slots_.resize(at + 1, kNoEntry);
+  if (!entries_.empty() && entry.row < entries_.back().row) inRowOrder_ = false;
+  if (entry.state == State::Unmodified) ++vacant_;
+  slots_[at] = static_cast<std::uint32_t>(entries_.size());
+  entries_.push_back(std::move(entry));
+  return entries_.back();
+}
+
+// The entry stays, so that no other entry moves. A send leaves its values
+// to go with every other vacant entry's at its end.
+void ChangeSet::Vacate(Entry& entry, bool releaseValues) noexcept {
+  if (entry.state == State::Unmodified) return;
+  entry.state = State::Unmodified;
+  entry.mark = Mark::None;
+  if (releaseValues) entry.values = {};
+  ++vacant_;
+}
+
+void ChangeSet::DropVacant() {
+  if (vacant_ == 0) return;
+  if (vacant_ == entries_.size()) {
+    entries_ = {};
+    slots_ = {};
+    inRowOrder_ = true;
+    vacant_ = 0;
+    return;
+  }
+  std::size_t kept = 0;
+  inRowOrder_ = true;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    Entry& entry = entries_[i];
+    if (entry.state == State::Unmodified) {
+      slots_[static_cast<std::size_t>(entry.row)] = kNoEntry;
+      continue;
+    }
+    if (kept > 0 && entry.row < entries_[kept - 1].row) inRowOrder_ = false;
+    if (kept != i) entries_[kept] = std::move(entry);
+    slots_[static_cast<std::size_t>(entries_[kept].row)] = static_cast<std::uint32_t>(kept);
+    ++kept;
+  }
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(kept), entries_.end());
+  vacant_ = 0;
+}
+
+template <class Visit>
+void ChangeSet::ForEachInRowOrder(Visit&& visit) const {
+  if (inRowOrder_) {
+    for (const Entry& entry : entries_)
+      if (entry.state != State::Unmodified) visit(entry);
+    return;
+  }
+  std::vector<std::uint32_t> order;
+  order.reserve(entries_.size() - vacant_);
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].state != State::Unmodified) order.push_back(static_cast<std::uint32_t>(i));
+  std::sort(order.begin(), order.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return entries_[a].row < entries_[b].row; });
+  for (std::uint32_t i : order) visit(entries_[i]);
+}
+
 ChangeSet::State ChangeSet::StateOf(std::int64_t row) const noexcept {
-  if (entries_.empty()) return State::Unmodified;
-  const auto it = entries_.find(row);
-  return it == entries_.end() ? State::Unmodified : it->second.state;
+  const Entry* entry = Find(row);
+  return entry ? entry->state : State::Unmodified;
 }
 
 long ChangeSet::Status(std::int64_t row) const noexcept {
-  const auto it = entries_.find(row);
-  if (it == entries_.end()) return adRecUnmodified;
+  const Entry* entry = Find(row);
+  if (!entry) return adRecUnmodified;
   long result = adRecUnmodified;
-  switch (it->second.state) {
+  switch (entry->state) {
     case State::New: result = adRecNew; break;
     case State::Modified: result = adRecModified; break;
     case State::Deleted:
     case State::Gone: result = adRecDeleted; break;
     case State::Unmodified: break;
   }
-  if (it->second.mark == Mark::Conflict) result |= adRecConcurrencyViolation;
-  if (it->second.mark == Mark::Refused) result |= adRecIntegrityViolation;
+  if (entry->mark == Mark::Conflict) result |= adRecConcurrencyViolation;
+  if (entry->mark == Mark::Refused) result |= adRecIntegrityViolation;
   return result;
 }
 
 const Value* ChangeSet::ValuesNow(std::int64_t row) const noexcept {
-  if (entries_.empty()) return nullptr;
-  const auto it = entries_.find(row);
-  return it == entries_.end() || it->second.values.empty() ? nullptr : it->second.values.data();
+  const Entry* entry = Find(row);
+  if (!entry || entry->state == State::Unmodified || entry->values.empty()) return nullptr;
+  return entry->values.data();
 }
 
+// Takes the place of whatever entry the row had.
 void ChangeSet::Add(std::int64_t row) {
-  entries_[row] = Entry{State::New, Mark::None, std::vector<Value>(columns_)};
+  Entry fresh{row, State::New, Mark::None, std::vector<Value>(columns_)};
+  if (Entry* entry = Find(row)) {
+    if (entry->state == State::Unmodified) --vacant_;
+    *entry = std::move(fresh);
+    return;
+  }
+  Append(std::move(fresh));
 }
 
 bool ChangeSet::SetValue(std::int64_t row, int column, Value value, RowValues read) {
   const auto c = static_cast<std::size_t>(column);
-  auto it = entries_.find(row);
-  if (it == entries_.end()) {
+  Entry* entry = Find(row);
+  if (!entry || entry->state == State::Unmodified) {
     if (value == read[c]) return false;
     std::vector<Value> values(2 * columns_);
     for (std::size_t i = 0; i < columns_; ++i) values[i] = values[columns_ + i] = read[i];
     values[c] = std::move(value);
     ColumnMask changed(columns_);
     changed.Set(c);
-    entries_.emplace(row, Entry{State::Modified, Mark::None, std::move(values), std::move(changed)});
+    Entry modified{row, State::Modified, Mark::None, std::move(values), std::move(changed)};
+    if (entry) {
+      *entry = std::move(modified);
+      --vacant_;
+    } else {
+      Append(std::move(modified));
+    }
     return true;
   }
-  Entry& entry = it->second;
-  if (entry.values.empty()) return false;  // a deleted row has no values to set
-  entry.values[c] = std::move(value);
-  entry.mark = Mark::None;
-  if (entry.state == State::Modified) {
+  if (entry->values.empty()) return false;  // a deleted row has no values to set
+  entry->values[c] = std::move(value);
+  entry->mark = Mark::None;
+  if (entry->state == State::Modified) {
     // Kept column by column, so that a send need not compare the whole row again.
-    if (entry.values[c] == read[c]) entry.changed.Clear(c);
-    else entry.changed.Set(c);
-    if (!entry.changed.Any()) entries_.erase(it);
+    if (entry->values[c] == read[c]) entry->changed.Clear(c);
+    else entry->changed.Set(c);
+    if (!entry->changed.Any()) Vacate(*entry, true);
   }
   return true;
 }
 
 ChangeSet::State ChangeSet::Cancel(std::int64_t row) {
-  const auto it = entries_.find(row);
-  if (it == entries_.end()) return State::Unmodified;
-  const State before = it->second.state;
+  Entry* entry = Find(row);
+  if (!entry) return State::Unmodified;
+  const State before = entry->state;
   switch (before) {
-    case State::New: it->second = Entry{State::Gone, Mark::None, {}}; break;
-    case State::Modified: entries_.erase(it); break;
+    case State::New: *entry = Entry{row, State::Gone, Mark::None, {}}; break;
+    case State::Modified: Vacate(*entry, true); break;
     default: break;
   }
   return before;
 }
 
 ChangeSet::State ChangeSet::Delete(std::int64_t row) {
-  Entry& entry = entries_[row];
-  const State before = entry.state;
-  entry = Entry{before == State::New ? State::Gone : State::Deleted, Mark::None, {}};
+  Entry* entry = Find(row);
+  if (!entry) entry = &Append(Entry{row});
+  const State before = entry->state;
+  if (before == State::Unmodified) --vacant_;
+  *entry = Entry{row, before == State::New ? State::Gone : State::Deleted, Mark::None, {}};
   return before;
 }
 
-void ChangeSet::Take(std::int64_t row, const Entry& entry, const ReadRows& rows, std::vector<PendingChange>& deletes,
+void ChangeSet::Take(const Entry& entry, const ReadRows& rows, std::vector<PendingChange>& deletes,
                      std::vector<PendingChange>& updates, std::vector<PendingChange>& inserts) const {
+  const std::int64_t row = entry.row;
   const RowValues now(entry.values.empty() ? nullptr : entry.values.data());
   switch (entry.state) {
     case State::Deleted: deletes.push_back({row, PendingChange::Kind::Delete, rows.Read(row), rows.Read(row)}); break;
@@ -97,8 +185,8 @@ void ChangeSet::Take(std::int64_t row, const Entry& entry, const ReadRows& rows,
 // Changed rows are most of a batch: they are gathered where they are sent from.
 std::vector<PendingChange> ChangeSet::Pending(const ReadRows& rows) const {
   std::vector<PendingChange> deletes, updates, inserts;
-  updates.reserve(entries_.size());
-  for (const auto& [row, entry] : entries_) Take(row, entry, rows, deletes, updates, inserts);
+  updates.reserve(entries_.size() - vacant_);
+  ForEachInRowOrder([&](const Entry& entry) { Take(entry, rows, deletes, updates, inserts); });
   if (!deletes.empty()) updates.insert(updates.begin(), deletes.begin(), deletes.end());
   updates.insert(updates.end(), inserts.begin(), inserts.end());
   return updates;
@@ -106,41 +194,38 @@ std::vector<PendingChange> ChangeSet::Pending(const ReadRows& rows) const {
 
 std::vector<PendingChange> ChangeSet::PendingOf(std::int64_t row, const ReadRows& rows) const {
   std::vector<PendingChange> change;
-  const auto it = entries_.find(row);
-  if (it != entries_.end()) Take(row, it->second, rows, change, change, change);
+  if (const Entry* entry = Find(row)) Take(*entry, rows, change, change, change);
   return change;
 }
 
-// The rows sent are in the entries' order (deleted, changed, new rows each
-// by row number), so each is looked for first just after the one before.
+// Saved rows are left vacant as they are taken in and dropped together at the end.
 void ChangeSet::TakeSent(const std::vector<PendingChange>& sent, SendReport& report, ReadRows& rows) {
   auto unsaved = report.unsaved.begin();
   auto inserted = report.inserted.begin();
-  auto next = entries_.end();
   for (const PendingChange& change : sent) {
-    const auto it = next != entries_.end() && next->first == change.row ? next : entries_.find(change.row);
-    next = std::next(it);
+    Entry& entry = *Find(change.row);
     if (unsaved != report.unsaved.end() && unsaved->row == change.row) {
-      it->second.mark = unsaved->outcome == RowOutcome::Conflict ? Mark::Conflict : Mark::Refused;
+      entry.mark = unsaved->outcome == RowOutcome::Conflict ? Mark::Conflict : Mark::Refused;
       ++unsaved;
       continue;
     }
     switch (change.kind) {
       case PendingChange::Kind::Delete:
         rows.Forget(change.row);
-        it->second = Entry{State::Gone, Mark::None, {}};
+        entry = Entry{change.row, State::Gone, Mark::None, {}};
         break;
       case PendingChange::Kind::Update:
-        rows.ReplaceColumns(change.row, it->second.values.data(), it->second.changed);
-        entries_.erase(it);
+        rows.ReplaceColumns(change.row, entry.values.data(), entry.changed);
+        Vacate(entry, false);
         break;
       case PendingChange::Kind::Insert:
         rows.Replace(change.row, std::move(inserted->stored));
         ++inserted;
-        entries_.erase(it);
+        Vacate(entry, false);
         break;
     }
   }
+  DropVacant();
 }
 
 }  // namespace data

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "data/ColumnMask.h"
@@ -66,7 +65,8 @@ class ChangeSet {
  private:
   enum class Mark : std::uint8_t { None, Conflict, Refused };
   struct Entry {
-    State state = State::Unmodified;
+    std::int64_t row = 0;
+    State state = State::Unmodified;  // Unmodified: a vacant entry, waiting to be dropped
     Mark mark = Mark::None;
     // The values a Modified or New row holds now, one per column; a
     // Modified row's values as read, which its send compares with, follow
@@ -74,12 +74,29 @@ class ChangeSet {
     std::vector<Value> values;
     ColumnMask changed = ColumnMask();  // Modified rows: where the values now differ from those read
   };
+  static constexpr std::uint32_t kNoEntry = 0xFFFFFFFFu;
 
-  void Take(std::int64_t row, const Entry& entry, const ReadRows& rows, std::vector<PendingChange>& deletes,
+  Entry* Find(std::int64_t row) noexcept;
+  const Entry* Find(std::int64_t row) const noexcept;
+  Entry& Append(Entry entry);
+  void Vacate(Entry& entry, bool releaseValues) noexcept;
+  void DropVacant();
+  template <class Visit>
+  void ForEachInRowOrder(Visit&& visit) const;
+  void Take(const Entry& entry, const ReadRows& rows, std::vector<PendingChange>& deletes,
             std::vector<PendingChange>& updates, std::vector<PendingChange>& inserts) const;
 
   std::size_t columns_;
-  std::map<std::int64_t, Entry> entries_;  // in row order, which is the order rows are sent in
+  // The entries as the rows were first touched, found through `slots_`, the
+  // entry of each row by its number. Rows are mostly touched in order, so
+  // the entries are mostly in row order already, which is the order rows
+  // are sent in; an entry that no longer waits is left vacant and dropped
+  // with the others in one pass, so a send that saves every row ends with
+  // one clearing instead of an erasure per row.
+  std::vector<Entry> entries_;
+  std::vector<std::uint32_t> slots_;
+  bool inRowOrder_ = true;
+  std::size_t vacant_ = 0;
 };
 
 }  // namespace data
