@@ -69,6 +69,7 @@ class BatchSender {
   void StepRow(Statement& statement);
   void Bind(Statement& s, int& index, const Value& v, std::size_t column);
   void BindKey(Statement& s, int& index, const RowValues& values);
+  void PrefetchValues(const PendingChange& change) const;
   template <class Work>
   void RunTransactionStep(Work&& work);
   std::string RowName(const PendingChange& change) const;
