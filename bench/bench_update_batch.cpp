@@ -11,6 +11,8 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlTableModel>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -216,19 +218,32 @@ int Profile(int argc, char** argv) {
   const std::string what = argc > 5 ? argv[5] : "ours";
   const bool conflicts = what == "conflicts" || what == "plain-checked";
   const bool plain = what == "plain" || what == "plain-checked";
-  std::vector<double> seconds;
+  // The processor time of this thread alone, as well: on a shared machine it
+  // varies less than the time on the clock.
+  const auto threadSeconds = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  };
+  std::vector<double> seconds, processor;
   for (int round = 0; round < rounds; ++round) {
+    const auto timed = [&](const std::function<void()>& work) {
+      const double start = threadSeconds();
+      seconds.push_back(bench::Seconds(work));
+      processor.push_back(threadSeconds() - start);
+    };
     if (plain) {
       const PlainBatch batch = ReadRows(file, rows);
       if (conflicts) OtherWriterChanges(file, rows);
-      seconds.push_back(bench::Seconds([&] { PlainSend(file, batch, conflicts); }));
+      timed([&] { PlainSend(file, batch, conflicts); });
     } else {
       OurBatch ours = ChangeRows(file, rows);
       if (conflicts) OtherWriterChanges(file, rows);
-      seconds.push_back(bench::Seconds([&] { Send(ours, conflicts); }));
+      timed([&] { Send(ours, conflicts); });
     }
   }
-  std::printf("# %s of %ld rows, median of %d rounds: %.4f s\n", what.c_str(), rows, rounds, bench::Median(seconds));
+  std::printf("# %s of %ld rows, median of %d rounds: %.4f s, processor %.4f s\n", what.c_str(), rows, rounds,
+              bench::Median(seconds), bench::Median(processor));
   return 0;
 }
 

@@ -6,6 +6,33 @@
 
 namespace data {
 
+// Chunks grow from a few slots to a thousand, so that a change set of a
+// few rows stays small.
+Value* ChangeSet::ValuePool::Take() {
+  if (!given_.empty()) {
+    Value* slot = given_.back();
+    given_.pop_back();
+    return slot;
+  }
+  if (usedInLast_ == slotsInLast_) {
+    slotsInLast_ = chunks_.empty() ? 8 : std::min<std::size_t>(2 * slotsInLast_, 1024);
+    chunks_.push_back(std::make_unique<Value[]>(slotsInLast_ * valuesPerSlot_));
+    usedInLast_ = 0;
+  }
+  return chunks_.back().get() + valuesPerSlot_ * usedInLast_++;
+}
+
+void ChangeSet::ValuePool::Give(Value* slot) {
+  for (std::size_t i = 0; i < valuesPerSlot_; ++i) slot[i] = Value();
+  given_.push_back(slot);
+}
+
+void ChangeSet::ValuePool::Clear() noexcept {
+  chunks_.clear();
+  given_.clear();
+  slotsInLast_ = usedInLast_ = 0;
+}
+
 ChangeSet::Entry* ChangeSet::Find(std::int64_t row) noexcept {
   if (row < 0 || static_cast<std::uint64_t>(row) >= slots_.size()) return nullptr;
   const std::uint32_t slot = slots_[static_cast<std::size_t>(row)];
@@ -26,13 +53,20 @@ ChangeSet::Entry& ChangeSet::Append(Entry entry) {
   return entries_.back();
 }
 
+void ChangeSet::Reset(Entry& entry, State state) {
+  if (entry.values) pool_.Give(entry.values);
+  if (entry.state == State::Unmodified && state != State::Unmodified) --vacant_;
+  if (entry.state != State::Unmodified && state == State::Unmodified) ++vacant_;
+  entry = Entry{entry.row, state};
+}
+
 // The entry stays, so that no other entry moves. A send leaves its values
 // to go with every other vacant entry's at its end.
-void ChangeSet::Vacate(Entry& entry, bool releaseValues) noexcept {
+void ChangeSet::Vacate(Entry& entry, bool releaseValues) {
   if (entry.state == State::Unmodified) return;
+  if (releaseValues) return Reset(entry, State::Unmodified);
   entry.state = State::Unmodified;
   entry.mark = Mark::None;
-  if (releaseValues) entry.values = {};
   ++vacant_;
 }
 
@@ -41,6 +75,7 @@ void ChangeSet::DropVacant() {
   if (vacant_ == entries_.size()) {
     entries_ = {};
     slots_ = {};
+    pool_.Clear();
     inRowOrder_ = true;
     vacant_ = 0;
     return;
@@ -50,6 +85,7 @@ void ChangeSet::DropVacant() {
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     Entry& entry = entries_[i];
     if (entry.state == State::Unmodified) {
+      if (entry.values) pool_.Give(entry.values);
       slots_[static_cast<std::size_t>(entry.row)] = kNoEntry;
       continue;
     }
@@ -101,19 +137,15 @@ long ChangeSet::Status(std::int64_t row) const noexcept {
 
 const Value* ChangeSet::ValuesNow(std::int64_t row) const noexcept {
   const Entry* entry = Find(row);
-  if (!entry || entry->state == State::Unmodified || entry->values.empty()) return nullptr;
-  return entry->values.data();
+  return entry && entry->state != State::Unmodified ? entry->values : nullptr;
 }
 
 // Takes the place of whatever entry the row had.
 void ChangeSet::Add(std::int64_t row) {
-  Entry fresh{row, State::New, Mark::None, std::vector<Value>(columns_)};
-  if (Entry* entry = Find(row)) {
-    if (entry->state == State::Unmodified) --vacant_;
-    *entry = std::move(fresh);
-    return;
-  }
-  Append(std::move(fresh));
+  Entry* entry = Find(row);
+  if (!entry) entry = &Append(Entry{row});
+  Reset(*entry, State::New);
+  entry->values = pool_.Take();
 }
 
 bool ChangeSet::SetValue(std::int64_t row, int column, Value value, RowValues read) {
@@ -121,21 +153,16 @@ bool ChangeSet::SetValue(std::int64_t row, int column, Value value, RowValues re
   Entry* entry = Find(row);
   if (!entry || entry->state == State::Unmodified) {
     if (value == read[c]) return false;
-    std::vector<Value> values(2 * columns_);
+    if (!entry) entry = &Append(Entry{row});
+    Reset(*entry, State::Modified);
+    Value* values = entry->values = pool_.Take();
     for (std::size_t i = 0; i < columns_; ++i) values[i] = values[columns_ + i] = read[i];
     values[c] = std::move(value);
-    ColumnMask changed(columns_);
-    changed.Set(c);
-    Entry modified{row, State::Modified, Mark::None, std::move(values), std::move(changed)};
-    if (entry) {
-      *entry = std::move(modified);
-      --vacant_;
-    } else {
-      Append(std::move(modified));
-    }
+    entry->changed = ColumnMask(columns_);
+    entry->changed.Set(c);
     return true;
   }
-  if (entry->values.empty()) return false;  // a deleted row has no values to set
+  if (!entry->values) return false;  // a deleted row has no values to set
   entry->values[c] = std::move(value);
   entry->mark = Mark::None;
   if (entry->state == State::Modified) {
@@ -152,7 +179,7 @@ ChangeSet::State ChangeSet::Cancel(std::int64_t row) {
   if (!entry) return State::Unmodified;
   const State before = entry->state;
   switch (before) {
-    case State::New: *entry = Entry{row, State::Gone, Mark::None, {}}; break;
+    case State::New: Reset(*entry, State::Gone); break;
     case State::Modified: Vacate(*entry, true); break;
     default: break;
   }
@@ -163,19 +190,18 @@ ChangeSet::State ChangeSet::Delete(std::int64_t row) {
   Entry* entry = Find(row);
   if (!entry) entry = &Append(Entry{row});
   const State before = entry->state;
-  if (before == State::Unmodified) --vacant_;
-  *entry = Entry{row, before == State::New ? State::Gone : State::Deleted, Mark::None, {}};
+  Reset(*entry, before == State::New ? State::Gone : State::Deleted);
   return before;
 }
 
 void ChangeSet::Take(const Entry& entry, const ReadRows& rows, std::vector<PendingChange>& deletes,
                      std::vector<PendingChange>& updates, std::vector<PendingChange>& inserts) const {
   const std::int64_t row = entry.row;
-  const RowValues now(entry.values.empty() ? nullptr : entry.values.data());
+  const RowValues now(entry.values);
   switch (entry.state) {
     case State::Deleted: deletes.push_back({row, PendingChange::Kind::Delete, rows.Read(row), rows.Read(row)}); break;
     case State::Modified:
-      updates.push_back({row, PendingChange::Kind::Update, RowValues(entry.values.data() + columns_), now, &entry.changed});
+      updates.push_back({row, PendingChange::Kind::Update, RowValues(entry.values + columns_), now, &entry.changed});
       break;
     case State::New: inserts.push_back({row, PendingChange::Kind::Insert, rows.Read(row), now}); break;
     default: break;
@@ -212,10 +238,10 @@ void ChangeSet::TakeSent(const std::vector<PendingChange>& sent, SendReport& rep
     switch (change.kind) {
       case PendingChange::Kind::Delete:
         rows.Forget(change.row);
-        entry = Entry{change.row, State::Gone, Mark::None, {}};
+        Reset(entry, State::Gone);
         break;
       case PendingChange::Kind::Update:
-        rows.ReplaceColumns(change.row, entry.values.data(), entry.changed);
+        rows.ReplaceColumns(change.row, entry.values, entry.changed);
         Vacate(entry, false);
         break;
       case PendingChange::Kind::Insert:

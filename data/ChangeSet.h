@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "data/ColumnMask.h"
@@ -34,7 +35,7 @@ class ChangeSet {
     ~ReadRows() = default;
   };
 
-  explicit ChangeSet(std::size_t columns) : columns_(columns) {}
+  explicit ChangeSet(std::size_t columns) : columns_(columns), pool_(2 * columns) {}
 
   State StateOf(std::int64_t row) const noexcept;
   // As Recordset::Status reports it (adRecNew, adRecModified, ... and the violation flags).
@@ -64,14 +65,33 @@ class ChangeSet {
 
  private:
   enum class Mark : std::uint8_t { None, Conflict, Refused };
+
+  // Where the entries' values live: slots of one row's values now and as
+  // read, side by side in chunks that never move, so that the rows sent one
+  // after another find their values one after another, and a send that
+  // saves every row lets them all go at once.
+  class ValuePool {
+   public:
+    explicit ValuePool(std::size_t valuesPerSlot) : valuesPerSlot_(valuesPerSlot) {}
+    Value* Take();               // every value Empty
+    void Give(Value* slot);      // the slot is taken again later
+    void Clear() noexcept;       // every slot gone at once
+
+   private:
+    std::size_t valuesPerSlot_;
+    std::vector<std::unique_ptr<Value[]>> chunks_;
+    std::size_t slotsInLast_ = 0, usedInLast_ = 0;
+    std::vector<Value*> given_;
+  };
+
   struct Entry {
     std::int64_t row = 0;
     State state = State::Unmodified;  // Unmodified: a vacant entry, waiting to be dropped
     Mark mark = Mark::None;
-    // The values a Modified or New row holds now, one per column; a
-    // Modified row's values as read, which its send compares with, follow
-    // them in the same vector, so an entry is one allocation.
-    std::vector<Value> values;
+    // Modified and New rows: one slot of the pool, the values the row holds
+    // now, one per column; a Modified row's values as read, which its send
+    // compares with, follow them. Null for every other row.
+    Value* values = nullptr;
     ColumnMask changed = ColumnMask();  // Modified rows: where the values now differ from those read
   };
   static constexpr std::uint32_t kNoEntry = 0xFFFFFFFFu;
@@ -79,7 +99,9 @@ class ChangeSet {
   Entry* Find(std::int64_t row) noexcept;
   const Entry* Find(std::int64_t row) const noexcept;
   Entry& Append(Entry entry);
-  void Vacate(Entry& entry, bool releaseValues) noexcept;
+  // Gives the entry a new state and no values, releasing those it had.
+  void Reset(Entry& entry, State state);
+  void Vacate(Entry& entry, bool releaseValues);
   void DropVacant();
   template <class Visit>
   void ForEachInRowOrder(Visit&& visit) const;
@@ -87,6 +109,7 @@ class ChangeSet {
             std::vector<PendingChange>& updates, std::vector<PendingChange>& inserts) const;
 
   std::size_t columns_;
+  ValuePool pool_;
   // The entries as the rows were first touched, found through `slots_`, the
   // entry of each row by its number. Rows are mostly touched in order, so
   // the entries are mostly in row order already, which is the order rows
