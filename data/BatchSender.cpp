@@ -299,9 +299,58 @@ void BatchSender::RunTransactionStep(Work&& work) {
   }
 }
 
+namespace {
+
+class ListedRows final : public PendingRows {
+ public:
+  explicit ListedRows(const std::vector<PendingChange>& changes) : changes_(changes) {}
+  bool Next(PendingChange& change) override {
+    if (next_ == changes_.size()) return false;
+    change = changes_[next_++];
+    return true;
+  }
+
+ private:
+  const std::vector<PendingChange>& changes_;
+  std::size_t next_ = 0;
+};
+
+// The rows next to be sent, taken from the walk a few rows ahead of the one
+// sent, so that their values can be fetched into the cache in time.
+class RowsAhead {
+ public:
+  template <class Fetch>
+  RowsAhead(PendingRows& rows, Fetch&& fetch) : rows_(rows) {
+    while (count_ < kPrefetchAhead && rows_.Next(ring_[count_])) fetch(ring_[count_++]);
+  }
+  bool Empty() const noexcept { return count_ == 0; }
+  const PendingChange& Front() const noexcept { return ring_[head_]; }
+  // The front row was sent: the next row after the last one held takes its place.
+  template <class Fetch>
+  void Pop(Fetch&& fetch) {
+    if (rows_.Next(ring_[head_])) fetch(ring_[head_]);
+    else --count_;
+    head_ = (head_ + 1) % kPrefetchAhead;
+  }
+
+ private:
+  PendingRows& rows_;
+  std::array<PendingChange, kPrefetchAhead> ring_;
+  std::size_t head_ = 0, count_ = 0;
+};
+
+}  // namespace
+
 SendReport BatchSender::Send(const std::vector<PendingChange>& changes) {
+  ListedRows rows(changes);
+  return Send(rows);
+}
+
+SendReport BatchSender::Send(PendingRows& changes) {
   SendReport report;
-  if (changes.empty()) return report;
+  const auto fetch = [this](const PendingChange& change) { PrefetchValues(change); };
+  RowsAhead ahead(changes, fetch);
+  if (ahead.Empty()) return report;
   const std::string failed = sending_ + " in \"" + connection_.DataSource() + "\" failed: ";
   // Take the write lock before the first row, so no other writer comes between the checks and the commit.
   try {
@@ -313,9 +362,9 @@ SendReport BatchSender::Send(const std::vector<PendingChange>& changes) {
   }
   Transaction transaction(database_);
   const bool tableNeedsSavepoints = StatementsMayLeavePartialWork();
-  for (std::size_t i = 0; i < changes.size(); ++i) {
-    const PendingChange& change = changes[i];
-    if (i + kPrefetchAhead < changes.size()) PrefetchValues(changes[i + kPrefetchAhead]);
+  for (; !ahead.Empty(); ahead.Pop(fetch)) {
+    const PendingChange& change = ahead.Front();
+    ++report.sent;
     // A Null in a key read could match more than one row; the savepoint undoes such a statement.
     const bool ownSavepoint = tableNeedsSavepoints || KeyHasNull(change);
     if (ownSavepoint) RunTransactionStep([&] { database_.Savepoint(); });

@@ -31,6 +31,7 @@ class BatchSender {
  public:
   BatchSender(Connection& connection, const QueryShape& shape);
 
+  SendReport Send(PendingRows& changes);
   SendReport Send(const std::vector<PendingChange>& changes);
 
   // One run-time error for the rows that were not saved, with one entry per

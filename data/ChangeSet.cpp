@@ -47,16 +47,21 @@ ChangeSet::Entry& ChangeSet::Append(Entry entry) {
   const auto at = static_cast<std::size_t>(entry.row);
   if (at >= slots_.size()) slots_.resize(at + 1, kNoEntry);
   if (!entries_.empty() && entry.row < entries_.back().row) inRowOrder_ = false;
-  if (entry.state == State::Unmodified) ++vacant_;
+  ++inState_[static_cast<std::size_t>(entry.state)];
   slots_[at] = static_cast<std::uint32_t>(entries_.size());
   entries_.push_back(std::move(entry));
   return entries_.back();
 }
 
+void ChangeSet::SetState(Entry& entry, State state) noexcept {
+  --inState_[static_cast<std::size_t>(entry.state)];
+  ++inState_[static_cast<std::size_t>(state)];
+  entry.state = state;
+}
+
 void ChangeSet::Reset(Entry& entry, State state) {
   if (entry.values) pool_.Give(entry.values);
-  if (entry.state == State::Unmodified && state != State::Unmodified) --vacant_;
-  if (entry.state != State::Unmodified && state == State::Unmodified) ++vacant_;
+  SetState(entry, state);
   entry = Entry{entry.row, state};
 }
 
@@ -65,19 +70,19 @@ void ChangeSet::Reset(Entry& entry, State state) {
 void ChangeSet::Vacate(Entry& entry, bool releaseValues) {
   if (entry.state == State::Unmodified) return;
   if (releaseValues) return Reset(entry, State::Unmodified);
-  entry.state = State::Unmodified;
+  SetState(entry, State::Unmodified);
   entry.mark = Mark::None;
-  ++vacant_;
 }
 
 void ChangeSet::DropVacant() {
-  if (vacant_ == 0) return;
-  if (vacant_ == entries_.size()) {
+  const std::size_t vacant = InState(State::Unmodified);
+  if (vacant == 0) return;
+  if (vacant == entries_.size()) {
     entries_ = {};
     slots_ = {};
     pool_.Clear();
     inRowOrder_ = true;
-    vacant_ = 0;
+    inState_ = {};
     return;
   }
   std::size_t kept = 0;
@@ -95,23 +100,51 @@ void ChangeSet::DropVacant() {
     ++kept;
   }
   entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(kept), entries_.end());
-  vacant_ = 0;
+  inState_[static_cast<std::size_t>(State::Unmodified)] = 0;
 }
 
-template <class Visit>
-void ChangeSet::ForEachInRowOrder(Visit&& visit) const {
-  if (inRowOrder_) {
-    for (const Entry& entry : entries_)
-      if (entry.state != State::Unmodified) visit(entry);
-    return;
+// --- walking the pending changes ---
+
+ChangeSet::PendingWalk::PendingWalk(const ChangeSet& set, const ReadRows* rows) : set_(set), rows_(rows) {
+  if (set.inRowOrder_) return;
+  const std::vector<Entry>& entries = set.entries_;
+  byRow_.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) byRow_.push_back(static_cast<std::uint32_t>(i));
+  std::sort(byRow_.begin(), byRow_.end(), [&](std::uint32_t a, std::uint32_t b) { return entries[a].row < entries[b].row; });
+}
+
+// A pass ends early once no entry is left in its state, so a send of
+// changed rows alone looks at each entry once. The pass looks at the
+// state each entry has now, so a walk that takes in what was sent, changing
+// states as it goes, meets the rows in the order they were sent.
+const ChangeSet::Entry* ChangeSet::PendingWalk::NextEntry() {
+  static constexpr State kPasses[] = {State::Deleted, State::Modified, State::New};
+  const std::vector<Entry>& entries = set_.entries_;
+  const std::size_t count = set_.inRowOrder_ ? entries.size() : byRow_.size();
+  for (; pass_ < std::size(kPasses); ++pass_, at_ = 0) {
+    const State wanted = kPasses[pass_];
+    while (set_.InState(wanted) > 0 && at_ < count) {
+      const Entry& entry = entries[set_.inRowOrder_ ? at_ : byRow_[at_]];
+      ++at_;
+      if (entry.state == wanted) return &entry;
+    }
   }
-  std::vector<std::uint32_t> order;
-  order.reserve(entries_.size() - vacant_);
-  for (std::size_t i = 0; i < entries_.size(); ++i)
-    if (entries_[i].state != State::Unmodified) order.push_back(static_cast<std::uint32_t>(i));
-  std::sort(order.begin(), order.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return entries_[a].row < entries_[b].row; });
-  for (std::uint32_t i : order) visit(entries_[i]);
+  return nullptr;
+}
+
+bool ChangeSet::PendingWalk::Next(PendingChange& change) {
+  const Entry* entry = NextEntry();
+  if (!entry) return false;
+  const std::int64_t row = entry->row;
+  const RowValues now(entry->values);
+  switch (entry->state) {
+    case State::Deleted: change = {row, PendingChange::Kind::Delete, rows_->Read(row), rows_->Read(row)}; break;
+    case State::Modified:
+      change = {row, PendingChange::Kind::Update, RowValues(entry->values + set_.columns_), now, &entry->changed};
+      break;
+    default: change = {row, PendingChange::Kind::Insert, rows_->Read(row), now}; break;
+  }
+  return true;
 }
 
 ChangeSet::State ChangeSet::StateOf(std::int64_t row) const noexcept {
@@ -194,62 +227,73 @@ ChangeSet::State ChangeSet::Delete(std::int64_t row) {
   return before;
 }
 
-void ChangeSet::Take(const Entry& entry, const ReadRows& rows, std::vector<PendingChange>& deletes,
-                     std::vector<PendingChange>& updates, std::vector<PendingChange>& inserts) const {
-  const std::int64_t row = entry.row;
-  const RowValues now(entry.values);
-  switch (entry.state) {
-    case State::Deleted: deletes.push_back({row, PendingChange::Kind::Delete, rows.Read(row), rows.Read(row)}); break;
-    case State::Modified:
-      updates.push_back({row, PendingChange::Kind::Update, RowValues(entry.values + columns_), now, &entry.changed});
-      break;
-    case State::New: inserts.push_back({row, PendingChange::Kind::Insert, rows.Read(row), now}); break;
-    default: break;
-  }
-}
-
-// Changed rows are most of a batch: they are gathered where they are sent from.
 std::vector<PendingChange> ChangeSet::Pending(const ReadRows& rows) const {
-  std::vector<PendingChange> deletes, updates, inserts;
-  updates.reserve(entries_.size() - vacant_);
-  ForEachInRowOrder([&](const Entry& entry) { Take(entry, rows, deletes, updates, inserts); });
-  if (!deletes.empty()) updates.insert(updates.begin(), deletes.begin(), deletes.end());
-  updates.insert(updates.end(), inserts.begin(), inserts.end());
-  return updates;
+  std::vector<PendingChange> pending;
+  pending.reserve(PendingCount());
+  PendingWalk walk = WalkPending(rows);
+  for (PendingChange change; walk.Next(change);) pending.push_back(change);
+  return pending;
 }
 
 std::vector<PendingChange> ChangeSet::PendingOf(std::int64_t row, const ReadRows& rows) const {
   std::vector<PendingChange> change;
-  if (const Entry* entry = Find(row)) Take(*entry, rows, change, change, change);
+  const Entry* entry = Find(row);
+  if (!entry) return change;
+  const RowValues now(entry->values);
+  switch (entry->state) {
+    case State::Deleted: change.push_back({row, PendingChange::Kind::Delete, rows.Read(row), rows.Read(row)}); break;
+    case State::Modified:
+      change.push_back({row, PendingChange::Kind::Update, RowValues(entry->values + columns_), now, &entry->changed});
+      break;
+    case State::New: change.push_back({row, PendingChange::Kind::Insert, rows.Read(row), now}); break;
+    default: break;
+  }
   return change;
 }
 
-// Saved rows are left vacant as they are taken in and dropped together at the end.
+// A saved row is left vacant, to be dropped with the others at the end.
+void ChangeSet::TakeOne(Entry& entry, PendingChange::Kind kind, std::vector<UnsavedRow>::iterator& unsaved,
+                        const std::vector<UnsavedRow>::iterator& unsavedEnd,
+                        std::vector<InsertedRow>::iterator& inserted, ReadRows& rows) {
+  if (unsaved != unsavedEnd && unsaved->row == entry.row) {
+    entry.mark = unsaved->outcome == RowOutcome::Conflict ? Mark::Conflict : Mark::Refused;
+    ++unsaved;
+    return;
+  }
+  switch (kind) {
+    case PendingChange::Kind::Delete:
+      rows.Forget(entry.row);
+      Reset(entry, State::Gone);
+      break;
+    case PendingChange::Kind::Update:
+      rows.ReplaceColumns(entry.row, entry.values, entry.changed);
+      Vacate(entry, false);
+      break;
+    case PendingChange::Kind::Insert:
+      rows.Replace(entry.row, std::move(inserted->stored));
+      ++inserted;
+      Vacate(entry, false);
+      break;
+  }
+}
+
 void ChangeSet::TakeSent(const std::vector<PendingChange>& sent, SendReport& report, ReadRows& rows) {
   auto unsaved = report.unsaved.begin();
   auto inserted = report.inserted.begin();
-  for (const PendingChange& change : sent) {
-    Entry& entry = *Find(change.row);
-    if (unsaved != report.unsaved.end() && unsaved->row == change.row) {
-      entry.mark = unsaved->outcome == RowOutcome::Conflict ? Mark::Conflict : Mark::Refused;
-      ++unsaved;
-      continue;
-    }
-    switch (change.kind) {
-      case PendingChange::Kind::Delete:
-        rows.Forget(change.row);
-        Reset(entry, State::Gone);
-        break;
-      case PendingChange::Kind::Update:
-        rows.ReplaceColumns(change.row, entry.values, entry.changed);
-        Vacate(entry, false);
-        break;
-      case PendingChange::Kind::Insert:
-        rows.Replace(change.row, std::move(inserted->stored));
-        ++inserted;
-        Vacate(entry, false);
-        break;
-    }
+  for (const PendingChange& change : sent) TakeOne(*Find(change.row), change.kind, unsaved, report.unsaved.end(), inserted, rows);
+  DropVacant();
+}
+
+void ChangeSet::TakeAllSent(SendReport& report, ReadRows& rows) {
+  auto unsaved = report.unsaved.begin();
+  auto inserted = report.inserted.begin();
+  PendingWalk walk(*this, nullptr);
+  while (const Entry* next = walk.NextEntry()) {
+    Entry& entry = const_cast<Entry&>(*next);
+    const PendingChange::Kind kind = entry.state == State::Deleted    ? PendingChange::Kind::Delete
+                                     : entry.state == State::Modified ? PendingChange::Kind::Update
+                                                                      : PendingChange::Kind::Insert;
+    TakeOne(entry, kind, unsaved, report.unsaved.end(), inserted, rows);
   }
   DropVacant();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -64,6 +65,33 @@ class ChangeSet {
   void TakeSent(const std::vector<PendingChange>& sent, SendReport& report, ReadRows& rows);
 
  private:
+  struct Entry;
+
+ public:
+  // Every pending change in the order Pending gives them, one at a time and
+  // without a list of them: what a send of all the rows walks.
+  class PendingWalk final : public PendingRows {
+   public:
+    bool Next(PendingChange& change) override;
+
+   private:
+    friend class ChangeSet;
+    PendingWalk(const ChangeSet& set, const ReadRows* rows);
+    const Entry* NextEntry();
+
+    const ChangeSet& set_;
+    const ReadRows* rows_;
+    std::vector<std::uint32_t> byRow_;  // the entries by row, when they are not in row order already
+    std::size_t pass_ = 0;              // deleted rows, changed rows, new rows
+    std::size_t at_ = 0;
+  };
+
+  std::size_t PendingCount() const noexcept { return entries_.size() - InState(State::Unmodified) - InState(State::Gone); }
+  PendingWalk WalkPending(const ReadRows& rows) const { return PendingWalk(*this, &rows); }
+  // As TakeSent, for a send of every row WalkPending gave.
+  void TakeAllSent(SendReport& report, ReadRows& rows);
+
+ private:
   enum class Mark : std::uint8_t { None, Conflict, Refused };
 
   // Where the entries' values live: slots of one row's values now and as
@@ -100,13 +128,14 @@ class ChangeSet {
   const Entry* Find(std::int64_t row) const noexcept;
   Entry& Append(Entry entry);
   // Gives the entry a new state and no values, releasing those it had.
+  std::size_t InState(State state) const noexcept { return inState_[static_cast<std::size_t>(state)]; }
+  void SetState(Entry& entry, State state) noexcept;
   void Reset(Entry& entry, State state);
+  void TakeOne(Entry& entry, PendingChange::Kind kind, std::vector<UnsavedRow>::iterator& unsaved,
+               const std::vector<UnsavedRow>::iterator& unsavedEnd, std::vector<InsertedRow>::iterator& inserted,
+               ReadRows& rows);
   void Vacate(Entry& entry, bool releaseValues);
   void DropVacant();
-  template <class Visit>
-  void ForEachInRowOrder(Visit&& visit) const;
-  void Take(const Entry& entry, const ReadRows& rows, std::vector<PendingChange>& deletes,
-            std::vector<PendingChange>& updates, std::vector<PendingChange>& inserts) const;
 
   std::size_t columns_;
   ValuePool pool_;
@@ -119,7 +148,7 @@ class ChangeSet {
   std::vector<Entry> entries_;
   std::vector<std::uint32_t> slots_;
   bool inRowOrder_ = true;
-  std::size_t vacant_ = 0;
+  std::array<std::size_t, 5> inState_{};  // entries by state; Unmodified ones are vacant
 };
 
 }  // namespace data
