@@ -226,8 +226,11 @@ int Profile(int argc, char** argv) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
   };
   std::vector<double> seconds, processor;
-  for (int round = 0; round < rounds; ++round) {
+  // The first round is not counted: the file may hold the values it sets,
+  // left by an earlier run, and then few rows would change.
+  for (int round = -1; round < rounds; ++round) {
     const auto timed = [&](const std::function<void()>& work) {
+      if (round < 0) return work();
       const double start = threadSeconds();
       seconds.push_back(bench::Seconds(work));
       processor.push_back(threadSeconds() - start);
