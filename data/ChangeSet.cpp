@@ -6,8 +6,9 @@
 
 namespace data {
 
-// Chunks grow from a few slots to a thousand, so that a change set of a
-// few rows stays small.
+// Chunks grow from a few slots to a thousand, or to a mebibyte for a wide
+// table's rows, so that a change set of a few rows stays small and the last
+// chunk leaves little unused.
 Value* ChangeSet::ValuePool::Take() {
   if (!given_.empty()) {
     Value* slot = given_.back();
@@ -15,7 +16,8 @@ Value* ChangeSet::ValuePool::Take() {
     return slot;
   }
   if (usedInLast_ == slotsInLast_) {
-    slotsInLast_ = chunks_.empty() ? 8 : std::min<std::size_t>(2 * slotsInLast_, 1024);
+    const std::size_t most = std::max<std::size_t>(8, std::min<std::size_t>(1024, (std::size_t{1} << 20) / (valuesPerSlot_ * sizeof(Value) + 1)));
+    slotsInLast_ = chunks_.empty() ? 8 : std::min(2 * slotsInLast_, most);
     chunks_.push_back(std::make_unique<Value[]>(slotsInLast_ * valuesPerSlot_));
     usedInLast_ = 0;
   }
