@@ -1,6 +1,8 @@
 #include "data/ChangeSet.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
 #include "data/Constants.h"
 
@@ -10,30 +12,54 @@ namespace data {
 // table's rows, so that a change set of a few rows stays small and the last
 // chunk leaves little unused.
 Value* ChangeSet::ValuePool::Take() {
+  Value* slot = nullptr;
   if (!given_.empty()) {
-    Value* slot = given_.back();
+    slot = given_.back();
     given_.pop_back();
-    return slot;
+  } else {
+    if (usedInLast_ == slotsInLast_) {
+      const std::size_t most = std::max<std::size_t>(
+          8, std::min<std::size_t>(1024, (std::size_t{1} << 20) / (valuesPerSlot_ * sizeof(Value) + 1)));
+      slotsInLast_ = chunks_.empty() ? 8 : std::min(2 * slotsInLast_, most);
+      chunks_.emplace_back(static_cast<std::byte*>(
+          ::operator new[](slotsInLast_ * valuesPerSlot_ * sizeof(Value), std::align_val_t{alignof(Value)})));
+      usedInLast_ = 0;
+    }
+    slot = reinterpret_cast<Value*>(chunks_.back().get()) + valuesPerSlot_ * usedInLast_++;
   }
-  if (usedInLast_ == slotsInLast_) {
-    const std::size_t most = std::max<std::size_t>(8, std::min<std::size_t>(1024, (std::size_t{1} << 20) / (valuesPerSlot_ * sizeof(Value) + 1)));
-    slotsInLast_ = chunks_.empty() ? 8 : std::min(2 * slotsInLast_, most);
-    chunks_.push_back(std::make_unique<Value[]>(slotsInLast_ * valuesPerSlot_));
-    usedInLast_ = 0;
-  }
-  return chunks_.back().get() + valuesPerSlot_ * usedInLast_++;
+  for (std::size_t i = 0; i < valuesPerSlot_; ++i) new (slot + i) Value();
+  return slot;
 }
 
-void ChangeSet::ValuePool::Give(Value* slot) {
-  for (std::size_t i = 0; i < valuesPerSlot_; ++i) slot[i] = Value();
+void ChangeSet::ValuePool::Give(Value* slot) noexcept {
+  std::destroy_n(slot, valuesPerSlot_);
   given_.push_back(slot);
 }
 
-void ChangeSet::ValuePool::Clear() noexcept {
+void ChangeSet::ValuePool::Release() noexcept {
   chunks_.clear();
   given_.clear();
   slotsInLast_ = usedInLast_ = 0;
 }
+
+// A value that owns no memory (Empty, Null, a number, a date, a short text)
+// has nothing to end, so it is left as it is when its slot goes.
+static bool OwnsMemory(const Value& v) {
+  static const std::size_t inPlace = std::string().capacity();
+  return v.kind() == Value::Kind::Text && v.AsText().capacity() > inPlace;
+}
+
+void ChangeSet::Store(Entry& entry, std::size_t at, Value value) {
+  entry.values[at] = std::move(value);
+  if (OwnsMemory(entry.values[at])) entry.owning.Set(at);
+}
+
+void ChangeSet::EndValues() noexcept {
+  for (Entry& entry : entries_)
+    if (entry.values) entry.owning.ForEach([&](std::size_t at) { std::destroy_at(entry.values + at); });
+}
+
+ChangeSet::~ChangeSet() { EndValues(); }
 
 ChangeSet::Entry* ChangeSet::Find(std::int64_t row) noexcept {
   if (row < 0 || static_cast<std::uint64_t>(row) >= slots_.size()) return nullptr;
@@ -80,9 +106,10 @@ void ChangeSet::DropVacant() {
   const std::size_t vacant = InState(State::Unmodified);
   if (vacant == 0) return;
   if (vacant == entries_.size()) {
+    EndValues();
+    pool_.Release();
     entries_ = {};
     slots_ = {};
-    pool_.Clear();
     inRowOrder_ = true;
     inState_ = {};
     return;
@@ -181,6 +208,7 @@ void ChangeSet::Add(std::int64_t row) {
   if (!entry) entry = &Append(Entry{row});
   Reset(*entry, State::New);
   entry->values = pool_.Take();
+  entry->owning = ColumnMask(2 * columns_);
 }
 
 bool ChangeSet::SetValue(std::int64_t row, int column, Value value, RowValues read) {
@@ -190,15 +218,19 @@ bool ChangeSet::SetValue(std::int64_t row, int column, Value value, RowValues re
     if (value == read[c]) return false;
     if (!entry) entry = &Append(Entry{row});
     Reset(*entry, State::Modified);
-    Value* values = entry->values = pool_.Take();
-    for (std::size_t i = 0; i < columns_; ++i) values[i] = values[columns_ + i] = read[i];
-    values[c] = std::move(value);
+    entry->values = pool_.Take();
+    entry->owning = ColumnMask(2 * columns_);
+    for (std::size_t i = 0; i < columns_; ++i) {
+      Store(*entry, i, read[i]);
+      Store(*entry, columns_ + i, read[i]);
+    }
+    Store(*entry, c, std::move(value));
     entry->changed = ColumnMask(columns_);
     entry->changed.Set(c);
     return true;
   }
   if (!entry->values) return false;  // a deleted row has no values to set
-  entry->values[c] = std::move(value);
+  Store(*entry, c, std::move(value));
   entry->mark = Mark::None;
   if (entry->state == State::Modified) {
     // Kept column by column, so that a send need not compare the whole row again.

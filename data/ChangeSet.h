@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "data/ColumnMask.h"
@@ -37,6 +38,9 @@ class ChangeSet {
   };
 
   explicit ChangeSet(std::size_t columns) : columns_(columns), pool_(2 * columns) {}
+  ~ChangeSet();
+  ChangeSet(const ChangeSet&) = delete;
+  ChangeSet& operator=(const ChangeSet&) = delete;
 
   State StateOf(std::int64_t row) const noexcept;
   // As Recordset::Status reports it (adRecNew, adRecModified, ... and the violation flags).
@@ -96,18 +100,26 @@ class ChangeSet {
 
   // Where the entries' values live: slots of one row's values now and as
   // read, side by side in chunks that never move, so that the rows sent one
-  // after another find their values one after another, and a send that
-  // saves every row lets them all go at once.
+  // after another find their values one after another. A slot taken holds
+  // live values, every one Empty at first; a slot given back holds none.
   class ValuePool {
    public:
     explicit ValuePool(std::size_t valuesPerSlot) : valuesPerSlot_(valuesPerSlot) {}
-    Value* Take();               // every value Empty
-    void Give(Value* slot);      // the slot is taken again later
-    void Clear() noexcept;       // every slot gone at once
+    ~ValuePool() = default;  // the values still live must have been ended (EndValues) or own nothing
+    ValuePool(const ValuePool&) = delete;
+    ValuePool& operator=(const ValuePool&) = delete;
+    Value* Take();
+    void Give(Value* slot) noexcept;
+    // Lets every slot go at once, without ending the values left in them:
+    // the owner has ended each value that owned memory.
+    void Release() noexcept;
 
    private:
+    struct FreeBytes {
+      void operator()(std::byte* p) const noexcept { ::operator delete[](p, std::align_val_t{alignof(Value)}); }
+    };
     std::size_t valuesPerSlot_;
-    std::vector<std::unique_ptr<Value[]>> chunks_;
+    std::vector<std::unique_ptr<std::byte[], FreeBytes>> chunks_;
     std::size_t slotsInLast_ = 0, usedInLast_ = 0;
     std::vector<Value*> given_;
   };
@@ -121,12 +133,17 @@ class ChangeSet {
     // compares with, follow them. Null for every other row.
     Value* values = nullptr;
     ColumnMask changed = ColumnMask();  // Modified rows: where the values now differ from those read
+    // Which of the slot's values may own memory (long text), so that letting
+    // every slot go ends only those and touches no other value.
+    ColumnMask owning = ColumnMask();
   };
   static constexpr std::uint32_t kNoEntry = 0xFFFFFFFFu;
 
   Entry* Find(std::int64_t row) noexcept;
   const Entry* Find(std::int64_t row) const noexcept;
   Entry& Append(Entry entry);
+  void Store(Entry& entry, std::size_t at, Value value);
+  void EndValues() noexcept;
   // Gives the entry a new state and no values, releasing those it had.
   std::size_t InState(State state) const noexcept { return inState_[static_cast<std::size_t>(state)]; }
   void SetState(Entry& entry, State state) noexcept;
