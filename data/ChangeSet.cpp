@@ -103,9 +103,9 @@ void ChangeSet::Vacate(Entry& entry, bool releaseValues) {
 }
 
 void ChangeSet::DropVacant() {
-  const std::size_t vacant = InState(State::Unmodified);
-  if (vacant == 0) return;
-  if (vacant == entries_.size()) {
+  const std::size_t unmodified = InState(State::Unmodified);
+  if (unmodified == 0) return;
+  if (unmodified == entries_.size() && !marksAlone_) {
     EndValues();
     pool_.Release();
     entries_ = {};
@@ -116,20 +116,22 @@ void ChangeSet::DropVacant() {
   }
   std::size_t kept = 0;
   inRowOrder_ = true;
+  marksAlone_ = false;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     Entry& entry = entries_[i];
-    if (entry.state == State::Unmodified) {
+    if (Vacant(entry)) {
       if (entry.values) pool_.Give(entry.values);
       slots_[static_cast<std::size_t>(entry.row)] = kNoEntry;
+      --inState_[static_cast<std::size_t>(State::Unmodified)];
       continue;
     }
+    if (entry.state == State::Unmodified) marksAlone_ = true;
     if (kept > 0 && entry.row < entries_[kept - 1].row) inRowOrder_ = false;
     if (kept != i) entries_[kept] = std::move(entry);
     slots_[static_cast<std::size_t>(entries_[kept].row)] = static_cast<std::uint32_t>(kept);
     ++kept;
   }
   entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(kept), entries_.end());
-  inState_[static_cast<std::size_t>(State::Unmodified)] = 0;
 }
 
 // --- walking the pending changes ---
@@ -194,6 +196,11 @@ long ChangeSet::Status(std::int64_t row) const noexcept {
   }
   if (entry->mark == Mark::Conflict) result |= adRecConcurrencyViolation;
   if (entry->mark == Mark::Refused) result |= adRecIntegrityViolation;
+  if (entry->mark == Mark::DeletedInDatabase) {
+    // A change that waits for a row no longer there cannot be saved either.
+    const bool pending = entry->state == State::Modified || entry->state == State::Deleted;
+    result |= adRecDBDeleted | (pending ? adRecConcurrencyViolation : 0);
+  }
   return result;
 }
 
@@ -214,6 +221,7 @@ void ChangeSet::Add(std::int64_t row) {
 bool ChangeSet::SetValue(std::int64_t row, int column, Value value, RowValues read) {
   const auto c = static_cast<std::size_t>(column);
   Entry* entry = Find(row);
+  if (entry && entry->state == State::Unmodified) Reset(*entry, State::Unmodified);  // a mark alone: the edit starts afresh
   if (!entry || entry->state == State::Unmodified) {
     if (value == read[c]) return false;
     if (!entry) entry = &Append(Entry{row});

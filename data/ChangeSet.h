@@ -59,6 +59,18 @@ class ChangeSet {
   // Marks the row to be deleted; a new row, never sent, is simply gone. Returns the state it had.
   State Delete(std::int64_t row);
 
+  // The rows with an entry (changed, new, deleted, or marked), in order.
+  std::vector<std::int64_t> TouchedRows() const;
+  // A changed row's next send compares with `base` (the values the database
+  // holds now) instead of those read; its pending values and the columns it
+  // changes stay, and the mark of its last send goes.
+  void CompareWith(std::int64_t row, const std::vector<Value>& base);
+  // Drops whatever the row had pending or marked: it is as read again.
+  void Drop(std::int64_t row);
+  // The row is no longer in the database. With `leaves`, its pending change
+  // is dropped and the row is gone from the recordset.
+  void MarkDeletedInDatabase(std::int64_t row, bool leaves);
+
   // What waits to be sent, deleted rows first (so that a new row may take a
   // value that a deleted row gave up), then changed rows, then new ones.
   std::vector<PendingChange> Pending(const ReadRows& rows) const;
@@ -96,7 +108,7 @@ class ChangeSet {
   void TakeAllSent(SendReport& report, ReadRows& rows);
 
  private:
-  enum class Mark : std::uint8_t { None, Conflict, Refused };
+  enum class Mark : std::uint8_t { None, Conflict, Refused, DeletedInDatabase };
 
   // Where the entries' values live: slots of one row's values now and as
   // read, side by side in chunks that never move, so that the rows sent one
@@ -126,7 +138,9 @@ class ChangeSet {
 
   struct Entry {
     std::int64_t row = 0;
-    State state = State::Unmodified;  // Unmodified: a vacant entry, waiting to be dropped
+    // Unmodified: a row marked alone (no longer in the database), or, with
+    // no mark, a vacant entry waiting to be dropped.
+    State state = State::Unmodified;
     Mark mark = Mark::None;
     // Modified and New rows: one slot of the pool, the values the row holds
     // now, one per column; a Modified row's values as read, which its send
@@ -139,6 +153,7 @@ class ChangeSet {
   };
   static constexpr std::uint32_t kNoEntry = 0xFFFFFFFFu;
 
+  static bool Vacant(const Entry& entry) noexcept { return entry.state == State::Unmodified && entry.mark == Mark::None; }
   Entry* Find(std::int64_t row) noexcept;
   const Entry* Find(std::int64_t row) const noexcept;
   Entry& Append(Entry entry);
@@ -165,7 +180,8 @@ class ChangeSet {
   std::vector<Entry> entries_;
   std::vector<std::uint32_t> slots_;
   bool inRowOrder_ = true;
-  std::array<std::size_t, 5> inState_{};  // entries by state; Unmodified ones are vacant
+  std::array<std::size_t, 5> inState_{};  // entries by state; Unmodified ones are vacant or marked alone
+  bool marksAlone_ = false;               // some Unmodified entry may carry a mark, and so is not vacant
 };
 
 }  // namespace data

@@ -6,6 +6,7 @@
 
 #include "data/Constants.h"
 #include "data/Recordset.h"
+#include "data/RuntimeError.h"
 #include "data/Value.h"
 
 namespace data {
@@ -42,6 +43,13 @@ class Cursor {
   virtual void SetBookmark(const Bookmark& bookmark) = 0;
   virtual Value CellValue(long row0, int column) const = 0;
   virtual long Status() const = 0;
+
+  // A cursor that changes nothing has no other values than those it shows.
+  virtual Value OriginalValue(int column) const { return GetValue(column); }
+  virtual Value UnderlyingValue(int column) const { return GetValue(column); }
+  virtual void SetFilter(FilterGroupEnum) { OnlyOnTheClient("A filter"); }
+  virtual FilterGroupEnum Filter() const noexcept { return adFilterNone; }
+  virtual void Resync(AffectEnum, ResyncEnum, Connection&) { OnlyOnTheClient("Resync"); }
   virtual std::uint64_t Version() const noexcept = 0;
 
   // A streaming cursor reads through its connection's statement and so can
@@ -57,6 +65,12 @@ class Cursor {
   // Lets go of a statement still reading, so that the file is read afresh
   // by whatever runs next; the cursor then has no current row.
   virtual void StopReading() noexcept {}
+
+ private:
+  [[noreturn]] static void OnlyOnTheClient(const std::string& what) {
+    throw RuntimeError(ErrorNumber::NotSupported,
+                       what + " needs the rows held on the client: open the recordset with CursorLocation adUseClient.");
+  }
 };
 
 // Numbers that are never handed out twice in a run: owners of bookmarks and

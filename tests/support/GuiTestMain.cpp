@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "data/TextForm.h"
+#include "ui/EnterPressesButtons.h"
 #include "tests/support/Recorder.h"
 #include "tests/support/TempFolder.h"
 
@@ -55,6 +56,7 @@ class GuiTestListener final : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
+  ui::PressFocusedButtonsOnEnter();  // the keys behave as in the program
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new testsupport::GuiTestListener);
   return RUN_ALL_TESTS();
