@@ -281,6 +281,24 @@ TEST_F(Batch, ADetachedRecordsetCannotSendAndKeepsItsChanges) {
   EXPECT_EQ(Column("Ime", 1), "čeka");
 }
 
+// A row marked as no longer in the database, with no change of its own, is
+// neither sent nor forgotten when a send saves every other row.
+TEST_F(Batch, TheMarkOfARowGoneFromTheDatabaseOutlivesASendOfTheOthers) {
+  db_.Exec("DELETE FROM tbl_Korisnici WHERE UserID = 3");
+  Go(3);
+  EXPECT_EQ(ErrorOf([&] { rs_->Resync(data::adAffectCurrent, data::adResyncUnderlyingValues); }), EN::RowDeleted);
+  const long marked = rs_->Status();
+  EXPECT_NE(marked & data::adRecDBDeleted, 0);
+  Set(4, "Ime", Value::Text("moje"));
+  Set(5, "Ime", Value::Text("moje"));
+  rs_->UpdateBatch();
+  EXPECT_EQ(Column("Ime", 4) + Column("Ime", 5), "mojemoje");
+  Go(3);
+  EXPECT_EQ(rs_->Status(), marked);
+  Go(4);
+  EXPECT_EQ(rs_->Status(), data::adRecUnmodified);
+}
+
 // The change set finds a row's change by its number and walks the changes in
 // row order, whatever order the rows were touched in; rows set back, cancelled
 // or refused meanwhile must neither be sent nor lose their place.
