@@ -8,7 +8,11 @@ FUZZ_SECONDS ?= 60
 
 TSAN_BUILD ?= build-tsan
 
-.PHONY: all deps configure build run test bench fuzz tsan reset-data clean
+# `make install PREFIX=$HOME/.local` installs for one user, without root.
+PREFIX        ?= /usr/local
+PACKAGE_BUILD ?= build-package
+
+.PHONY: all deps configure build run test install package bench fuzz tsan reset-data clean distclean
 
 all: build
 
@@ -26,6 +30,21 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package is built in a tree of its own, without the tests, with
+# Debian's own compiler and linker flags (hardening included), for /usr.
+package: deps
+	@DEB_BUILD_MAINT_OPTIONS=hardening=+all; export DEB_BUILD_MAINT_OPTIONS; \
+	cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+	  -DCMAKE_INSTALL_PREFIX=/usr \
+	  "-DCMAKE_C_FLAGS=$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CFLAGS)" \
+	  "-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+	@cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
 
 bench: build
 	@cmake --build $(BUILD) --target benchmarks -j $(JOBS)
@@ -48,12 +67,21 @@ tsan: deps
 	@cmake --build $(TSAN_BUILD) --target data_tests tralmona_make_database -j $(JOBS)
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest -L data --repeat until-fail:3 --output-on-failure -j $(JOBS)
 
-# Puts the sample database back as it was shipped. The file goes together
-# with the journal and WAL files SQLite may have left beside it.
-DB_FILE = $(BUILD)/bin/Data/db1.mdb
-reset-data: configure
-	rm -f $(DB_FILE) $(DB_FILE)-journal $(DB_FILE)-wal $(DB_FILE)-shm
-	@cmake --build $(BUILD) --target sample_data
+# Puts the sample database back as it was shipped, with the journal and WAL
+# files SQLite may have left beside it; refused while a Tralmona has it open.
+reset-data: build
+	$(BUILD)/bin/tralmona --reset-data
 
+# Removes everything built but the learner's database in $(BUILD)/bin/Data/,
+# which holds what chapters 3.5 and 3.6 changed; `make distclean` removes
+# that too.
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) $(TSAN_BUILD)
+	@if [ -d $(BUILD) ]; then \
+	  find $(BUILD) -mindepth 1 -maxdepth 1 ! -name bin -exec rm -rf {} +; \
+	  if [ -d $(BUILD)/bin ]; then find $(BUILD)/bin -mindepth 1 -maxdepth 1 ! -name Data -exec rm -rf {} +; fi; \
+	fi
+	rm -rf $(FUZZ_BUILD) $(TSAN_BUILD) $(PACKAGE_BUILD)
+	@if [ -d $(BUILD)/bin/Data ]; then echo "Kept the learner's database in $(BUILD)/bin/Data/ (make distclean removes it)"; fi
+
+distclean:
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(TSAN_BUILD) $(PACKAGE_BUILD)

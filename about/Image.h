@@ -23,13 +23,18 @@ class Image : public QWidget {
 
   void SetToolTip(const QString& tip);  // also the name a screen reader says
 
-  // A press and a release of the left button over the image.
-  void OnClick(std::function<void()> handler) { click_ = std::move(handler); }
+  // A press and a release of the left button over the image, or Enter or
+  // Space while it has the focus: an image that does something on a click
+  // can be reached with Tab like a button.
+  void OnClick(std::function<void()> handler);
   // Every move of the mouse over the image, with or without a button down.
   void OnMouseMove(std::function<void()> handler) { mouseMove_ = std::move(handler); }
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -38,6 +43,7 @@ class Image : public QWidget {
   QPixmap picture_;
   QPoint hotSpot_;
   bool pressed_ = false;
+  bool spaceDown_ = false;
   std::function<void()> click_;
   std::function<void()> mouseMove_;
 };

@@ -140,7 +140,7 @@ frmAboutControls::frmAboutControls(ui::Form& form) {
   cmdOK->SetCancelButton(true);
   cmdSysInfo = ui::Place(new ui::CommandButton(client), 4260, 3075, 1245, 345);
   cmdSysInfo->SetCaption("&System Info...");
-  ui::SetTabOrder({cmdOK, cmdSysInfo});
+  ui::SetTabOrder({imgLogo, cmdOK, cmdSysInfo});
 }
 
 frmAbout& frmAbout::Instance() {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "platform/Environment.h"
 
 namespace app {
 
@@ -10,11 +13,16 @@ namespace app {
 // test's. Nullopt when it cannot be determined.
 using ProgramFolderLookup = std::function<std::optional<std::string>()>;
 
-// Start-up: builds g_sConnString and shows the main window, then returns
-// true. When the program's own folder cannot be determined, it shows the
-// standard error box instead, shows no window and returns false: the program
-// must then end with a failure status.
+// Start-up: finds the database (making the learner's own copy of the sample
+// at the first start of an installed program), builds g_sConnString and
+// shows the main window, then returns true. When the program's own folder
+// cannot be determined or the database cannot be had, it shows the standard
+// error box instead, shows no window and returns false: the program must
+// then end with a failure status.
 bool Main();
-bool Main(const ProgramFolderLookup& programFolder);
+bool Main(const ProgramFolderLookup& programFolder, const platform::EnvironmentLookup& environment);
+
+// The database file start-up chose; empty until it has.
+const std::filesystem::path& DatabaseFile();
 
 }  // namespace app

@@ -1,16 +1,55 @@
 #include <QApplication>
 #include <cstdlib>
+#include <iostream>
+#include <optional>
 
 #include "about/Pictures.h"
+#include "app/CommandLine.h"
 #include "app/DesktopTextForm.h"
+#include "app/Display.h"
 #include "app/Main.h"
+#include "app/QuitAfterStart.h"
+#include "app/ResetData.h"
+#include "platform/AppInfo.h"
+#include "ui/EnterPressesButtons.h"
+
+namespace {
+
+const char* Environment(const char* name) { return std::getenv(name); }
+
+// The actions that end before any window: they need no display.
+int AnswerWithoutWindows(const app::CommandLine& line) {
+  using Action = app::CommandLine::Action;
+  switch (line.action) {
+    case Action::Help: std::cout << app::Usage(); return EXIT_SUCCESS;
+    case Action::Version: std::cout << app::VersionLine() << "\n"; return EXIT_SUCCESS;
+    case Action::Mistake: std::cerr << "tralmona: " << line.mistake << "\n" << app::Usage(); return 2;
+    case Action::ResetData: return app::ResetData(platform::ProgramFolder, Environment, std::cout, std::cerr);
+    case Action::Run: break;
+  }
+  return EXIT_FAILURE;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
+  const app::CommandLine line = app::ParseCommandLine({argv + 1, argv + argc});
+  if (line.action != app::CommandLine::Action::Run) return AnswerWithoutWindows(line);
+  if (!app::DisplayNamed(Environment)) {
+    std::cerr << app::NoDisplayLine("no display is set (DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM)");
+    return EXIT_FAILURE;
+  }
+  std::optional<QApplication> application;
+  {
+    app::PlatformStartGuard guard;
+    application.emplace(argc, argv);
+  }
   // The main window ends the program itself when it closes.
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(about::AppIcon());
   app::UseDesktopTextForm();
+  ui::PressFocusedButtonsOnEnter();
+  if (app::QuitAfterStartAsked(Environment)) app::QuitAfterStart();
   if (!app::Main()) return EXIT_FAILURE;
   return QApplication::exec();
 }

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPainter>
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "chapters/RecordsetModel.h"
 #include "data/RuntimeError.h"
 #include "platform/RuntimeErrorNumbers.h"
+#include "ui/FocusMark.h"
 #include "ui/Fonts.h"
 #include "ui/Twips.h"
 
@@ -35,6 +37,8 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new RecordsetMo
   setModel(model_);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::SingleSelection);
+  // Arrows move between cells; Tab and Shift+Tab go on to the window's other controls.
+  setTabKeyNavigation(false);
   setWordWrap(false);
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -65,6 +69,13 @@ QString DataGrid::Heading(int column) const { return model_->headerData(column, 
 
 void DataGrid::paintEvent(QPaintEvent* event) {
   QTableView::paintEvent(event);
+  // The style marks the current cell faintly; the focus shows plainly, round
+  // the current cell or, in an empty grid, round the whole of it.
+  if (hasFocus()) {
+    QPainter painter(viewport());
+    const QRect area = currentIndex().isValid() ? visualRect(currentIndex()) : viewport()->rect();
+    ui::PaintFocusMark(painter, area.adjusted(1, 1, -1, -1), *this);
+  }
   if (model_->canFetchMore(QModelIndex())) QTimer::singleShot(0, this, [this] { model_->ShowAllRows(); });
 }
 

@@ -108,6 +108,7 @@ void frmChapter35::Form_Load() {
 // Sends nothing and never refuses: a pending Add or Edit is dropped.
 void frmChapter35::Form_Unload(bool&) {
   common::CloseAndRelease(m_adoRS, m_adoConn);
+  RowsMayHaveChanged();
 }
 
 void frmChapter35::cmdAction_Click(std::int16_t Index) {
@@ -129,6 +130,13 @@ void frmChapter35::cmdAction_Click(std::int16_t Index) {
         if (Index > kSave) ShowRecord();
       },
       AdoErrors());
+  // Save and Delete send; Refresh reads rows that have never been sent.
+  if (Index == kSave || Index == kDelete || Index == kRefresh) RowsMayHaveChanged();
+}
+
+// As the navigation buttons show a row: under their trap, with no provider errors.
+void frmChapter35::ShowCurrentRowAgain() {
+  common::Trap([this] { ShowRecord(); });
 }
 
 void frmChapter35::cmdNavigation_Click(std::int16_t Index) {

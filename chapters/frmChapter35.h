@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "chapters/RecordView.h"
+#include "common/ConflictHost.h"
 #include "common/ErrorReporting.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
@@ -26,7 +27,7 @@ struct frmChapter35Controls {
 // while the window is open. Add, Edit, Save, Delete, Cancel and Refresh change
 // it; every Save and Delete is sent to the database at once. Which action
 // buttons are visible shows the mode: browsing, editing or adding.
-class frmChapter35 : public ui::FormOf<frmChapter35Controls> {
+class frmChapter35 : public ui::FormOf<frmChapter35Controls>, public common::ConflictHost {
  public:
   // The elements of cmdAction. cmdAction_Click relies on this order: the
   // actions after kSave are the ones that show the row they leave current.
@@ -45,6 +46,10 @@ class frmChapter35 : public ui::FormOf<frmChapter35Controls> {
 
   // The mode the window is in, for anyone who must tell the states apart.
   std::int32_t CurrentEditMode() const noexcept { return m_iEditMode; }
+
+  QWidget* HostWindow() const override { return Window(); }
+  data::Recordset* HeldRecordset() const override { return m_adoRS.get(); }
+  void ShowCurrentRowAgain() override;
 
  protected:
   void Form_Load() override;

@@ -52,6 +52,7 @@ void frmChapter36::Form_Load() {
 // Nothing is sent here: what was not sent with "Vrati podatke u bazu" is dropped.
 void frmChapter36::Form_Unload(bool&) {
   common::CloseAndRelease(m_adoRS, m_adoConn);
+  RowsMayHaveChanged();
 }
 
 // The boxes go into the row before every move. A box its column refuses keeps
@@ -61,7 +62,15 @@ void frmChapter36::cmdNavigation_Click(std::int16_t Index) {
   NavigationClick(Ctl().view, m_adoRS, Index);
 }
 
-void frmChapter36::cmdUpdate_Click() { WriteBackFields(true); }
+void frmChapter36::cmdUpdate_Click() {
+  WriteBackFields(true);
+  RowsMayHaveChanged();
+}
+
+// As the navigation buttons show a row: under their trap, with no provider errors.
+void frmChapter36::ShowCurrentRowAgain() {
+  common::Trap([this] { ShowRecord(); });
+}
 
 void frmChapter36::ShowRecord() { chapters::ShowRecord(Ctl().view, m_adoRS); }
 

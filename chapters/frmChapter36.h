@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "chapters/RecordView.h"
+#include "common/ConflictHost.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "ui/CommandButton.h"
@@ -21,9 +22,13 @@ struct frmChapter36Controls {
 // then detached from its connection. Edits wait in the recordset with no
 // connection open; "Vrati podatke u bazu" connects again and sends them all
 // in one batch. Closing the window sends nothing.
-class frmChapter36 : public ui::FormOf<frmChapter36Controls> {
+class frmChapter36 : public ui::FormOf<frmChapter36Controls>, public common::ConflictHost {
  public:
   static frmChapter36& Instance();
+
+  QWidget* HostWindow() const override { return Window(); }
+  data::Recordset* HeldRecordset() const override { return m_adoRS.get(); }
+  void ShowCurrentRowAgain() override;
 
   void cmdNavigation_Click(std::int16_t Index);
   void cmdUpdate_Click();

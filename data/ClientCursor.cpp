@@ -193,6 +193,8 @@ void ClientCursor::RequireChangeable() const {
 void ClientCursor::SetValue(int column, const Value& value) {
   RequireChangeable();
   const std::int64_t row = CurrentRow();
+  if (changes_.StateOf(row) == ChangeSet::State::Deleted)  // shown by a filter
+    throw RuntimeError(ErrorNumber::NoCurrentRecord, "The current row is deleted, so its values cannot be changed.");
   if (value == ValueNow(row, column)) return;  // the value it holds: no change
   const std::vector<Value> valuesRead = ValuesRead(row);
   const RowValues read(valuesRead.data());
@@ -201,6 +203,8 @@ void ClientCursor::SetValue(int column, const Value& value) {
   const bool asStored = changes_.StateOf(row) != ChangeSet::State::New && value == read[static_cast<std::size_t>(column)];
   const ColumnInfo& info = shape_->columns[static_cast<std::size_t>(column)];
   Value converted = asStored ? value : ConvertForColumn(value, info, CurrentTextForm());
+  // Text that converts to the value held changes nothing, and leaves the mark of the last send.
+  if (converted == ValueNow(row, column)) return;
   if (!changes_.SetValue(row, column, std::move(converted), read)) return;
   editing_ = true;
   Changed();
@@ -208,7 +212,12 @@ void ClientCursor::SetValue(int column, const Value& value) {
 
 // --- rows added, cancelled, deleted ---
 
-void ClientCursor::RemoveFromOrder(long position) { order_.Remove(position); }
+void ClientCursor::RemoveFromOrder(long position) {
+  const std::int64_t row = order_.RowAt(position);
+  order_.Remove(position);
+  // A filter may show a row that is deleted already, and so not among all the rows.
+  if (unfiltered_ && unfiltered_->PositionOf(row) >= 0) unfiltered_->Remove(unfiltered_->PositionOf(row));
+}
 
 void ClientCursor::AddNew() {
   RequireChangeable();
@@ -216,6 +225,7 @@ void ClientCursor::AddNew() {
   const std::int64_t row = rowsNumbered_++;
   changes_.Add(row);
   order_.Append(row);
+  if (unfiltered_) unfiltered_->Append(row);
   lastAdded_ = row;
   GoTo(RecordCount() - 1);
   editing_ = true;
@@ -313,18 +323,30 @@ std::vector<PendingChange> ClientCursor::PendingChanges(AffectEnum affect, const
   return {};
 }
 
+// Every pending row is sent as the change set walks them, without a list of
+// them, unless the values the database held are kept for some rows: the
+// list then tells which of those rows were sent.
 void ClientCursor::UpdateBatch(AffectEnum affect, Connection& connection) {
   HoldAllRows();  // a row sent goes back into the rows, which must all be there
   editing_ = false;  // the current row's change joins the others, sent or not
   RowsRead read(rows_, rowsRead_);
-  const std::vector<PendingChange> changes = PendingChanges(affect, read);
-  if (changes.empty()) return;
-  BatchSender sender(connection, *shape_);
-  SendReport report = sender.Send(changes);
-  changes_.TakeSent(changes, report, read);
+  SendReport report;
+  if (affect == adAffectAll && underlying_.empty()) {
+    if (changes_.PendingCount() == 0) return;
+    ChangeSet::PendingWalk walk = changes_.WalkPending(read);
+    report = BatchSender(connection, *shape_).Send(walk);
+    changes_.TakeAllSent(report, read);
+  } else {
+    const std::vector<PendingChange> changes = PendingChanges(affect, read);
+    if (changes.empty()) return;
+    report = BatchSender(connection, *shape_).Send(changes);
+    KeepUnderlyingOfSaved(changes, report);
+    changes_.TakeSent(changes, report, read);
+  }
+  ReadConflictingRows(connection, report);
   if (lastAdded_ >= 0 && changes_.StateOf(lastAdded_) != ChangeSet::State::New) lastAdded_ = -1;
   Changed();
-  BatchSender::ReportUnsavedRows(connection, *shape_, report, changes.size());
+  BatchSender::ReportUnsavedRows(connection, *shape_, report, report.sent);
 }
 
 }  // namespace data

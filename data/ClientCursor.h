@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "data/ChangeSet.h"
@@ -54,6 +56,14 @@ class ClientCursor final : public Cursor {
   long EditMode() const noexcept override;
   void DescribePending(trace::RecordsetState& state) const override;
 
+  // ClientCursorResync.cpp: the values as read and in the database, the
+  // filter, and reading rows again.
+  Value OriginalValue(int column) const override;
+  Value UnderlyingValue(int column) const override;
+  void SetFilter(FilterGroupEnum filter) override;
+  FilterGroupEnum Filter() const noexcept override { return filter_; }
+  void Resync(AffectEnum affect, ResyncEnum resync, Connection& connection) override;
+
  private:
   enum class Where { Bof, OnRow, Deleted, Eof };
 
@@ -93,6 +103,20 @@ class ClientCursor final : public Cursor {
   std::vector<PendingChange> PendingChanges(AffectEnum affect, const RowsRead& read) const;
   [[noreturn]] void NoCurrentRow() const;
 
+  std::vector<std::int64_t> RowsToResync(AffectEnum affect) const;
+  // The row's key as read, for finding it in the database; the rest of the
+  // vector is the row's other values as read.
+  std::vector<Value> KeyRead(std::int64_t row) const;
+  void ResyncUnderlying(std::int64_t row, std::vector<Value>&& inDatabase);
+  void ResyncAll(std::int64_t row, std::vector<Value>&& inDatabase);
+  void LeavesTheRecordset(std::int64_t row);
+  void ShowAgain(std::int64_t row);
+  // Before a send is taken in: a saved row that had values read from the
+  // database keeps them, with what it sent. After: the rows another writer
+  // changed are read as the database now holds them.
+  void KeepUnderlyingOfSaved(const std::vector<PendingChange>& sent, const SendReport& report);
+  void ReadConflictingRows(Connection& connection, const SendReport& report);
+
   std::shared_ptr<const QueryShape> shape_;
   bool writable_;
   // The rows arrive while the cursor is used, without changing what it shows.
@@ -103,6 +127,11 @@ class ClientCursor final : public Cursor {
   std::int64_t rowsNumbered_ = 0;                   // and new rows after them
   ChangeSet changes_;
   RowOrder order_;                                  // the rows shown, in order
+  std::optional<RowOrder> unfiltered_;              // while a filter is set: every row not deleted
+  FilterGroupEnum filter_ = adFilterNone;
+  // Rows whose values in the database were read after the rows were (by
+  // Resync, or by a send that met another writer), where they differ.
+  std::unordered_map<std::int64_t, std::vector<Value>> underlying_;
   Where where_ = Where::Bof;
   long position_ = -1;        // OnRow: the row's index; Deleted: the index of the row after it
   std::int64_t deleted_ = -1; // Deleted: the row deleted while current

@@ -49,7 +49,21 @@ enum RecordStatusEnum {
   adRecDeleted = 4,
   adRecUnmodified = 8,
   adRecConcurrencyViolation = 2048,
-  adRecIntegrityViolation = 4096
+  adRecIntegrityViolation = 4096,
+  adRecDBDeleted = 262144  // the row is no longer in the database
+};
+
+// Which rows a recordset shows, as Recordset::SetFilter takes it.
+enum FilterGroupEnum {
+  adFilterNone = 0,
+  adFilterPendingRecords = 1,      // changed or new rows not yet sent
+  adFilterConflictingRecords = 5   // rows whose last send failed
+};
+
+// What Recordset::Resync replaces.
+enum ResyncEnum {
+  adResyncUnderlyingValues = 1,  // only the values the database holds; pending changes stay
+  adResyncAllValues = 2          // everything: pending changes are dropped
 };
 
 }  // namespace data

@@ -6,6 +6,7 @@
 
 #include "data/Constants.h"
 #include "data/Recordset.h"
+#include "data/RuntimeError.h"
 #include "data/Value.h"
 #include "data/trace/Event.h"
 
@@ -43,6 +44,13 @@ class Cursor {
   virtual void SetBookmark(const Bookmark& bookmark) = 0;
   virtual Value CellValue(long row0, int column) const = 0;
   virtual long Status() const = 0;
+
+  // A cursor that changes nothing has no other values than those it shows.
+  virtual Value OriginalValue(int column) const { return GetValue(column); }
+  virtual Value UnderlyingValue(int column) const { return GetValue(column); }
+  virtual void SetFilter(FilterGroupEnum) { OnlyOnTheClient("A filter"); }
+  virtual FilterGroupEnum Filter() const noexcept { return adFilterNone; }
+  virtual void Resync(AffectEnum, ResyncEnum, Connection&) { OnlyOnTheClient("Resync"); }
   virtual std::uint64_t Version() const noexcept = 0;
 
   // A streaming cursor reads through its connection's statement and so can
@@ -62,6 +70,12 @@ class Cursor {
   virtual long EditMode() const noexcept { return adEditNone; }
   // For the trace: the rows that wait to be sent, as the state pane lists them.
   virtual void DescribePending(trace::RecordsetState& /*state*/) const {}
+
+ private:
+  [[noreturn]] static void OnlyOnTheClient(const std::string& what) {
+    throw RuntimeError(ErrorNumber::NotSupported,
+                       what + " needs the rows held on the client: open the recordset with CursorLocation adUseClient.");
+  }
 };
 
 // Numbers that are never handed out twice in a run: owners of bookmarks and

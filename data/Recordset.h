@@ -33,6 +33,11 @@ class Field {
   // for Null), read straight from the row where the cursor can.
   void AppendText(std::string& out) const;
   void SetValue(const Value& v) const;  // text is converted to the column's type at once
+  // The value as read, or as last sent; Null for a new row.
+  Value OriginalValue() const;
+  // The value in the database as of the last read, Resync, or send that
+  // found the row changed by another writer; Null for a new row.
+  Value UnderlyingValue() const;
   long DefinedSize() const;             // characters for text columns, else 0
   DataTypeEnum Type() const;
 
@@ -117,6 +122,19 @@ class Recordset {
   std::uint64_t RowsVersion() const noexcept;
   // The current row's state (RecordStatusEnum flags); 3021 without one.
   long Status() const;
+
+  // Shows only the rows of a group (client cursor only): RecordCount, the
+  // moves, AbsolutePosition and CellValue then count the rows shown, and the
+  // first of them becomes current. The rows of a group are those that
+  // belonged to it when the filter was set; adFilterNone shows every row.
+  void SetFilter(FilterGroupEnum filter);
+  FilterGroupEnum Filter() const;
+  // Reads the rows' values now in the database, each found by its key
+  // (client cursor, needs a connection as a send does): the current row, the
+  // rows the filter shows (adAffectGroup), or every row. A row no longer in
+  // the database is reported with status adRecDBDeleted and one run-time
+  // error for them all, after the other rows are read.
+  void Resync(AffectEnum affect = adAffectAll, ResyncEnum resync = adResyncAllValues);
   // Tells this recordset apart from every other of the program's run, for
   // the trace of what the data layer does; never 0.
   std::uint64_t Identity() const noexcept;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -12,6 +13,17 @@ namespace data {
 class RowOrder {
  public:
   explicit RowOrder(std::int64_t rows = 0) : size_(rows) {}
+
+  // Exactly these rows, given in ascending order, of `rowsNumbered` rows in all.
+  static RowOrder Listing(const std::vector<std::int64_t>& rows, std::int64_t rowsNumbered) {
+    RowOrder order;
+    order.spelled_ = true;
+    order.size_ = static_cast<std::int64_t>(rows.size());
+    order.rows_ = rows;
+    order.positions_.assign(static_cast<std::size_t>(rowsNumbered), -1);
+    for (std::size_t i = 0; i < rows.size(); ++i) order.positions_[static_cast<std::size_t>(rows[i])] = static_cast<std::int64_t>(i);
+    return order;
+  }
 
   std::int64_t Size() const noexcept { return size_; }
   std::int64_t RowAt(std::int64_t position) const noexcept {
@@ -33,6 +45,20 @@ class RowOrder {
     if (positions_.size() <= static_cast<std::size_t>(row)) positions_.resize(static_cast<std::size_t>(row) + 1, -1);
     positions_[static_cast<std::size_t>(row)] = size_++;
     rows_.push_back(row);
+  }
+
+  // Shows `row` again in its place among the others (rows are shown in
+  // ascending order); returns its position.
+  std::int64_t Insert(std::int64_t row) {
+    SpellOut();
+    const auto at = std::lower_bound(rows_.begin(), rows_.end(), row);
+    const auto position = static_cast<std::size_t>(at - rows_.begin());
+    rows_.insert(at, row);
+    if (positions_.size() <= static_cast<std::size_t>(row)) positions_.resize(static_cast<std::size_t>(row) + 1, -1);
+    for (std::size_t i = position; i < rows_.size(); ++i)
+      positions_[static_cast<std::size_t>(rows_[i])] = static_cast<std::int64_t>(i);
+    ++size_;
+    return static_cast<std::int64_t>(position);
   }
 
   void Remove(std::int64_t position) {

@@ -39,6 +39,7 @@ inline constexpr std::int32_t TableNotFound = -2147217865;
 inline constexpr std::int32_t CommandError = -2147217900;
 inline constexpr std::int32_t MultipleStepErrors = -2147217887;
 inline constexpr std::int32_t RowNotLocatable = -2147217864;
+inline constexpr std::int32_t RowDeleted = -2147217885;  // the row is gone from the database
 inline constexpr std::int32_t ProviderFailure = -2147467259;
 }  // namespace ErrorNumber
 

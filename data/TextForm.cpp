@@ -102,6 +102,9 @@ std::string DatePattern(const TextForm& form) {
 
 bool ReadCalendarDate(std::string_view text, const TextForm& form, DateTime& d, std::string* problem) {
   const std::string pattern = DatePattern(form);
+  // Where the parts are separated by dots the date is often closed by one
+  // too ("20.05.1987."): it says nothing more.
+  if (form.dateSeparator == '.' && text.size() > 1 && text.back() == '.') text.remove_suffix(1);
   // YYYY-MM-DD is accepted in every form: a four-digit year first is never ambiguous.
   if (auto iso = Split<3>(text, '-'); iso && (*iso)[0].size() == 4) {
     auto y = Digits((*iso)[0], 4, 4), m = Digits((*iso)[1], 1, 2), dd = Digits((*iso)[2], 1, 2);

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Tralmona
 # need, and only those that are missing. Nothing else is fetched.
+# desktop-file-utils and appstream check the installed desktop entry and
+# metainfo in the install test; dpkg-dev (dpkg-shlibdeps, dpkg-buildflags)
+# and file let `make package` find the package's dependencies.
 set -euo pipefail
 
 packages=(
@@ -11,6 +14,8 @@ packages=(
   googletest libgtest-dev libgmock-dev
   fonts-liberation fonts-dejavu-core
   clang libclang-rt-14-dev
+  desktop-file-utils appstream
+  dpkg-dev file
 )
 
 missing=()
@@ -22,8 +27,21 @@ done
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing missing packages: ${missing[*]}"
 as_root=()
-[ "$(id -u)" -ne 0 ] && as_root=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    # Without sudo only root can install them; say what, and how, then stop.
+    {
+      echo "Tralmona needs these Debian packages, which are not installed:"
+      echo "  ${missing[*]}"
+      echo "You are not root and this machine has no sudo. Run this one command as root"
+      echo "(su asks for root's password), then run make again:"
+      echo "  su -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'"
+    } >&2
+    exit 1
+  fi
+  as_root=(sudo)
+fi
+echo "Installing missing packages: ${missing[*]}"
 "${as_root[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -7,6 +7,8 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include "ui/FocusMark.h"
+
 namespace ui {
 
 namespace {
@@ -86,17 +88,23 @@ void CommandButton::OnClick(std::function<void()> handler) {
 void CommandButton::paintEvent(QPaintEvent* event) {
   if (text().isEmpty()) {
     QPushButton::paintEvent(event);
-    return;
+  } else {
+    // Draw the bevel as usual, then the caption wrapped to the button's width.
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).adjusted(2, 0, -2, 0);
+    painter.drawItemText(area, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, palette(), isEnabled(),
+                         text(), QPalette::ButtonText);
   }
-  // Draw the bevel as usual, then the caption wrapped to the button's width.
-  QStylePainter painter(this);
-  QStyleOptionButton option;
-  initStyleOption(&option);
-  option.text.clear();
-  painter.drawControl(QStyle::CE_PushButton, option);
-  const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).adjusted(2, 0, -2, 0);
-  painter.drawItemText(area, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, palette(), isEnabled(),
-                       text(), QPalette::ButtonText);
+  // The style's own sign of the focus is the one it gives a default button:
+  // a focused button shows a mark of its own, so the two never look alike.
+  if (hasFocus()) {
+    QPainter painter(this);
+    PaintFocusMark(painter, rect().adjusted(4, 4, -4, -4), *this);
+  }
 }
 
 void CommandButton::UpdateAccessibleName() {

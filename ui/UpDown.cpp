@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 #include <QStyleOption>
 
+#include "ui/FocusMark.h"
 #include "ui/TextBox.h"
 
 namespace ui {
@@ -86,12 +87,7 @@ void UpDown::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   PaintArrow(painter, Arrow::Up, value() < maximum());
   PaintArrow(painter, Arrow::Down, value() > minimum());
-  if (hasFocus()) {
-    QStyleOptionFocusRect focus;
-    focus.initFrom(this);
-    focus.rect = rect().adjusted(1, 1, -1, -1);
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
-  }
+  if (hasFocus()) PaintFocusMark(painter, rect().adjusted(1, 1, -1, -1), *this);
 }
 
 }  // namespace ui

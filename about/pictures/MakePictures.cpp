@@ -3,6 +3,7 @@
 // (.cur, hot spot at the tip of the finger). Run by hand when a picture is to
 // change; the build only reads the files it wrote:
 //   cmake --build <dir> --target about_pictures && <dir>/about/about_pictures about/pictures
+// The build itself runs it with --icon for the icon theme's PNG files.
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -316,6 +319,32 @@ QImage IconDrawing() {
   return image;
 }
 
+// The icon's design drawn smooth at any size, for the desktop's icon theme:
+// the same rounded square, letter and database sign as the 32-pixel
+// drawing above, laid out on its 32-unit grid and scaled. At 32 pixels it
+// is that drawing itself, the icon every window carries.
+QImage IconDrawing(int size) {
+  if (size == 32) return IconDrawing();
+  QImage image(size, size, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  const double scale = size / 32.0;
+  p.scale(scale, scale);
+  p.setPen(QPen(QColor(0, 0, 0), std::max(1.0, 1 / scale)));  // never thinner than a pixel
+  p.setBrush(QColor(0, 0, 128));
+  p.drawRoundedRect(QRectF(1.5, 1.5, 29, 29), 5, 5);
+  QFont font("Liberation Serif");
+  font.setPixelSize(26);
+  font.setBold(true);
+  p.setFont(font);
+  p.setPen(QColor(255, 255, 0));
+  p.drawText(QRectF(2, 1, 17, 30), Qt::AlignCenter, "T");
+  DrawDatabase(p, QRectF(17.5, 8, 11, 18.5), QColor(0, 128, 128), QColor(0, 255, 255), QColor(0, 0, 0));
+  return image;
+}
+
 QImage BannerDrawing() {
   QImage image(525, 60, QImage::Format_RGB32);
   QPainter p(&image);
@@ -384,9 +413,25 @@ std::vector<std::vector<int>> Indexed(const QImage& image, const std::vector<QRg
 
 }  // namespace
 
+// `--icon <size> <file.png>`: the program's icon for the desktop's icon
+// theme, which the build draws at every size the theme wants.
+int WriteIconPng(const char* sizeText, const char* file) {
+  const int size = std::atoi(sizeText);
+  if (size < 16 || size > 1024) {
+    std::fprintf(stderr, "icon size %s is not between 16 and 1024 pixels\n", sizeText);
+    return 1;
+  }
+  if (!IconDrawing(size).save(QString::fromLocal8Bit(file), "PNG")) {
+    std::fprintf(stderr, "cannot write the icon %s\n", file);
+    return 1;
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
+  if (argc == 4 && std::strcmp(argv[1], "--icon") == 0) return WriteIconPng(argv[2], argv[3]);
   const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("."));
   const bool ok =
       Save(out.filePath("icon.ico"), IconFile(1, 32, kSixteen, 4, Indexed(IconDrawing(), kSixteen), 0, 0)) &&

@@ -117,10 +117,40 @@ TEST_F(AboutDialog, ClickingTheBannerHandsTheAddressToTheShellAndReportsNothing)
     Dialog().Show();
     QTest::mouseClick(Dialog().Ctl().imgLogo, Qt::LeftButton);
     EXPECT_EQ(shell.opened, std::vector<std::string>{"https://www.example.com/tralmona"});
+    EXPECT_EQ(Dialog().Window()->focusWidget(), Dialog().Ctl().cmdOK);  // a click leaves the focus where it was
     EXPECT_TRUE(shell.started.empty());
     EXPECT_TRUE(Dialog().IsVisible());
     Dialog().Unload();
   }
+}
+
+// The banner is reached with Tab (Shift+Tab from OK) and opens the address
+// with Enter or Space as a click does, once, leaving the dialog open: Enter
+// is the banner's own then, not the OK button's.
+TEST_F(AboutDialog, TheBannerTakesTheFocusAndEnterOrSpaceOpensTheAddress) {
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  const Case cases[] = {{"Enter", Qt::Key_Return, Qt::NoModifier},
+                        {"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier},
+                        {"Space", Qt::Key_Space, Qt::NoModifier}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shell.opened.clear();
+    Dialog().Show();
+    QWidget* window = Dialog().Window();
+    abouttest::PressKey(window, Qt::Key_Tab, Qt::ShiftModifier);  // from OK, where the dialog opens
+    ASSERT_EQ(QApplication::focusWidget(), Dialog().Ctl().imgLogo);
+    abouttest::PressKey(window, c.key, c.modifiers);
+    EXPECT_EQ(shell.opened, std::vector<std::string>{"https://www.example.com/tralmona"});
+    EXPECT_TRUE(Dialog().IsVisible());
+    abouttest::PressKey(window, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Dialog().Ctl().cmdOK);
+    Dialog().Unload();
+  }
+  EXPECT_TRUE(CurrentRecorder().TakeBoxes().empty());
 }
 
 TEST_F(AboutDialog, ARightClickOrAPressDraggedOffTheBannerOpensNothing) {

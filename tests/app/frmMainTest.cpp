@@ -4,16 +4,22 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
 
 #include "app/Main.h"
 #include "app/frmMain.h"
 #include "common/DataSource.h"
 #include "tests/support/Recorder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -65,6 +71,38 @@ TEST_F(MainWindow, OpeningAChapterHidesTheMainWindowUntilItCloses) {
   }
 }
 
+// The keyboard alone opens a chapter: Tab to its button, then Enter, the
+// keypad's Enter or Space, each once.
+TEST_F(MainWindow, EnterOrSpaceOnAFocusedChapterButtonOpensThatChapterOnce) {
+  QWidget* window = main().Window();
+  window->activateWindow();
+  QApplication::processEvents();
+  ASSERT_TRUE(window->isActiveWindow());
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  const Case keys[] = {{"Enter", Qt::Key_Return, Qt::NoModifier},
+                       {"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier},
+                       {"Space", Qt::Key_Space, Qt::NoModifier}};
+  for (const Case& k : keys) {
+    SCOPED_TRACE(k.name);
+    main().Ctl().cmdMenu(0).setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), &main().Ctl().cmdMenu(1));
+    QString caption;
+    const int runsBefore = CurrentRecorder().ModalRuns();
+    CurrentRecorder().WhenModal([&](ui::Form& chapter) { caption = chapter.Caption(); });
+    QTest::keyClick(QApplication::focusWidget(), k.key, k.modifiers);
+    EXPECT_EQ(caption, main().Ctl().cmdMenu(1).Caption());
+    EXPECT_EQ(CurrentRecorder().ModalRuns(), runsBefore + 1);
+    EXPECT_EQ(CurrentRecorder().PendingScripts(), 0);
+    window->activateWindow();
+    QApplication::processEvents();
+  }
+}
+
 TEST_F(MainWindow, AMenuEntryOpensTheSameChapterAsItsButtonAndAddsNoEntries) {
   for (int round = 0; round < 2; ++round) {
     for (int i = 0; i < 5; ++i) {
@@ -105,7 +143,12 @@ TEST_F(MainWindow, EveryCaptionFitsAndAPictureCanBeTaken) {
 namespace {
 
 TEST(Program, StartsWithTheMainWindowAndEndsWhenItCloses) {
-  app::Main();
+  // A program folder with its database beside it, as in the build tree.
+  testsupport::TempFolder folder;
+  std::filesystem::create_directories(folder / "Data");
+  std::ofstream(folder / "Data/db1.mdb").put('\0');
+  app::Main([&] { return std::optional<std::string>(folder.Path().string()); },
+            [](const char*) -> const char* { return nullptr; });
   auto& main = app::frmMain::Instance();
   EXPECT_TRUE(main.IsVisible());
   EXPECT_NE(common::g_sConnString.find("/Data/db1.mdb;Persist Security Info=False"), std::string::npos);

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QTest>
 #include <cstdlib>
 
 #include "chapters/frmChapter33.h"
@@ -227,6 +228,39 @@ TEST_F(Chapter33, TheGridDoesNotTakeTyping) {
   EXPECT_EQ(grid().CellText(0, 2), "Milan");
   EXPECT_FALSE(grid().model()->flags(grid().model()->index(0, 2)) & Qt::ItemIsEditable);
   EXPECT_EQ(form().Recordset()->Status(), data::adRecUnmodified);
+}
+
+// Arrows move between cells; Tab and Shift+Tab leave the grid for the
+// window's other controls instead of going round its cells.
+TEST_F(Chapter33, TabAndShiftTabLeaveTheGridWhileArrowsMoveBetweenCells) {
+  testsupport::MakeDatabase(db_, kFixture);
+  Open();
+  Display();
+  QWidget* window = form().Window();
+  window->activateWindow();
+  QApplication::processEvents();
+  ASSERT_TRUE(window->isActiveWindow());
+  struct Case {
+    const char* name;
+    Qt::KeyboardModifiers modifiers;
+    QWidget* expected;
+  };
+  const Case cases[] = {
+      {"Tab", Qt::NoModifier, &c().optTable(0)},
+      {"ShiftTab", Qt::ShiftModifier, c().cmdDisplay},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    grid().setFocus(Qt::TabFocusReason);
+    grid().setCurrentIndex(grid().model()->index(0, 0));
+    QTest::keyClick(&grid(), Qt::Key_Right);
+    QTest::keyClick(&grid(), Qt::Key_Down);
+    EXPECT_EQ(grid().currentIndex(), grid().model()->index(1, 1));
+    EXPECT_EQ(QApplication::focusWidget(), &grid());
+    QTest::keyClick(&grid(), Qt::Key_Tab, k.modifiers);
+    EXPECT_EQ(QApplication::focusWidget(), k.expected);
+    EXPECT_EQ(grid().currentIndex(), grid().model()->index(1, 1));
+  }
 }
 
 TEST_F(Chapter33, CellsAndHeadingsUseTheDesignFonts) {

@@ -1,5 +1,6 @@
 // Add, Edit, Save and Cancel as the learner uses them, and what each Save
 // leaves in the file, read back through a connection of its own.
+#include "data/TextForm.h"
 #include "tests/chapter35/Chapter35Test.h"
 
 namespace chapter35test {
@@ -58,6 +59,26 @@ TEST_F(Chapter35Change, SaveAfterEditWritesTheRowAndStaysOnIt) {
   EXPECT_EQ(Boxes(), Shown(ThreeUsers()[0]));
   Navigate(2);
   EXPECT_EQ(Boxes(), Shown(expected[1]));
+}
+
+// A Serbian learner closes a date with a dot; it is read as the same date
+// and shown again in the desktop's form, without the dot.
+TEST_F(Chapter35Change, ADateClosedByADotInTheLearnersFormIsSaved) {
+  data::TextForm serbian = data::TextForm::C();
+  serbian.dateOrder = data::TextForm::DateOrder::DayMonthYear;
+  serbian.dateSeparator = '.';
+  serbian.decimalSeparator = ',';
+  data::SetCurrentTextForm(serbian);
+  OpenWithUsers(ThreeUsers());
+  Navigate(2);
+  Press(F::kEdit);
+  Type(5, "25.12.1985.");
+  Press(F::kSave);
+  EXPECT_EQ(FileUsers()[1][5], std::optional<std::string>("1985-12-25"));
+  Navigate(1);
+  Navigate(2);  // the row shown afresh
+  EXPECT_EQ(C().view.txtField(5).Text(), "25.12.1985");
+  ExpectNoBoxes();
 }
 
 TEST_F(Chapter35Change, AnEmptiedBoxWritesNullAndTheUserIdIsNeverWritten) {

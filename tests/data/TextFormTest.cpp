@@ -98,6 +98,10 @@ TEST(FromText, AcceptsTheOtherWritingsThatAreNotAmbiguous) {
       {"7.2.1984", Value::Kind::DateTime, Value::Date({1984, 2, 7, 0, 0, 0})},
       {"1984-02-07", Value::Kind::DateTime, Value::Date({1984, 2, 7, 0, 0, 0})},
       {"07.02.1984 8:30", Value::Kind::DateTime, Value::Date({1984, 2, 7, 8, 30, 0})},
+      {"20.05.1987.", Value::Kind::DateTime, Value::Date({1987, 5, 20, 0, 0, 0})},
+      {" 20.05.1987. ", Value::Kind::DateTime, Value::Date({1987, 5, 20, 0, 0, 0})},
+      {"7.2.1984.", Value::Kind::DateTime, Value::Date({1984, 2, 7, 0, 0, 0})},
+      {"20.05.1987. 14:30", Value::Kind::DateTime, Value::Date({1987, 5, 20, 14, 30, 0})},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.text);
@@ -124,6 +128,11 @@ TEST(FromText, RefusesTextThatIsNoSuchValueAndSaysWhy) {
       {"1e999", Value::Kind::Double, "range"},
       {"maybe", Value::Kind::Boolean, "neither"},
       {"07.02.84", Value::Kind::DateTime, "four digits"},
+      {"07.02.84.", Value::Kind::DateTime, "four digits"},
+      {"20.05.1987..", Value::Kind::DateTime, "DD.MM.YYYY"},
+      {"20.05.", Value::Kind::DateTime, "DD.MM.YYYY"},
+      {".", Value::Kind::DateTime, "DD.MM.YYYY"},
+      {"30.02.2001.", Value::Kind::DateTime, "no such day"},
       {"30.02.2001", Value::Kind::DateTime, "no such day"},
       {"29.02.1900", Value::Kind::DateTime, "no such day"},
       {"31.04.2001", Value::Kind::DateTime, "no such day"},
@@ -138,6 +147,31 @@ TEST(FromText, RefusesTextThatIsNoSuchValueAndSaysWhy) {
     std::string problem;
     EXPECT_FALSE(data::FromText(k.text, k.kind, Serbian(), &problem));
     EXPECT_NE(problem.find(k.reason), std::string::npos) << problem;
+  }
+}
+
+// "20.05.1987." is how a date is written where dots separate its parts; in
+// the other forms a final dot is no part of a date.
+TEST(FromText, AFinalDotClosesADateOnlyWhereDotsSeparateItsParts) {
+  struct Case {
+    const char* text;
+    TextForm form;
+    bool read;
+  };
+  const Case cases[] = {
+      {"20.05.1987.", Serbian(), true},
+      {"05/20/1987.", American(), false},
+      {"05/20/1987", American(), true},
+      {"1987-05-20.", TextForm::C(), false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.text);
+    const auto v = data::FromText(k.text, Value::Kind::DateTime, k.form);
+    ASSERT_EQ(v.has_value(), k.read);
+    if (v) {
+      EXPECT_EQ(*v, Value::Date({1987, 5, 20, 0, 0, 0}));
+      EXPECT_EQ(data::ToText(*v, k.form).back(), '7');  // shown as before, without the dot
+    }
   }
 }
 

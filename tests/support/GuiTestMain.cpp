@@ -11,6 +11,7 @@
 #include "data/TextForm.h"
 #include "data/trace/JsonLinesFile.h"
 #include "data/trace/SqlWithLiterals.h"
+#include "ui/EnterPressesButtons.h"
 #include "tests/support/Recorder.h"
 #include "tests/support/TempFolder.h"
 
@@ -74,6 +75,7 @@ class EveryEventFormatted final : public data::trace::Listener {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
+  ui::PressFocusedButtonsOnEnter();  // the keys behave as in the program
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new testsupport::GuiTestListener);
   testsupport::EveryEventFormatted traced;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/Environment.h"
+
+namespace app {
+
+// For tests of an installed program only, never for learners: with
+// TRALMONA_QUIT_AFTER_START=1 in its environment the program starts as
+// usual, then, once its event loop runs, opens its database as a chapter
+// would, writes "database: <file opened>" on standard output and ends with
+// status 0; when the database does not open, it writes the error on
+// standard error and ends with status 1. Message boxes, which nobody could
+// answer, are written on standard error instead. So a test started
+// offscreen can see which file the program works on.
+bool QuitAfterStartAsked(const platform::EnvironmentLookup& environment);
+
+// Arms the above; call before start-up.
+void QuitAfterStart();
+
+}  // namespace app
