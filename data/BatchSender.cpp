@@ -73,6 +73,7 @@ BatchSender::BatchSender(Connection& connection, const QueryShape& shape)
 // engine refuses, take the statement's own way, which words the failure.
 void BatchSender::Bind(Statement& s, int& index, const Value& v, std::size_t column) {
   const int at = index++;
+  s.NoteBound(at, v);
   engine::Statement& engine = s.Engine();
   try {
     switch (v.kind()) {
