@@ -49,6 +49,8 @@ bool Statement::Step() {
   }
 }
 
+void Statement::NoteBoundForTrace(int index, const Value& value) { Run().Bound(index, value); }
+
 trace::StatementRun& Statement::Run() {
   if (!run_) run_ = std::make_unique<trace::StatementRun>();
   return *run_;

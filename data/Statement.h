@@ -52,12 +52,17 @@ class Statement {
   // until the statement is reset or finalized.
   void Bind(int index, const Value& value, const ColumnInfo* column, bool valueOutlivesBinding = false);
   void BindInteger(int index, std::int64_t value);
+  // For a caller that binds through Engine() itself: the value, for the trace.
+  void NoteBound(int index, const Value& value) {
+    if (trace::Tracing()) NoteBoundForTrace(index, value);
+  }
 
   [[noreturn]] void Fail(const engine::Failure& failure) const;
 
  private:
   bool TracedStep(bool failureToCaller);
   trace::StatementRun& Run();
+  void NoteBoundForTrace(int index, const Value& value);
   // Tells the sink of a run that began and was not told yet.
   void EndTracedRun(bool unbind) noexcept;
 

@@ -223,6 +223,27 @@ TEST_F(Trace, DetachingAndAttachingAgainAreTheirOwnEvents) {
                                                                "attachment ActiveConnection: ATTACH"}));
 }
 
+// Rows beyond the first blocks are read on the reader's own thread; its
+// reading is still told as part of the Open that began it.
+TEST(TraceOfABackgroundReading, IsToldAsPartOfTheOpeningOnceEveryRowIsRead) {
+  TestDatabase db(5000);
+  testsupport::RecordingListener listener;
+  auto connection = db.Connect();
+  auto rs = db.OpenClient(connection);
+  rs->MoveLast();
+  rs->SetActiveConnection(nullptr);  // waits for every row
+  const std::vector<Event> events = listener.Take();
+  const auto reading = std::find_if(events.begin(), events.end(), [](const Event& e) {
+    return e.kind == EventKind::Statement && e.sql == "SELECT * FROM tbl_Korisnici";
+  });
+  ASSERT_NE(reading, events.end()) << ::testing::PrintToString(Lines(events));
+  EXPECT_EQ(reading->rows, 5000);
+  EXPECT_EQ(reading->call, "Recordset.Open");
+  EXPECT_EQ(reading->recordset, rs->Identity());
+  EXPECT_EQ(listener.LastState().recordCount, 5000);
+  EXPECT_EQ(listener.LastState().absolutePosition, 5000);
+}
+
 TEST_F(Trace, ARequeryIsItsOwnReadingAndFailedOpeningsAreRefused) {
   listener_.Take();
   rs_->Requery();
