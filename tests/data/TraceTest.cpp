@@ -213,6 +213,20 @@ TEST_F(Trace, TheStateAfterAddAndAfterEditShowsTheEditModeAndTheFieldsOldAndNew)
   EXPECT_EQ(state.pending[0].status, PendingRow::Status::Deleted);
 }
 
+TEST_F(Trace, AResyncReadsTheRowByItsKey) {
+  Go(2);
+  listener_.Take();
+  rs_->Resync(data::adAffectCurrent);
+  const std::vector<Event> events = listener_.Take();
+  ASSERT_FALSE(events.empty());
+  for (const Event& e : events) {
+    EXPECT_EQ(e.call, "Resync");
+    EXPECT_EQ(e.kind, EventKind::Statement);
+    EXPECT_EQ(e.sql.rfind("SELECT", 0), 0u) << e.sql;
+  }
+  EXPECT_EQ(events[0].values, std::vector<Value>{Value::Integer(2)});
+}
+
 TEST_F(Trace, DetachingAndAttachingAgainAreTheirOwnEvents) {
   listener_.Take();
   rs_->SetActiveConnection(nullptr);
