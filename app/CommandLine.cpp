@@ -45,6 +45,8 @@ const std::vector<Option>& Options() {
        [](CommandLine& l, const std::string&) { Ask(l, Action::Version); }},
       {"--reset-data", "", "put your database back as it was shipped and end",
        [](CommandLine& l, const std::string&) { Ask(l, Action::ResetData); }},
+      {"--trace-file", "PATH", "append every statement the program sends to PATH, one JSON object a line",
+       [](CommandLine& l, const std::string& path) { l.traceFile = path; }},
   };
   return options;
 }

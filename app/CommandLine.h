@@ -12,6 +12,7 @@ struct CommandLine {
   enum class Action { Run, Help, Version, ResetData, Mistake };
   Action action = Action::Run;
   std::string mistake;  // what was wrong, for Action::Mistake
+  std::string traceFile;  // --trace-file: started by Main (see TraceFileOption.h)
 };
 
 // One option: its name, the name of its value ("" for a switch), the line

@@ -1,9 +1,12 @@
 #include "app/Main.h"
 
+#include <QCoreApplication>
 #include <cstdlib>
 
+#include "app/ActiveWindowName.h"
 #include "app/PasswordDialog.h"
 #include "app/ServerOptions.h"
+#include "app/TraceFileOption.h"
 #include "app/frmMain.h"
 #include "common/DataSource.h"
 #include "common/DatabaseLocation.h"
@@ -46,6 +49,8 @@ bool Main(const ProgramFolderLookup& programFolder, const platform::EnvironmentL
                                             "(Data/db1.mdb in that folder) cannot be found. The program ends."));
     return false;
   }
+  NameWindowsForTrace();
+  if (!StartTraceFile(QCoreApplication::arguments())) return false;
   try {
     const common::DatabasePlace place = common::FindDatabasePlace(*folder, environment);
     common::MakePerUserCopy(place);

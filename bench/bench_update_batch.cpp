@@ -11,6 +11,8 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlTableModel>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -197,9 +199,61 @@ void Measure() {
 
 }  // namespace
 
+// `bench_update_batch profile <rows> <rounds> [file] [ours|conflicts|plain|plain-checked]`:
+// one contender alone, round after round, for a profiler to watch (callgrind with
+// --toggle-collect on Recordset::UpdateBatch, perf stat, heaptrack). The
+// users file is made once, or reused when given and already there.
+int Profile(int argc, char** argv) {
+  const long rows = argc > 2 ? std::stol(argv[2]) : 10'000;
+  const int rounds = argc > 3 ? std::stoi(argv[3]) : 3;
+  std::optional<bench::Folder> folder;
+  bench::fs::path file;
+  if (argc > 4) {
+    file = argv[4];
+  } else {
+    folder.emplace("/dev/shm");
+    file = *folder / "users-1m.db";
+  }
+  if (!bench::fs::exists(file)) bench::MakeUsers(file, kRows);
+  const std::string what = argc > 5 ? argv[5] : "ours";
+  const bool conflicts = what == "conflicts" || what == "plain-checked";
+  const bool plain = what == "plain" || what == "plain-checked";
+  // The processor time of this thread alone, as well: on a shared machine it
+  // varies less than the time on the clock.
+  const auto threadSeconds = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  };
+  std::vector<double> seconds, processor;
+  // The first round is not counted: the file may hold the values it sets,
+  // left by an earlier run, and then few rows would change.
+  for (int round = -1; round < rounds; ++round) {
+    const auto timed = [&](const std::function<void()>& work) {
+      if (round < 0) return work();
+      const double start = threadSeconds();
+      seconds.push_back(bench::Seconds(work));
+      processor.push_back(threadSeconds() - start);
+    };
+    if (plain) {
+      const PlainBatch batch = ReadRows(file, rows);
+      if (conflicts) OtherWriterChanges(file, rows);
+      timed([&] { PlainSend(file, batch, conflicts); });
+    } else {
+      OurBatch ours = ChangeRows(file, rows);
+      if (conflicts) OtherWriterChanges(file, rows);
+      timed([&] { Send(ours, conflicts); });
+    }
+  }
+  std::printf("# %s of %ld rows, median of %d rounds: %.4f s, processor %.4f s\n", what.c_str(), rows, rounds,
+              bench::Median(seconds), bench::Median(processor));
+  return 0;
+}
+
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   try {
+    if (argc > 1 && std::string(argv[1]) == "profile") return Profile(argc, argv);
     Measure();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_update_batch: %s\n", e.what());

@@ -31,6 +31,7 @@ class BatchSender {
  public:
   BatchSender(Connection& connection, const QueryShape& shape);
 
+  SendReport Send(PendingRows& changes);
   SendReport Send(const std::vector<PendingChange>& changes);
 
   // One run-time error for the rows that were not saved, with one entry per
@@ -69,6 +70,7 @@ class BatchSender {
   void StepRow(Statement& statement);
   void Bind(Statement& s, int& index, const Value& v, std::size_t column);
   void BindKey(Statement& s, int& index, const RowValues& values);
+  void PrefetchValues(const PendingChange& change) const;
   template <class Work>
   void RunTransactionStep(Work&& work);
   std::string RowName(const PendingChange& change) const;

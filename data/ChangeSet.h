@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "data/ColumnMask.h"
@@ -35,7 +37,10 @@ class ChangeSet {
     ~ReadRows() = default;
   };
 
-  explicit ChangeSet(std::size_t columns) : columns_(columns) {}
+  explicit ChangeSet(std::size_t columns) : columns_(columns), pool_(2 * columns) {}
+  ~ChangeSet();
+  ChangeSet(const ChangeSet&) = delete;
+  ChangeSet& operator=(const ChangeSet&) = delete;
 
   State StateOf(std::int64_t row) const noexcept;
   // As Recordset::Status reports it (adRecNew, adRecModified, ... and the violation flags).
@@ -76,22 +81,107 @@ class ChangeSet {
   void TakeSent(const std::vector<PendingChange>& sent, SendReport& report, ReadRows& rows);
 
  private:
-  enum class Mark : std::uint8_t { None, Conflict, Refused, DeletedInDatabase };
-  struct Entry {
-    State state = State::Unmodified;
-    Mark mark = Mark::None;
-    // The values a Modified or New row holds now, one per column; a
-    // Modified row's values as read, which its send compares with, follow
-    // them in the same vector, so an entry is one allocation.
-    std::vector<Value> values;
-    ColumnMask changed = ColumnMask();  // Modified rows: where the values now differ from those read
+  struct Entry;
+
+ public:
+  // Every pending change in the order Pending gives them, one at a time and
+  // without a list of them: what a send of all the rows walks.
+  class PendingWalk final : public PendingRows {
+   public:
+    bool Next(PendingChange& change) override;
+
+   private:
+    friend class ChangeSet;
+    PendingWalk(const ChangeSet& set, const ReadRows* rows);
+    const Entry* NextEntry();
+
+    const ChangeSet& set_;
+    const ReadRows* rows_;
+    std::vector<std::uint32_t> byRow_;  // the entries by row, when they are not in row order already
+    std::size_t pass_ = 0;              // deleted rows, changed rows, new rows
+    std::size_t at_ = 0;
   };
 
-  void Take(std::int64_t row, const Entry& entry, const ReadRows& rows, std::vector<PendingChange>& deletes,
-            std::vector<PendingChange>& updates, std::vector<PendingChange>& inserts) const;
+  std::size_t PendingCount() const noexcept { return entries_.size() - InState(State::Unmodified) - InState(State::Gone); }
+  PendingWalk WalkPending(const ReadRows& rows) const { return PendingWalk(*this, &rows); }
+  // As TakeSent, for a send of every row WalkPending gave.
+  void TakeAllSent(SendReport& report, ReadRows& rows);
+
+ private:
+  enum class Mark : std::uint8_t { None, Conflict, Refused, DeletedInDatabase };
+
+  // Where the entries' values live: slots of one row's values now and as
+  // read, side by side in chunks that never move, so that the rows sent one
+  // after another find their values one after another. A slot taken holds
+  // live values, every one Empty at first; a slot given back holds none.
+  class ValuePool {
+   public:
+    explicit ValuePool(std::size_t valuesPerSlot) : valuesPerSlot_(valuesPerSlot) {}
+    ~ValuePool() = default;  // the values still live must have been ended (EndValues) or own nothing
+    ValuePool(const ValuePool&) = delete;
+    ValuePool& operator=(const ValuePool&) = delete;
+    Value* Take();
+    void Give(Value* slot) noexcept;
+    // Lets every slot go at once, without ending the values left in them:
+    // the owner has ended each value that owned memory.
+    void Release() noexcept;
+
+   private:
+    struct FreeBytes {
+      void operator()(std::byte* p) const noexcept { ::operator delete[](p, std::align_val_t{alignof(Value)}); }
+    };
+    std::size_t valuesPerSlot_;
+    std::vector<std::unique_ptr<std::byte[], FreeBytes>> chunks_;
+    std::size_t slotsInLast_ = 0, usedInLast_ = 0;
+    std::vector<Value*> given_;
+  };
+
+  struct Entry {
+    std::int64_t row = 0;
+    // Unmodified: a row marked alone (no longer in the database), or, with
+    // no mark, a vacant entry waiting to be dropped.
+    State state = State::Unmodified;
+    Mark mark = Mark::None;
+    // Modified and New rows: one slot of the pool, the values the row holds
+    // now, one per column; a Modified row's values as read, which its send
+    // compares with, follow them. Null for every other row.
+    Value* values = nullptr;
+    ColumnMask changed = ColumnMask();  // Modified rows: where the values now differ from those read
+    // Which of the slot's values may own memory (long text), so that letting
+    // every slot go ends only those and touches no other value.
+    ColumnMask owning = ColumnMask();
+  };
+  static constexpr std::uint32_t kNoEntry = 0xFFFFFFFFu;
+
+  static bool Vacant(const Entry& entry) noexcept { return entry.state == State::Unmodified && entry.mark == Mark::None; }
+  Entry* Find(std::int64_t row) noexcept;
+  const Entry* Find(std::int64_t row) const noexcept;
+  Entry& Append(Entry entry);
+  void Store(Entry& entry, std::size_t at, Value value);
+  void EndValues() noexcept;
+  // Gives the entry a new state and no values, releasing those it had.
+  std::size_t InState(State state) const noexcept { return inState_[static_cast<std::size_t>(state)]; }
+  void SetState(Entry& entry, State state) noexcept;
+  void Reset(Entry& entry, State state);
+  void TakeOne(Entry& entry, PendingChange::Kind kind, std::vector<UnsavedRow>::iterator& unsaved,
+               const std::vector<UnsavedRow>::iterator& unsavedEnd, std::vector<InsertedRow>::iterator& inserted,
+               ReadRows& rows);
+  void Vacate(Entry& entry, bool releaseValues);
+  void DropVacant();
 
   std::size_t columns_;
-  std::map<std::int64_t, Entry> entries_;  // in row order, which is the order rows are sent in
+  ValuePool pool_;
+  // The entries as the rows were first touched, found through `slots_`, the
+  // entry of each row by its number. Rows are mostly touched in order, so
+  // the entries are mostly in row order already, which is the order rows
+  // are sent in; an entry that no longer waits is left vacant and dropped
+  // with the others in one pass, so a send that saves every row ends with
+  // one clearing instead of an erasure per row.
+  std::vector<Entry> entries_;
+  std::vector<std::uint32_t> slots_;
+  bool inRowOrder_ = true;
+  std::array<std::size_t, 5> inState_{};  // entries by state; Unmodified ones are vacant or marked alone
+  bool marksAlone_ = false;               // some Unmodified entry may carry a mark, and so is not vacant
 };
 
 }  // namespace data

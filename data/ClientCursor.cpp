@@ -323,20 +323,30 @@ std::vector<PendingChange> ClientCursor::PendingChanges(AffectEnum affect, const
   return {};
 }
 
+// Every pending row is sent as the change set walks them, without a list of
+// them, unless the values the database held are kept for some rows: the
+// list then tells which of those rows were sent.
 void ClientCursor::UpdateBatch(AffectEnum affect, Connection& connection) {
   HoldAllRows();  // a row sent goes back into the rows, which must all be there
   editing_ = false;  // the current row's change joins the others, sent or not
   RowsRead read(rows_, rowsRead_);
-  const std::vector<PendingChange> changes = PendingChanges(affect, read);
-  if (changes.empty()) return;
-  BatchSender sender(connection, *shape_);
-  SendReport report = sender.Send(changes);
-  KeepUnderlyingOfSaved(changes, report);
-  changes_.TakeSent(changes, report, read);
+  SendReport report;
+  if (affect == adAffectAll && underlying_.empty()) {
+    if (changes_.PendingCount() == 0) return;
+    ChangeSet::PendingWalk walk = changes_.WalkPending(read);
+    report = BatchSender(connection, *shape_).Send(walk);
+    changes_.TakeAllSent(report, read);
+  } else {
+    const std::vector<PendingChange> changes = PendingChanges(affect, read);
+    if (changes.empty()) return;
+    report = BatchSender(connection, *shape_).Send(changes);
+    KeepUnderlyingOfSaved(changes, report);
+    changes_.TakeSent(changes, report, read);
+  }
   ReadConflictingRows(connection, report);
   if (lastAdded_ >= 0 && changes_.StateOf(lastAdded_) != ChangeSet::State::New) lastAdded_ = -1;
   Changed();
-  BatchSender::ReportUnsavedRows(connection, *shape_, report, changes.size());
+  BatchSender::ReportUnsavedRows(connection, *shape_, report, report.sent);
 }
 
 }  // namespace data

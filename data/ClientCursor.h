@@ -53,6 +53,8 @@ class ClientCursor final : public Cursor {
   bool IsStreaming() const noexcept override { return false; }
   void HoldAllRows() override;
   bool EditInProgress() const noexcept override { return editing_; }
+  long EditMode() const noexcept override;
+  void DescribePending(trace::RecordsetState& state) const override;
 
   // ClientCursorResync.cpp: the values as read and in the database, the
   // filter, and reading rows again.

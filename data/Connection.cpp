@@ -9,6 +9,8 @@
 #include "data/RuntimeError.h"
 #include "data/engine/Database.h"
 #include "data/engine/Open.h"
+#include "data/trace/TracedDatabase.h"
+#include "data/trace/Tracing.h"
 
 namespace data {
 
@@ -24,6 +26,19 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
+// Only the file's path is told: a connection string may hold a password.
+void TellConnection(const char* what, const std::string& path, std::int64_t start, const std::string& refusal = {}) {
+  trace::Event event;
+  event.kind = trace::EventKind::Connection;
+  event.sql = std::string(what) + " " + path;
+  event.durationMicros = trace::SteadyMicros() - start;
+  if (!refusal.empty()) {
+    event.outcome = trace::Outcome::Refused;
+    event.reason = refusal;
+  }
+  trace::Tell(std::move(event));
+}
+
 }  // namespace
 
 struct Connection::Impl {
@@ -38,10 +53,19 @@ Connection::Connection() : impl_(std::make_unique<Impl>()) {}
 
 Connection::~Connection() {
   // Never throw from here: a connection that is dropped simply closes.
+  trace::CallScope scope("Connection.Close", 0);
+  const std::int64_t start = trace::Tracing() ? trace::SteadyMicros() : 0;
+  const bool wasOpen = impl_->db != nullptr;
   std::vector<ConnectionUser*> users;
   users.swap(impl_->users);
   for (ConnectionUser* u : users) u->ConnectionClosing();
   impl_->db.reset();
+  if (wasOpen && trace::Tracing()) {
+    try {
+      TellConnection("CLOSE", impl_->dataSource, start);
+    } catch (...) {
+    }
+  }
 }
 
 void Connection::SetBusyTimeout(int milliseconds) noexcept { impl_->busyTimeoutMs = std::max(0, milliseconds); }
@@ -50,6 +74,7 @@ int Connection::BusyTimeout() const noexcept { return impl_->busyTimeoutMs; }
 
 void Connection::Open(const std::string& connectionString, const std::string& user, const std::string& password,
                       long options) {
+  trace::CallScope scope("Connection.Open", 0);
   if (impl_->db)
     throw RuntimeError(ErrorNumber::ObjectOpen, "The connection is already open; close it before opening it again.");
   if (options != adConnectUnspecified && options != 0)
@@ -80,11 +105,14 @@ void Connection::Open(const std::string& connectionString, const std::string& us
     request.password = password;
   }
   std::unique_ptr<engine::Database> db;
+  const std::int64_t start = trace::Tracing() ? trace::SteadyMicros() : 0;
   try {
-    db = engine::Open(request);
+    db = trace::Traced(engine::Open(request));
   } catch (const engine::Failure& failure) {
+    if (trace::Tracing()) TellConnection("OPEN", path, start, failure.message);
     ThrowProviderFailure(errors_, failure, ErrorNumber::ProviderFailure, failure.message);
   }
+  if (trace::Tracing()) TellConnection("OPEN", path, start);
   impl_->db = std::move(db);
   impl_->dataSource = path;
   impl_->request = std::move(request);
@@ -100,11 +128,14 @@ void Connection::RequireFileStillInPlace() {
 }
 
 void Connection::Close() {
+  trace::CallScope scope("Connection.Close", 0);
   if (!impl_->db) throw RuntimeError(ErrorNumber::ObjectClosed, "The connection is already closed.");
+  const std::int64_t start = trace::Tracing() ? trace::SteadyMicros() : 0;
   std::vector<ConnectionUser*> users;
   users.swap(impl_->users);
   for (ConnectionUser* u : users) u->ConnectionClosing();
   impl_->db.reset();
+  if (trace::Tracing()) TellConnection("CLOSE", impl_->dataSource, start);
 }
 
 ObjectStateEnum Connection::State() const noexcept { return impl_->db ? adStateOpen : adStateClosed; }

@@ -22,6 +22,8 @@ enum LockTypeEnum {
 };
 enum CommandTypeEnum { adCmdUnspecified = -1 };
 enum ExecuteOptionEnum { adOptionUnspecified = -1 };
+// Whether the current row is being changed: ADO's EditModeEnum.
+enum EditModeEnum { adEditNone = 0, adEditInProgress = 1, adEditAdd = 2, adEditDelete = 4 };
 enum AffectEnum { adAffectCurrent = 1, adAffectGroup = 2, adAffectAll = 3 };
 enum BookmarkEnum { adBookmarkCurrent = 0, adBookmarkFirst = 1, adBookmarkLast = 2 };
 enum PositionEnum { adPosUnknown = -1, adPosBOF = -2, adPosEOF = -3 };

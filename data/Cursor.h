@@ -8,6 +8,7 @@
 #include "data/Recordset.h"
 #include "data/RuntimeError.h"
 #include "data/Value.h"
+#include "data/trace/Event.h"
 
 namespace data {
 
@@ -65,6 +66,10 @@ class Cursor {
   // Lets go of a statement still reading, so that the file is read afresh
   // by whatever runs next; the cursor then has no current row.
   virtual void StopReading() noexcept {}
+  // The current row's EditModeEnum.
+  virtual long EditMode() const noexcept { return adEditNone; }
+  // For the trace: the rows that wait to be sent, as the state pane lists them.
+  virtual void DescribePending(trace::RecordsetState& /*state*/) const {}
 
  private:
   [[noreturn]] static void OnlyOnTheClient(const std::string& what) {

@@ -1,6 +1,8 @@
 #include "data/Recordset.h"
 
 #include "data/RecordsetImpl.h"
+#include "data/RecordsetTrace.h"
+#include "data/trace/SqlWithLiterals.h"
 #include "data/RuntimeError.h"
 
 namespace data {
@@ -11,7 +13,15 @@ std::string Field::Name() const {
 
 Value Field::GetValue() const { return rs_->impl_->Opened().GetValue(rs_->impl_->CheckedColumn(column_)); }
 
-void Field::SetValue(const Value& v) const { rs_->impl_->Opened().SetValue(rs_->impl_->CheckedColumn(column_), v); }
+void Field::SetValue(const Value& v) const {
+  RecordsetCall traced(*rs_->impl_, "Field.Value", RecordsetCall::Shown::IfNothingSent);
+  const int column = rs_->impl_->CheckedColumn(column_);
+  if (traced.Traced()) {
+    traced.SetDetail(Name() + " = " + trace::SqlLiteral(v));
+    traced.SetValueGiven(v);
+  }
+  rs_->impl_->Opened().SetValue(column, v);
+}
 
 long Field::DefinedSize() const {
   return rs_->impl_->Shape().columns[static_cast<std::size_t>(rs_->impl_->CheckedColumn(column_))].definedSize;

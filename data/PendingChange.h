@@ -36,6 +36,17 @@ struct PendingChange {
   const ColumnMask* changed = nullptr;
 };
 
+// The pending rows of one send, given one at a time in the order they are
+// sent, so that a send of many rows needs no list of them.
+class PendingRows {
+ public:
+  // Fills in the next row; false when every row has been given.
+  virtual bool Next(PendingChange& change) = 0;
+
+ protected:
+  ~PendingRows() = default;
+};
+
 // How one row of a send ended.
 enum class RowOutcome {
   Saved,
@@ -63,6 +74,7 @@ struct InsertedRow {
 struct SendReport {
   std::vector<UnsavedRow> unsaved;
   std::vector<InsertedRow> inserted;
+  std::size_t sent = 0;  // rows sent, saved or not
 };
 
 }  // namespace data

@@ -8,6 +8,7 @@
 #include "data/ProviderError.h"
 #include "data/RuntimeError.h"
 #include "data/engine/Database.h"
+#include "data/trace/Tracing.h"
 
 namespace data {
 
@@ -128,6 +129,7 @@ PreparedQuery PrepareQuery(Connection& connection, const std::string& source) {
   try {
     prepared = db.Prepare(source, &rest, &reads);
   } catch (const engine::Failure& failure) {
+    if (trace::Tracing()) trace::TellRefusedStatement(source, failure.message);
     FailToPrepare(connection, source, failure);
   }
   if (!prepared) throw RuntimeError(ErrorNumber::WrongArguments, "The query \"" + source + "\" holds no statement.");
@@ -142,7 +144,7 @@ PreparedQuery PrepareQuery(Connection& connection, const std::string& source) {
   shape->dialect = db.SqlDialect();
   shape->columns = DescribeColumns(db, *prepared);
   DecideWhereChangesGo(connection, reads, *shape);
-  return PreparedQuery{Statement(connection, std::move(prepared), "reading " + source), std::move(shape)};
+  return PreparedQuery{Statement(connection, std::move(prepared), "reading " + source, source), std::move(shape)};
 }
 
 }  // namespace data

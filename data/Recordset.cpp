@@ -2,6 +2,7 @@
 
 #include "data/ClientCursor.h"
 #include "data/RecordsetImpl.h"
+#include "data/RecordsetTrace.h"
 #include "data/RuntimeError.h"
 #include "data/StreamCursor.h"
 
@@ -82,6 +83,7 @@ CursorLocationEnum Recordset::CursorLocation() const noexcept { return impl_->lo
 
 void Recordset::Open(const std::string& source, std::shared_ptr<Connection> activeConnection,
                      CursorTypeEnum cursorType, LockTypeEnum lockType, long options) {
+  RecordsetCall traced(*impl_, "Recordset.Open");
   if (impl_->cursor) throw RuntimeError(ErrorNumber::ObjectOpen, "The recordset is already open; close it first.");
   if (cursorType < adOpenUnspecified || cursorType > adOpenStatic)
     throw RuntimeError(ErrorNumber::WrongArguments, "The cursor type " + std::to_string(cursorType) + " is not known.");
@@ -105,6 +107,7 @@ void Recordset::Open(const std::string& source, std::shared_ptr<Connection> acti
 }
 
 void Recordset::Close() {
+  RecordsetCall traced(*impl_, "Recordset.Close");
   impl_->Opened();
   if (impl_->registered && impl_->connection) impl_->connection->RemoveUser(impl_.get());
   impl_->registered = false;
@@ -116,24 +119,57 @@ ObjectStateEnum Recordset::State() const noexcept { return impl_->cursor ? adSta
 
 bool Recordset::Bof() const { return impl_->Opened().Bof(); }
 bool Recordset::Eof() const { return impl_->Opened().Eof(); }
-void Recordset::MoveFirst() { impl_->Opened().MoveFirst(); }
-void Recordset::MoveNext() { impl_->Opened().MoveNext(); }
-void Recordset::MovePrevious() { impl_->Opened().MovePrevious(); }
-void Recordset::MoveLast() { impl_->Opened().MoveLast(); }
-void Recordset::Move(long numRecords, BookmarkEnum start) { impl_->Opened().Move(numRecords, start); }
+using Shown = RecordsetCall::Shown;
+
+void Recordset::MoveFirst() {
+  RecordsetCall traced(*impl_, "MoveFirst", Shown::IfNothingSent);
+  impl_->Opened().MoveFirst();
+}
+void Recordset::MoveNext() {
+  RecordsetCall traced(*impl_, "MoveNext", Shown::IfNothingSent);
+  impl_->Opened().MoveNext();
+}
+void Recordset::MovePrevious() {
+  RecordsetCall traced(*impl_, "MovePrevious", Shown::IfNothingSent);
+  impl_->Opened().MovePrevious();
+}
+void Recordset::MoveLast() {
+  RecordsetCall traced(*impl_, "MoveLast", Shown::IfNothingSent);
+  impl_->Opened().MoveLast();
+}
+void Recordset::Move(long numRecords, BookmarkEnum start) {
+  RecordsetCall traced(*impl_, "Move", Shown::IfNothingSent);
+  impl_->Opened().Move(numRecords, start);
+}
 long Recordset::AbsolutePosition() const { return impl_->Opened().AbsolutePosition(); }
 long Recordset::RecordCount() const { return impl_->Opened().RecordCount(); }
 
-void Recordset::AddNew() { impl_->Opened().AddNew(); }
-void Recordset::CancelUpdate() { impl_->Opened().CancelUpdate(); }
-void Recordset::Delete(AffectEnum affect) { impl_->Opened().Delete(affect); }
+long Recordset::EditMode() const { return impl_->Opened().EditMode(); }
+
+void Recordset::AddNew() {
+  RecordsetCall traced(*impl_, "AddNew", Shown::IfNothingSent);
+  if (traced.Traced()) traced.SetDetail("a new row, not yet sent");
+  impl_->Opened().AddNew();
+}
+void Recordset::CancelUpdate() {
+  RecordsetCall traced(*impl_, "CancelUpdate", Shown::IfNothingSent);
+  if (traced.Traced()) traced.SetDetail("the current row's change dropped, nothing sent");
+  impl_->Opened().CancelUpdate();
+}
+void Recordset::Delete(AffectEnum affect) {
+  RecordsetCall traced(*impl_, "Delete", Shown::IfNothingSent);
+  if (traced.Traced()) traced.SetDetail("the current row marked deleted, to be sent by UpdateBatch");
+  impl_->Opened().Delete(affect);
+}
 
 void Recordset::UpdateBatch(AffectEnum affect) {
+  RecordsetCall traced(*impl_, "UpdateBatch");
   Cursor& cursor = impl_->Opened();
   cursor.UpdateBatch(affect, impl_->UsableConnection("send its changes through"));
 }
 
 void Recordset::Requery(long options) {
+  RecordsetCall traced(*impl_, "Requery");
   Cursor& cursor = impl_->Opened();
   if (options != adOptionUnspecified && options != 0)
     throw RuntimeError(ErrorNumber::WrongArguments, "Requery takes no options but adOptionUnspecified.");
@@ -150,9 +186,13 @@ void Recordset::Requery(long options) {
 }
 
 Bookmark Recordset::GetBookmark() const { return impl_->Opened().GetBookmark(); }
-void Recordset::SetBookmark(const data::Bookmark& bookmark) { impl_->Opened().SetBookmark(bookmark); }
+void Recordset::SetBookmark(const data::Bookmark& bookmark) {
+  RecordsetCall traced(*impl_, "Bookmark", Shown::IfNothingSent);
+  impl_->Opened().SetBookmark(bookmark);
+}
 
 void Recordset::SetActiveConnection(std::shared_ptr<Connection> connection) {
+  RecordsetCall traced(*impl_, "ActiveConnection");
   if (impl_->cursor && impl_->cursor->IsStreaming())
     throw RuntimeError(ErrorNumber::NotAllowedInContext,
                        "A forward-only recordset reads through the connection it was opened on; only a recordset "
@@ -162,7 +202,9 @@ void Recordset::SetActiveConnection(std::shared_ptr<Connection> connection) {
                        "The connection is not open, so the recordset cannot be attached to it.");
   // A detached recordset must hold every row before it lets go of the file.
   if (impl_->cursor) impl_->cursor->HoldAllRows();
+  const bool attached = connection != nullptr;
   impl_->Attach(std::move(connection));
+  if (traced.Traced() && impl_->cursor) TellAttachment(*impl_, attached);
 }
 
 std::shared_ptr<Connection> Recordset::ActiveConnection() const { return impl_->connection; }

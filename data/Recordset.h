@@ -95,6 +95,11 @@ class Recordset {
   Field Fields(long index) const { return Fields().Item(index); }
   Field Fields(std::string_view name) const { return Fields().Item(name); }
 
+  // adEditNone, adEditInProgress (the current row was given a value since
+  // it was last sent or moved to), adEditAdd (it was added and is being
+  // filled in) or adEditDelete (it was deleted); adEditNone without a row.
+  long EditMode() const;
+
   void AddNew();
   void CancelUpdate();
   void Delete(AffectEnum affect = adAffectCurrent);

@@ -1,5 +1,6 @@
 #include "data/Recordset.h"
 #include "data/RecordsetImpl.h"
+#include "data/RecordsetTrace.h"
 
 // The recordset's calls for conflicts with other writers: each field's value
 // as read and in the database, the filter, and Resync.
@@ -13,11 +14,16 @@ Value Field::UnderlyingValue() const {
   return rs_->impl_->Opened().UnderlyingValue(rs_->impl_->CheckedColumn(column_));
 }
 
-void Recordset::SetFilter(FilterGroupEnum filter) { impl_->Opened().SetFilter(filter); }
+void Recordset::SetFilter(FilterGroupEnum filter) {
+  RecordsetCall traced(*impl_, "Filter", RecordsetCall::Shown::IfNothingSent);
+  if (traced.Traced()) traced.SetDetail("Filter = " + std::to_string(filter));
+  impl_->Opened().SetFilter(filter);
+}
 
 FilterGroupEnum Recordset::Filter() const { return impl_->Opened().Filter(); }
 
 void Recordset::Resync(AffectEnum affect, ResyncEnum resync) {
+  RecordsetCall traced(*impl_, "Resync");
   Cursor& cursor = impl_->Opened();
   cursor.Resync(affect, resync, impl_->UsableConnection("read the rows' values now in the database through"));
 }

@@ -115,6 +115,10 @@ void SetReadAheadObserver(std::function<void(std::int64_t rowsRead)> observer) {
 
 SnapshotReader::SnapshotReader(Connection& connection, std::shared_ptr<const QueryShape> shape)
     : shape_(std::move(shape)), what_("reading " + shape_->source), dataSource_(connection.DataSource()) {
+  if (trace::Tracing()) {
+    traceContext_ = trace::CurrentCall();
+    traceStart_ = trace::SteadyMicros();
+  }
   OpenHandle(connection);
   try {
     ReadFirstRows();
@@ -151,7 +155,12 @@ void SnapshotReader::ReadFirstRows() {
   if (!query_) Mismatch("holds no statement any more");
   db_->BeginRead();
   // A query whose rows may change from one reading to the next is read whole, and its rows read are its count.
-  if (!reads.mayChangeBetweenReadings) count_ = db_->CountRows(shape_->source).value_or(-1);
+  if (!reads.mayChangeBetweenReadings) {
+    const std::int64_t countStart = trace::Tracing() ? trace::SteadyMicros() : 0;
+    count_ = db_->CountRows(shape_->source).value_or(-1);
+    if (trace::Tracing() && count_ >= 0)
+      TellStatement("SELECT count(*) FROM (" + shape_->source + ")", 1, trace::SteadyMicros() - countStart);
+  }
   if (count_ >= static_cast<std::int64_t>(3 * RowBlock::kRows) || !db_->SqlDialect().rowNumbers) PrepareTailFirst();
 
   const std::size_t columns = shape_->columns.size();
@@ -202,6 +211,7 @@ void SnapshotReader::PutRow(RowBlock& block, const engine::Statement& statement)
   const auto& columns = shape_->columns;
   for (std::size_t c = 0; c < columns.size(); ++c) PutCell(block, statement.Column(static_cast<int>(c)), columns[c]);
   block.EndRow();
+  ++rowsPut_;
 }
 
 void SnapshotReader::Mismatch(const std::string& how) const {
@@ -275,8 +285,23 @@ void SnapshotReader::ReadTheRest() noexcept {
 void SnapshotReader::EndReading() noexcept {
   tail_.reset();
   query_.reset();
-  if (db_) db_->EndRead();
+  if (db_) {
+    db_->EndRead();
+    if (trace::Tracing()) TellStatement(shape_->source, rowsPut_, traceStart_ ? trace::SteadyMicros() - traceStart_ : 0);
+  }
   db_.reset();
+}
+
+void SnapshotReader::TellStatement(std::string sql, std::int64_t rows, std::int64_t micros) noexcept {
+  try {
+    trace::Event event;
+    event.kind = trace::EventKind::Statement;
+    event.sql = std::move(sql);
+    event.rows = rows;
+    event.durationMicros = micros;
+    trace::Tell(std::move(event), traceContext_);
+  } catch (...) {
+  }
 }
 
 void SnapshotReader::HandOver(std::size_t index, RowBlock block) {

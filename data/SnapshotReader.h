@@ -14,6 +14,7 @@
 #include "data/Query.h"
 #include "data/RowStore.h"
 #include "data/engine/Database.h"
+#include "data/trace/Tracing.h"
 
 namespace data {
 
@@ -83,6 +84,11 @@ class SnapshotReader {
   bool ended_ = false;
   std::string endFailure_;
   std::atomic<bool> stop_{false};
+  // The trace tells the reading as part of the call that opened the rows.
+  trace::CallContext traceContext_;
+  std::int64_t traceStart_ = 0;
+  std::int64_t rowsPut_ = 0;
+  void TellStatement(std::string sql, std::int64_t rows, std::int64_t micros) noexcept;
   std::thread thread_;
 };
 

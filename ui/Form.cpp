@@ -6,6 +6,10 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <cxxabi.h>
+#include <cstdlib>
+#include <typeinfo>
 
 #include "ui/Fonts.h"
 #include "ui/Interaction.h"
@@ -43,6 +47,16 @@ Qt::WindowFlags FlagsFor(const FormDesign& d) {
   return flags;
 }
 
+// The form's class without its namespace ("frmChapter35"): the window's
+// object name, by which the program's trace tells which window worked.
+QString ClassNameOf(const Form& form) {
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(typeid(form).name(), nullptr, nullptr, &status);
+  QString name = QString::fromUtf8(status == 0 && demangled ? demangled : typeid(form).name());
+  std::free(demangled);
+  return name.mid(name.lastIndexOf(':') + 1);
+}
+
 }  // namespace
 
 Form::Form(FormDesign design) : design_(std::move(design)), caption_(design_.caption) {}
@@ -59,6 +73,7 @@ void Form::Load() {
   window->setAttribute(Qt::WA_DeleteOnClose, false);
   window->setFont(DefaultFont());
   window->setWindowTitle(caption_);
+  window->setObjectName(ClassNameOf(*this));
   auto* layout = new QVBoxLayout(window);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -97,9 +112,19 @@ void Form::SetCaption(const QString& caption) {
 
 QString Form::Caption() const { return caption_; }
 
-void Form::Show(ShowMode mode) {
+void Form::Show(ShowMode mode, Form* owner) {
   Load();
-  window_->setWindowModality(mode == ShowMode::Modal ? Qt::ApplicationModal : Qt::NonModal);
+  const bool toOwner = mode == ShowMode::Modal && owner && owner != this && owner->IsLoaded();
+  if (toOwner) {
+    window_->winId();
+    owner->Window()->winId();
+    window_->windowHandle()->setTransientParent(owner->Window()->windowHandle());
+  } else if (window_->windowHandle()) {
+    window_->windowHandle()->setTransientParent(nullptr);
+  }
+  window_->setWindowModality(mode == ShowMode::Modeless ? Qt::NonModal
+                             : toOwner                  ? Qt::WindowModal
+                                                        : Qt::ApplicationModal);
   window_->adjustSize();
   window_->setFixedSize(window_->sizeHint());
   if (!centred_) CenterOnScreen();

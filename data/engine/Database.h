@@ -45,10 +45,7 @@ class Database {
   virtual std::string Source() const = 0;
 
   // How the SQL that the layer writes is worded for this engine.
-  virtual const Dialect& SqlDialect() const noexcept {
-    static constexpr Dialect kStandard{};
-    return kStandard;
-  }
+  virtual const Dialect& SqlDialect() const noexcept = 0;
 
   // Fails when the data source no longer names the database that is open
   // (the file was deleted, or another file took its name); described in full.

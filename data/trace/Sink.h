@@ -47,6 +47,8 @@ class Sink {
   void SetWindowNamer(std::function<std::string()> namer);
 
  private:
+  std::string WindowName() const noexcept;
+
   std::atomic<bool> active_{false};
   std::atomic<bool> wantsState_{false};
   std::mutex mutex_;

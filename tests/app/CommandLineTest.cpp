@@ -35,6 +35,8 @@ const ParseCase kParses[] = {
     {"StrayArgument", {"db1.mdb"}, Action::Mistake, "unexpected argument 'db1.mdb'"},
     {"ValueOnASwitch", {"--version=2"}, Action::Mistake, "option '--version' takes no value"},
     {"PrefixOfAnOption", {"--vers"}, Action::Mistake, "unknown option '--vers'"},
+    {"TraceFile", {"--trace-file", "t.jsonl"}, Action::Run, ""},
+    {"TraceFileWithoutPath", {"--trace-file"}, Action::Mistake, "option '--trace-file' needs a value"},
 };
 
 TEST(CommandLine, ReadsEachOptionAndRefusesWhatItDoesNotKnow) {

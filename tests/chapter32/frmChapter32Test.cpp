@@ -9,7 +9,9 @@
 
 #include "chapters/frmChapter32.h"
 #include "tests/support/OpenHandles.h"
+#include "tests/support/RecordingListener.h"
 #include "tests/support/Recorder.h"
+#include "tests/support/TraceLines.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/UseDatabase.h"
 #include "tests/support/UsersFile.h"
@@ -260,6 +262,23 @@ TEST_F(Chapter32, PictureWithTheSampleData) {
   if (const char* folder = std::getenv("TRALMONA_SCREENSHOTS")) {
     EXPECT_TRUE(picture.save(QString(folder) + "/chapter32.png"));
   }
+}
+
+// One click is one statement, its rows all read, between the connection's
+// opening and closing; walking the rows sends nothing more.
+TEST_F(Chapter32, OneClickIsTheConnectionAndOneStatementWithEveryRow) {
+  testsupport::CreateUsersFile(db_, testsupport::NumberedUsers(4));
+  Open();
+  testsupport::RecordingListener listener;
+  Press();
+  const auto events = listener.Take();
+  EXPECT_EQ(testsupport::Summaries(events),
+            (std::vector<std::string>{"connection Connection.Open: OPEN", "statement Recordset.Open: SELECT",
+                                      "connection Connection.Close: CLOSE"}));
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].sql, "OPEN " + db_.string());
+  EXPECT_EQ(events[1].sql, "SELECT * FROM tbl_Korisnici");
+  EXPECT_EQ(events[1].rows, 4);
 }
 
 }  // namespace

@@ -15,7 +15,9 @@
 #include "common/DataSource.h"
 #include "tests/support/ReadingHeld.h"
 #include "tests/support/OpenHandles.h"
+#include "tests/support/RecordingListener.h"
 #include "tests/support/Recorder.h"
+#include "tests/support/TraceLines.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/UseDatabase.h"
 #include "tests/support/UsersFile.h"
@@ -380,6 +382,23 @@ TEST_F(Chapter33, PictureWithTheSampleData) {
   if (const char* folder = std::getenv("TRALMONA_SCREENSHOTS")) {
     EXPECT_TRUE(picture.save(QString(folder) + "/chapter33.png"));
   }
+}
+
+// Binding the grid opens the recordset (its rows counted, then read) and
+// reads no row again while the grid shows them.
+TEST_F(Chapter33, BindingIsOneOpeningThatCountsAndReadsTheRows) {
+  testsupport::MakeDatabase(db_, kFixture);
+  Open();
+  testsupport::RecordingListener listener;
+  Display();
+  EXPECT_EQ(Shown().size(), 4u);
+  const auto events = listener.Take();
+  EXPECT_EQ(testsupport::Summaries(events),
+            (std::vector<std::string>{"connection Connection.Open: OPEN", "statement Recordset.Open: SELECT",
+                                      "statement Recordset.Open: SELECT"}));
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[2].rows, 3);
+  EXPECT_EQ(events[2].recordset, form().Recordset()->Identity());
 }
 
 }  // namespace

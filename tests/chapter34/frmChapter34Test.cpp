@@ -12,7 +12,9 @@
 
 #include "chapters/frmChapter34.h"
 #include "common/DataSource.h"
+#include "tests/support/RecordingListener.h"
 #include "tests/support/Recorder.h"
+#include "tests/support/TraceLines.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/UseDatabase.h"
 #include "tests/support/UsersFile.h"
@@ -335,6 +337,22 @@ TEST_F(Chapter34, Pictures) {
   painter.end();
   EXPECT_TRUE(sheet.save(folder + "/navigation-button.png"));
   form().Hide();
+}
+
+// Start opens and reads the rows; a move afterwards sends nothing, which
+// the trace tells as a call alone.
+TEST_F(Chapter34, StartReadsTheRowsAndAMoveSendsNothing) {
+  testsupport::RecordingListener listener;
+  Start();
+  EXPECT_EQ(testsupport::Summaries(listener.Take()),
+            (std::vector<std::string>{"connection Connection.Open: OPEN", "statement Recordset.Open: SELECT",
+                                      "statement Recordset.Open: SELECT"}));
+  Press(Next);
+  const auto events = listener.Take();
+  EXPECT_EQ(testsupport::Summaries(events), std::vector<std::string>{"call MoveNext"});
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].sql, "row 2");
+  EXPECT_EQ(listener.LastState().absolutePosition, 2);
 }
 
 }  // namespace

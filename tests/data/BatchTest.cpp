@@ -281,4 +281,83 @@ TEST_F(Batch, ADetachedRecordsetCannotSendAndKeepsItsChanges) {
   EXPECT_EQ(Column("Ime", 1), "čeka");
 }
 
+// A row marked as no longer in the database, with no change of its own, is
+// neither sent nor forgotten when a send saves every other row.
+TEST_F(Batch, TheMarkOfARowGoneFromTheDatabaseOutlivesASendOfTheOthers) {
+  db_.Exec("DELETE FROM tbl_Korisnici WHERE UserID = 3");
+  Go(3);
+  EXPECT_EQ(ErrorOf([&] { rs_->Resync(data::adAffectCurrent, data::adResyncUnderlyingValues); }), EN::RowDeleted);
+  const long marked = rs_->Status();
+  EXPECT_NE(marked & data::adRecDBDeleted, 0);
+  Set(4, "Ime", Value::Text("moje"));
+  Set(5, "Ime", Value::Text("moje"));
+  rs_->UpdateBatch();
+  EXPECT_EQ(Column("Ime", 4) + Column("Ime", 5), "mojemoje");
+  Go(3);
+  EXPECT_EQ(rs_->Status(), marked);
+  Go(4);
+  EXPECT_EQ(rs_->Status(), data::adRecUnmodified);
+}
+
+// The change set finds a row's change by its number and walks the changes in
+// row order, whatever order the rows were touched in; rows set back, cancelled
+// or refused meanwhile must neither be sent nor lose their place.
+TEST(BatchOrder, RowsTouchedInAnyOrderAreSentAndTakenInRowByRow) {
+  const std::vector<std::vector<long>> orders = {
+      {1, 2, 3, 4, 5, 6, 7, 8}, {8, 7, 6, 5, 4, 3, 2, 1}, {5, 1, 8, 3, 7, 2, 6, 4}};
+  for (const std::vector<long>& order : orders) {
+    SCOPED_TRACE("rows touched in the order " + std::to_string(order.front()) + ", " + std::to_string(order[1]) + " ...");
+    data::SetCurrentTextForm(data::TextForm::C());
+    TestDatabase db(8);
+    auto connection = db.Connect();
+    auto rs = db.OpenClient(connection);
+    const auto go = [&](long userId) {  // rows deleted are gone from the rows shown
+      for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        if (rs->Fields("UserID").GetValue().AsInteger() == userId) return;
+      FAIL() << "no row with UserID " << userId;
+    };
+    for (long id : order) {
+      go(id);
+      switch (id) {
+        case 2: rs->Fields("Ime").SetValue(Value::Text("Ime2")); break;  // the value it had: nothing waits
+        case 3:
+          rs->Fields("Ime").SetValue(Value::Text("x"));
+          rs->Fields("Ime").SetValue(Value::Text("Ime3"));  // set back
+          break;
+        case 4: rs->Delete(); break;
+        case 6:
+          rs->Fields("Ime").SetValue(Value::Text("x"));
+          rs->CancelUpdate();
+          break;
+        default: rs->Fields("Ime").SetValue(Value::Text("novo" + std::to_string(id)));
+      }
+    }
+    rs->AddNew();
+    rs->Fields("Username").SetValue(Value::Text("novi"));
+    db.Exec("UPDATE tbl_Korisnici SET Ime = 'tudje' WHERE UserID = 7");
+    EXPECT_EQ(SendError(*rs).Number(), EN::RowNotLocatable);
+    EXPECT_EQ(db.Scalar("SELECT group_concat(UserID || ':' || Ime, ',') FROM tbl_Korisnici WHERE UserID <= 8"),
+              "1:novo1,2:Ime2,3:Ime3,5:novo5,6:Ime6,7:tudje,8:novo8");
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM tbl_Korisnici WHERE Username = 'novi'"), "1");
+    for (long id : {1L, 2L, 3L, 5L, 6L, 8L}) {
+      go(id);
+      EXPECT_EQ(rs->Status(), data::adRecUnmodified) << "UserID " << id;
+    }
+    go(7);
+    EXPECT_EQ(rs->Status(), data::adRecModified | data::adRecConcurrencyViolation);
+    EXPECT_EQ(rs->Fields("Ime").GetValue().AsText(), "novo7");
+
+    // What was saved is what the rows now hold as read: changed again, they send and check against it.
+    go(1);
+    rs->Fields("Ime").SetValue(Value::Text("opet1"));
+    EXPECT_EQ(SendError(*rs).Number(), EN::RowNotLocatable) << "UserID 7 still conflicts";
+    EXPECT_EQ(db.Scalar("SELECT Ime FROM tbl_Korisnici WHERE UserID = 1"), "opet1");
+    go(7);
+    rs->CancelUpdate();
+    rs->UpdateBatch();  // nothing waits any more
+    EXPECT_EQ(rs->Status(), data::adRecUnmodified);
+    EXPECT_EQ(rs->Fields("Ime").GetValue().AsText(), "Ime7") << "the value read, not the other writer's";
+  }
+}
+
 }  // namespace

@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "data/TextForm.h"
+#include "data/trace/JsonLinesFile.h"
+#include "data/trace/SqlWithLiterals.h"
 #include "ui/EnterPressesButtons.h"
 #include "tests/support/Recorder.h"
 #include "tests/support/TempFolder.h"
@@ -50,6 +52,23 @@ class GuiTestListener final : public ::testing::EmptyTestEventListener {
   }
 };
 
+// With TRALMONA_TEST_TRACE set, the tests run with a listener of the trace
+// attached that asks for every state and writes every event as the trace
+// file and the trace window would, so that a window behaves the same with
+// the trace listened to as without it.
+class EveryEventFormatted final : public data::trace::Listener {
+ public:
+  void OnEvent(const data::trace::Event& event) override {
+    written_ += data::trace::JsonLine(event).size();
+    written_ += data::trace::SqlWithLiterals(event.sql, event.values).size();
+  }
+  bool WantsState() const noexcept override { return true; }
+  void OnState(const data::trace::RecordsetState& state) override { written_ += state.pending.size(); }
+
+ private:
+  std::size_t written_ = 0;
+};
+
 }  // namespace
 }  // namespace testsupport
 
@@ -59,5 +78,9 @@ int main(int argc, char** argv) {
   ui::PressFocusedButtonsOnEnter();  // the keys behave as in the program
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new testsupport::GuiTestListener);
-  return RUN_ALL_TESTS();
+  testsupport::EveryEventFormatted traced;
+  if (!qgetenv("TRALMONA_TEST_TRACE").isEmpty()) data::trace::Sink::Instance().Add(&traced);
+  const int result = RUN_ALL_TESTS();
+  data::trace::Sink::Instance().Remove(&traced);
+  return result;
 }

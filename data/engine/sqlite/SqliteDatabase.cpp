@@ -147,6 +147,12 @@ SqliteDatabase::~SqliteDatabase() {
 
 std::string SqliteDatabase::Source() const { return EngineSource(); }
 
+// `IS` compares Null as a value and is found through an index; every table has row numbers.
+const Dialect& SqliteDatabase::SqlDialect() const noexcept {
+  static constexpr Dialect kSqlite{};
+  return kSqlite;
+}
+
 void SqliteDatabase::RequireStillInPlace() const {
   if (file_ && IdentityOf(path_) == file_) return;
   Refuse(SQLITE_CANTOPEN, "The database file " + Quoted(path_) +

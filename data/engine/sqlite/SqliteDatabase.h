@@ -31,6 +31,7 @@ class SqliteDatabase final : public Database {
   SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
   std::string Source() const override;
+  const Dialect& SqlDialect() const noexcept override;
   void RequireStillInPlace() const override;
   std::unique_ptr<Statement> Prepare(std::string_view sql, std::string_view* rest, TablesRead* reads) override;
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/Value.h"
+#include "data/trace/Tracing.h"
+
+namespace data::trace {
+
+// One run of a prepared statement as the trace tells it: from its first
+// step to the step that finds it done (or to the reset that abandons it),
+// with the values bound. Its duration is that whole time: for a query read
+// row by row, the reading of each row by the program included (timing each
+// step alone would cost two clock readings a row). A run belongs to the call
+// that began it: a forward-only recordset's query is told as part of
+// Recordset.Open though its last row is read by a MoveNext.
+struct StatementRun {
+  bool started = false;
+  CallContext context;
+  std::vector<Value> values;  // by parameter number, from 1
+  std::int64_t rowsReturned = 0;
+  std::int64_t start = 0;  // SteadyMicros() at the first step
+
+  void Begin() noexcept {
+    if (started) return;
+    started = true;
+    context = CurrentCall();
+    start = SteadyMicros();
+  }
+  void Bound(int index, Value value);
+  // `rows`: returned by a query, or changed by any other statement.
+  void Done(const std::string& sql, std::int64_t rows, bool readsOnly) noexcept;
+  void Refused(const std::string& sql, const std::string& reason) noexcept;
+
+ private:
+  void Told(Event&& event) noexcept;
+};
+
+}  // namespace data::trace

@@ -1,0 +1,282 @@
+// What the data layer tells its trace: each statement with its values and
+// rows, the connection's opening and closing, the transaction steps of a
+// send, a conflict and a refusal marked as such, the calls that send
+// nothing, and the recordset's state after a call.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "data/RuntimeError.h"
+#include "data/TextForm.h"
+#include "data/trace/SqlWithLiterals.h"
+#include "tests/data/TestDatabase.h"
+#include "tests/support/RecordingListener.h"
+
+namespace {
+
+using data::Value;
+using data::trace::Event;
+using data::trace::EventKind;
+using data::trace::Outcome;
+using data::trace::PendingRow;
+using datatest::TestDatabase;
+
+// One event as a line a test can compare: kind, call, the SQL with its values in place, rows, outcome.
+std::string Line(const Event& e) {
+  static const char* const kinds[] = {"statement", "connection", "transaction", "attachment", "call"};
+  static const char* const outcomes[] = {"done", "conflict", "refused"};
+  std::string line = std::string(kinds[static_cast<int>(e.kind)]) + " " + e.call + ": " +
+                     data::trace::SqlWithLiterals(e.sql, e.values);
+  if (e.rows >= 0) line += " [" + std::to_string(e.rows) + "]";
+  if (e.outcome != Outcome::Done) line += std::string(" ") + outcomes[static_cast<int>(e.outcome)];
+  return line;
+}
+
+std::vector<std::string> Lines(const std::vector<Event>& events) {
+  std::vector<std::string> lines;
+  for (const Event& e : events) lines.push_back(Line(e));
+  return lines;
+}
+
+class Trace : public ::testing::Test {
+ protected:
+  void SetUp() override { data::SetCurrentTextForm(data::TextForm::C()); }
+  void Go(long userId) { rs_->Move(userId - 1, data::adBookmarkFirst); }
+
+  TestDatabase db_{3};
+  std::string path_ = db_.Path().string();
+  testsupport::RecordingListener listener_;
+  std::shared_ptr<data::Connection> connection_ = db_.Connect();
+  std::unique_ptr<data::Recordset> rs_ = db_.OpenClient(connection_);
+};
+
+TEST_F(Trace, AForwardOnlyReadIsOneStatementWithItsRowsBetweenOpeningAndClosing) {
+  listener_.Take();
+  {
+    auto connection = std::make_shared<data::Connection>();
+    connection->Open(db_.ConnectionString());
+    data::Recordset rs;
+    rs.Open("SELECT UserID FROM tbl_Korisnici", connection);
+    while (!rs.Eof()) rs.MoveNext();
+    rs.Close();
+    connection->Close();
+  }
+  const std::vector<Event> events = listener_.Take();
+  EXPECT_EQ(Lines(events), (std::vector<std::string>{
+                               "connection Connection.Open: OPEN " + path_,
+                               "statement Recordset.Open: SELECT UserID FROM tbl_Korisnici [3]",
+                               "connection Connection.Close: CLOSE " + path_,
+                           }));
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_NE(events[1].recordset, 0u);
+  EXPECT_EQ(events[0].recordset, 0u);
+}
+
+TEST_F(Trace, AClientRecordsetIsCountedAndReadAndItsMovesSendNothing) {
+  const std::vector<Event> opened = listener_.Take();
+  const std::vector<std::string> expected = {
+      "connection Connection.Open: OPEN " + path_,
+      "statement Recordset.Open: SELECT count(*) FROM (SELECT * FROM tbl_Korisnici) [1]",
+      "statement Recordset.Open: SELECT * FROM tbl_Korisnici [3]",
+  };
+  EXPECT_EQ(Lines(opened), expected);
+  for (const Event& e : opened) {
+    if (e.call == "Recordset.Open") {
+      EXPECT_EQ(e.recordset, rs_->Identity());
+    }
+  }
+
+  rs_->MoveNext();
+  rs_->MoveLast();
+  rs_->MoveNext();
+  EXPECT_EQ(Lines(listener_.Take()), (std::vector<std::string>{
+                                         "call MoveNext: row 2",
+                                         "call MoveLast: row 3",
+                                         "call MoveNext: EOF",
+                                     }));
+}
+
+TEST_F(Trace, ASendIsItsTransactionAndOneStatementPerRowWithTheValuesAsGiven) {
+  Go(2);
+  rs_->Fields("Ime").SetValue(Value::Text("O'Šćepan"));
+  rs_->Fields("DatumRodjenja").SetValue(Value::Date({1987, 5, 20}));
+  listener_.Take();
+  rs_->UpdateBatch();
+  const std::vector<Event> events = listener_.Take();
+  const std::vector<std::string> lines = Lines(events);
+  ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines[0], "transaction UpdateBatch: BEGIN");
+  EXPECT_NE(lines[1].find("statement UpdateBatch: UPDATE"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find("'O''Šćepan'"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find("'1987-05-20'"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find("[1]"), std::string::npos) << lines[1];
+  EXPECT_EQ(lines[2], "transaction UpdateBatch: COMMIT");
+  const auto& values = events[1].values;
+  EXPECT_NE(std::find(values.begin(), values.end(), Value::Text("O'Šćepan")), values.end());
+  EXPECT_EQ(listener_.LastState().pendingTotal, 0u);
+}
+
+TEST_F(Trace, AFieldsNewValueIsACallCarryingTheValueExactly) {
+  listener_.Take();
+  rs_->Fields("Ime").SetValue(Value::Text("Đorđe \"Đole\""));
+  const std::vector<Event> events = listener_.Take();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(Line(events[0]), "call Field.Value: Ime = 'Đorđe \"Đole\"'");
+  EXPECT_EQ(events[0].values, std::vector<Value>{Value::Text("Đorđe \"Đole\"")});
+}
+
+struct FailedSendCase {
+  const char* name;
+  const char* otherWriter;  // run before the send; empty for none
+  const char* column;
+  Value value;
+  Outcome outcome;
+  PendingRow::Status status;
+  friend void PrintTo(const FailedSendCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FailedSend : public Trace, public ::testing::WithParamInterface<FailedSendCase> {};
+
+TEST_P(FailedSend, TheRowsStatementAndTheStateMarkIt) {
+  const FailedSendCase& c = GetParam();
+  Go(2);
+  rs_->Fields(c.column).SetValue(c.value);
+  if (*c.otherWriter) db_.Exec(c.otherWriter);
+  listener_.Take();
+  EXPECT_THROW(rs_->UpdateBatch(), data::RuntimeError);
+  const data::trace::RecordsetState state = listener_.LastState();
+  const std::vector<Event> events = listener_.Take();
+  const auto row = std::find_if(events.begin(), events.end(), [](const Event& e) {
+    return e.kind == EventKind::Statement && e.sql.rfind("UPDATE", 0) == 0;
+  });
+  ASSERT_NE(row, events.end()) << ::testing::PrintToString(Lines(events));
+  EXPECT_EQ(row->outcome, c.outcome);
+  EXPECT_FALSE(row->reason.empty());
+  EXPECT_EQ(row->call, "UpdateBatch");
+
+  ASSERT_EQ(state.pendingTotal, 1u);
+  ASSERT_EQ(state.pending.size(), 1u);
+  EXPECT_EQ(state.pending[0].status, c.status);
+  EXPECT_EQ(state.pending[0].position, 2);
+  ASSERT_EQ(state.pending[0].fields.size(), 1u);
+  EXPECT_EQ(state.pending[0].fields[0].name, c.column);
+  EXPECT_EQ(state.pending[0].fields[0].after, c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trace, FailedSend,
+    ::testing::Values(
+        FailedSendCase{"conflict", "UPDATE tbl_Korisnici SET Ime = 'tudje' WHERE UserID = 2", "Ime", Value::Text("moje"),
+                       Outcome::Conflict, PendingRow::Status::Conflict},
+        FailedSendCase{"refused", "", "Username", Value::Null(), Outcome::Refused, PendingRow::Status::Refused}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Trace, TheStateAfterAddAndAfterEditShowsTheEditModeAndTheFieldsOldAndNew) {
+  Go(1);
+  rs_->Fields("Ime").SetValue(Value::Text("Novo"));
+  data::trace::RecordsetState state = listener_.LastState();
+  EXPECT_EQ(state.recordset, rs_->Identity());
+  EXPECT_EQ(state.cursorLocation, "adUseClient");
+  EXPECT_EQ(state.cursorType, "adOpenStatic");
+  EXPECT_EQ(state.lockType, "adLockBatchOptimistic");
+  EXPECT_TRUE(state.connected);
+  EXPECT_EQ(state.absolutePosition, 1);
+  EXPECT_EQ(state.recordCount, 3);
+  EXPECT_EQ(state.editMode, data::adEditInProgress);
+  EXPECT_EQ(rs_->EditMode(), data::adEditInProgress);
+  ASSERT_EQ(state.pending.size(), 1u);
+  EXPECT_EQ(state.pending[0].status, PendingRow::Status::Changed);
+  ASSERT_EQ(state.pending[0].fields.size(), 1u);
+  EXPECT_EQ(state.pending[0].fields[0].before, Value::Text("Ime1"));
+  EXPECT_EQ(state.pending[0].fields[0].after, Value::Text("Novo"));
+
+  rs_->AddNew();
+  rs_->Fields("Username").SetValue(Value::Text("novi"));
+  state = listener_.LastState();
+  EXPECT_EQ(state.editMode, data::adEditAdd);
+  EXPECT_EQ(state.recordCount, 4);
+  EXPECT_EQ(state.absolutePosition, 4);
+  EXPECT_EQ(state.pendingTotal, 2u);
+  ASSERT_EQ(state.pending.size(), 2u);
+  EXPECT_EQ(state.pending[1].status, PendingRow::Status::New);
+  EXPECT_EQ(state.pending[1].position, 4);
+  ASSERT_EQ(state.pending[1].fields.size(), 1u);
+  EXPECT_EQ(state.pending[1].fields[0].after, Value::Text("novi"));
+
+  rs_->MoveFirst();
+  EXPECT_EQ(listener_.LastState().editMode, data::adEditNone);
+  rs_->Delete();
+  state = listener_.LastState();
+  EXPECT_EQ(state.editMode, data::adEditDelete);
+  EXPECT_EQ(state.pending[0].status, PendingRow::Status::Deleted);
+}
+
+TEST_F(Trace, AResyncReadsTheRowByItsKey) {
+  Go(2);
+  listener_.Take();
+  rs_->Resync(data::adAffectCurrent);
+  const std::vector<Event> events = listener_.Take();
+  ASSERT_FALSE(events.empty());
+  for (const Event& e : events) {
+    EXPECT_EQ(e.call, "Resync");
+    EXPECT_EQ(e.kind, EventKind::Statement);
+    EXPECT_EQ(e.sql.rfind("SELECT", 0), 0u) << e.sql;
+  }
+  EXPECT_EQ(events[0].values, std::vector<Value>{Value::Integer(2)});
+}
+
+TEST_F(Trace, DetachingAndAttachingAgainAreTheirOwnEvents) {
+  listener_.Take();
+  rs_->SetActiveConnection(nullptr);
+  EXPECT_FALSE(listener_.LastState().connected);
+  rs_->SetActiveConnection(connection_);
+  EXPECT_TRUE(listener_.LastState().connected);
+  EXPECT_EQ(Lines(listener_.Take()), (std::vector<std::string>{"attachment ActiveConnection: DETACH",
+                                                               "attachment ActiveConnection: ATTACH"}));
+}
+
+// Rows beyond the first blocks are read on the reader's own thread; its
+// reading is still told as part of the Open that began it.
+TEST(TraceOfABackgroundReading, IsToldAsPartOfTheOpeningOnceEveryRowIsRead) {
+  TestDatabase db(5000);
+  testsupport::RecordingListener listener;
+  auto connection = db.Connect();
+  auto rs = db.OpenClient(connection);
+  rs->MoveLast();
+  rs->SetActiveConnection(nullptr);  // waits for every row
+  const std::vector<Event> events = listener.Take();
+  const auto reading = std::find_if(events.begin(), events.end(), [](const Event& e) {
+    return e.kind == EventKind::Statement && e.sql == "SELECT * FROM tbl_Korisnici";
+  });
+  ASSERT_NE(reading, events.end()) << ::testing::PrintToString(Lines(events));
+  EXPECT_EQ(reading->rows, 5000);
+  EXPECT_EQ(reading->call, "Recordset.Open");
+  EXPECT_EQ(reading->recordset, rs->Identity());
+  EXPECT_EQ(listener.LastState().recordCount, 5000);
+  EXPECT_EQ(listener.LastState().absolutePosition, 5000);
+}
+
+TEST_F(Trace, ARequeryIsItsOwnReadingAndFailedOpeningsAreRefused) {
+  listener_.Take();
+  rs_->Requery();
+  EXPECT_EQ(Lines(listener_.Take()),
+            (std::vector<std::string>{"statement Requery: SELECT count(*) FROM (SELECT * FROM tbl_Korisnici) [1]",
+                                      "statement Requery: SELECT * FROM tbl_Korisnici [3]"}));
+  data::Recordset noTable;
+  EXPECT_THROW(noTable.Open("SELECT * FROM tbl_Nema", connection_), data::RuntimeError);
+  const std::vector<Event> refused = listener_.Take();
+  ASSERT_EQ(refused.size(), 1u) << ::testing::PrintToString(Lines(refused));
+  EXPECT_EQ(Line(refused[0]), "statement Recordset.Open: SELECT * FROM tbl_Nema [0] refused");
+  EXPECT_NE(refused[0].reason.find("tbl_Nema"), std::string::npos) << refused[0].reason;
+
+  data::Connection missing;
+  EXPECT_THROW(missing.Open(datatest::ConnectionStringFor(db_.Folder().Path() / "nothing-here.mdb")), data::RuntimeError);
+  const std::vector<Event> events = listener_.Take();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, EventKind::Connection);
+  EXPECT_EQ(events[0].outcome, Outcome::Refused);
+}
+
+}  // namespace
