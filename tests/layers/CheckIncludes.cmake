@@ -42,7 +42,8 @@ foreach(source ${ui_sources})
 endforeach()
 
 # The engines lie below the rest of data/: they include only from data/engine/,
-# and only they (and the sample's builder) speak to SQLite itself.
+# only they (and the sample's builder) speak to SQLite itself, and only they
+# to a PostgreSQL server.
 file(GLOB_RECURSE data_sources ${SOURCE_DIR}/data/*.h ${SOURCE_DIR}/data/*.cpp)
 foreach(source ${data_sources})
   file(RELATIVE_PATH shown ${SOURCE_DIR} ${source})
@@ -53,7 +54,13 @@ foreach(source ${data_sources})
         string(APPEND faults "\n  ${shown}: ${line}")
       endif()
     endforeach()
-  elseif(NOT shown MATCHES "^data/sample/")
+  else()
+    file(STRINGS ${source} includes REGEX "^#include <libpq-fe.h>|^#include \"data/engine/postgres/")
+    foreach(line ${includes})
+      string(APPEND faults "\n  ${shown}: ${line} (only the engine speaks to the PostgreSQL server)")
+    endforeach()
+  endif()
+  if(NOT shown MATCHES "^data/engine/" AND NOT shown MATCHES "^data/sample/")
     file(STRINGS ${source} includes REGEX "^#include <sqlite3.h>|^#include \"data/engine/sqlite/")
     foreach(line ${includes})
       string(APPEND faults "\n  ${shown}: ${line} (only the engine speaks to SQLite)")
