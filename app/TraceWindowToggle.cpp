@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <string>
 
+#include "conflicts/ConflictsPanel.h"
 #include "tracewindow/TraceWindow.h"
 
 namespace app {
@@ -57,6 +58,7 @@ tracewindow::TraceWindow& TheTraceWindow() {
   if (!holder.window) {
     holder.window = new tracewindow::TraceWindow;
     holder.window->SetFrontWindowNamer(FrontWindowName);
+    holder.window->AddPanel(new conflicts::ConflictsPanel, QStringLiteral("Sukobi"));
   }
   return *holder.window;
 }

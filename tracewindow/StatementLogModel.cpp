@@ -45,8 +45,9 @@ QVariant StatementLogModel::data(const QModelIndex& index, int role) const {
       // A cell shows one line of a few hundred letters at most; laying out a
       // batch's whole statement in every cell on screen would make each
       // paint slow. The whole text is in the tool tip and below the log.
-      const QString& text = Row(index.row()) ? Row(index.row())->texts[index.column()]
-                                             : DroppedRow(shownDropped_, log_.Capacity())[index.column()];
+      // A copy, not a reference: the dropped row's texts are made for this call.
+      const QString text = Row(index.row()) ? Row(index.row())->texts[index.column()]
+                                            : DroppedRow(shownDropped_, log_.Capacity())[index.column()];
       if (text.size() <= kShownLetters) return text;
       return QString(text.left(kShownLetters) + QChar(0x2026));
     }

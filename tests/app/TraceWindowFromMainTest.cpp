@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QWindow>
@@ -18,6 +19,7 @@
 #include "app/frmMain.h"
 #include "chapters/frmChapter32.h"
 #include "common/DataSource.h"
+#include "conflicts/ConflictsPanel.h"
 #include "tests/support/Recorder.h"
 #include "tracewindow/StatementLogModel.h"
 #include "tracewindow/TraceWindow.h"
@@ -192,6 +194,20 @@ TEST_F(TraceFromMain, TheMainWindowTakesNoClickWhileAChapterIsShown) {
   });
   main().Ctl().cmdMenu(0).click();
   EXPECT_TRUE(blocked);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TraceFromMain, CarriesTheStateAndTheConflictsSideBySide) {
+  QTabWidget* panels = trace().Panels();
+  QStringList titles;
+  for (int i = 0; i < panels->count(); ++i) titles << panels->tabText(i);
+  EXPECT_EQ(titles, (QStringList{"Stanje", "Sukobi"}));
+  const int conflictsTab = static_cast<int>(titles.indexOf("Sukobi"));
+  ASSERT_GE(conflictsTab, 0);
+  EXPECT_NE(qobject_cast<conflicts::ConflictsPanel*>(panels->widget(conflictsTab)), nullptr);
 }
 
 }  // namespace

@@ -96,8 +96,9 @@ class TraceBeside : public ::testing::Test {
     painter.drawPixmap(left.width() + 12, 0, right);
     painter.end();
     EXPECT_FALSE(both.isNull());
-    if (const char* folder = std::getenv("TRALMONA_SCREENSHOTS"))
+    if (const char* folder = std::getenv("TRALMONA_SCREENSHOTS")) {
       EXPECT_TRUE(both.save(QDir(folder).filePath(name)));
+    }
   }
 
   testsupport::TempFolder dir;
