@@ -47,6 +47,10 @@ const std::vector<Option>& Options() {
        [](CommandLine& l, const std::string&) { Ask(l, Action::ResetData); }},
       {"--trace-file", "PATH", "append every statement the program sends to PATH, one JSON object a line",
        [](CommandLine& l, const std::string& path) { l.traceFile = path; }},
+      {"--connect", "STRING", "work on the database on a server that the connection string names",
+       [](CommandLine& l, const std::string& connection) { l.connect = connection; }},
+      {"--create-sample", "", "with --connect: create the sample tables, queries and rows there and end",
+       [](CommandLine& l, const std::string&) { l.createSample = true; }},
   };
   return options;
 }

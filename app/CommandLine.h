@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ struct CommandLine {
   Action action = Action::Run;
   std::string mistake;  // what was wrong, for Action::Mistake
   std::string traceFile;  // --trace-file: started by Main (see TraceFileOption.h)
+  std::optional<std::string> connect;  // --connect: a database on a server (see ServerOptions.h)
+  bool createSample = false;           // --create-sample: the sample made on that server
 };
 
 // One option: its name, the name of its value ("" for a switch), the line

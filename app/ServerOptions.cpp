@@ -58,27 +58,13 @@ std::string QueryValue(const std::string& query, const std::string& key) {
 
 }  // namespace
 
-ServerOptions TakeServerOptions(std::vector<std::string>& arguments) {
+ServerOptions ServerOptionsOf(const CommandLine& line) {
   ServerOptions options;
-  std::vector<std::string> rest;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& a = arguments[i];
-    const std::string withValue = std::string(kConnect) + "=";
-    if (a == kConnect) {
-      if (i + 1 >= arguments.size()) options.mistake = "--connect needs a connection string after it";
-      else options.connect = arguments[++i];
-    } else if (a.rfind(withValue, 0) == 0) {
-      options.connect = a.substr(withValue.size());
-    } else if (a == kCreateSample) {
-      options.createSample = true;
-    } else {
-      rest.push_back(a);
-    }
-  }
+  options.connect = line.connect;
+  options.createSample = line.createSample;
   if (options.connect && Trimmed(*options.connect).empty()) options.mistake = "--connect was given an empty connection string";
-  if (options.createSample && !options.connect && options.mistake.empty())
+  if (options.createSample && !options.connect)
     options.mistake = "--create-sample needs --connect with the connection string of the server's database";
-  arguments = std::move(rest);
   return options;
 }
 

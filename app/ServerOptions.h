@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "platform/Environment.h"
 
 namespace app {
@@ -18,8 +19,9 @@ struct ServerOptions {
   std::string mistake;  // what was wrong with them; empty when nothing was
 };
 
-// Takes the server options out of `arguments`, leaving the others in their order.
-ServerOptions TakeServerOptions(std::vector<std::string>& arguments);
+// The server options of a command line, checked together: an empty
+// connection string, or --create-sample without --connect, is a mistake.
+ServerOptions ServerOptionsOf(const CommandLine& line);
 
 // The key `Connection` of tralmona.conf: the user's ($XDG_CONFIG_HOME, else
 // ~/.config), else the system's ($XDG_CONFIG_DIRS, else /etc/xdg), which a

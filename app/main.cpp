@@ -34,10 +34,9 @@ int AnswerWithoutWindows(const app::CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> arguments{argv + 1, argv + argc};
-  const app::ServerOptions server = app::TakeServerOptions(arguments);
-  const app::CommandLine line = app::ParseCommandLine(arguments);
+  const app::CommandLine line = app::ParseCommandLine({argv + 1, argv + argc});
   if (line.action != app::CommandLine::Action::Run) return AnswerWithoutWindows(line);
+  const app::ServerOptions server = app::ServerOptionsOf(line);
   if (!server.mistake.empty()) {
     std::cerr << "tralmona: " << server.mistake << "\n" << app::Usage();
     return 2;

@@ -13,30 +13,34 @@ namespace {
 
 constexpr const char* kServer = "Provider=PostgreSQL;Data Source=postgresql://ucionica:5432/skola;User ID=ucenik";
 
-TEST(ServerOptions, AreTakenOutOfTheArgumentsAndTheRestIsLeftInOrder) {
+TEST(ServerOptions, AreReadFromTheCommandLineAndCheckedTogether) {
   struct Case {
     std::vector<std::string> arguments;
     std::optional<std::string> connect;
     bool createSample;
     bool mistake;
-    std::vector<std::string> rest;
   } cases[] = {
-      {{"--connect", kServer}, kServer, false, false, {}},
-      {{"--version", std::string("--connect=") + kServer}, kServer, false, false, {"--version"}},
-      {{"--connect", kServer, "--create-sample"}, kServer, true, false, {}},
-      {{"--create-sample"}, std::nullopt, true, true, {}},
-      {{"--connect"}, std::nullopt, false, true, {}},
-      {{"--connect", " "}, " ", false, true, {}},
-      {{"--help", "--reset-data"}, std::nullopt, false, false, {"--help", "--reset-data"}},
+      {{"--connect", kServer}, kServer, false, false},
+      {{std::string("--connect=") + kServer}, kServer, false, false},
+      {{"--connect", kServer, "--create-sample"}, kServer, true, false},
+      {{"--create-sample", "--connect", kServer}, kServer, true, false},
+      {{"--create-sample"}, std::nullopt, true, true},
+      {{"--connect", " "}, " ", false, true},
+      {{"--trace-file", "t.jsonl"}, std::nullopt, false, false},
   };
-  for (Case& c : cases) {
-    SCOPED_TRACE(c.arguments.empty() ? "" : c.arguments.front());
-    const app::ServerOptions options = app::TakeServerOptions(c.arguments);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    const app::CommandLine line = app::ParseCommandLine(c.arguments);
+    ASSERT_EQ(line.action, app::CommandLine::Action::Run) << line.mistake;
+    const app::ServerOptions options = app::ServerOptionsOf(line);
     EXPECT_EQ(options.connect, c.connect);
     EXPECT_EQ(options.createSample, c.createSample);
     EXPECT_EQ(!options.mistake.empty(), c.mistake) << options.mistake;
-    EXPECT_EQ(c.arguments, c.rest);
   }
+}
+
+TEST(ServerOptions, AConnectWithoutItsStringIsAMistakeOfTheWholeLine) {
+  EXPECT_EQ(app::ParseCommandLine({"--connect"}).action, app::CommandLine::Action::Mistake);
 }
 
 class Configuration : public ::testing::Test {
