@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "about/frmAbout.h"
+#include "app/TraceWindowToggle.h"
 #include "chapters/frmChapter32.h"
 #include "chapters/frmChapter33.h"
 #include "chapters/frmChapter34.h"
@@ -59,6 +60,9 @@ frmMainControls::frmMainControls(ui::Form& form) {
   }
   mnuChapters = ui::AddMenu(form.MenuBar(), "&Poglavlje");
   mnuChaChapter.Add(0, new ui::MenuEntry(mnuChapters, "Chapter"));
+  mnuView = ui::AddMenu(form.MenuBar(), "&Pogled");
+  mnuTrace = new ui::MenuEntry(mnuView, "Šta baza vidi");
+  mnuTrace->Action()->setShortcut(Qt::Key_F12);
   mnuHelp = ui::AddMenu(form.MenuBar(), "&Help");
   mnuAbout = new ui::MenuEntry(mnuHelp, "About");
 }
@@ -77,6 +81,8 @@ void frmMain::Form_Load() {
   c.cmdMenu.OnClick([this](std::int16_t index) { cmdMenu_Click(index); });
   c.mnuChaChapter.OnClick([this](std::int16_t index) { mnuChaChapter_Click(index); });
   c.mnuAbout->OnClick([this] { mnuAbout_Click(); });
+  c.mnuTrace->OnClick([this] { mnuTrace_Click(); });
+  InstallTraceWindowKey();
 }
 
 void frmMain::Form_Unload(bool&) {
@@ -96,7 +102,8 @@ void frmMain::cmdMenu_Click(int index) {
   if (!chapter) return;
   chapter->SetCaption(Ctl().cmdMenu(index).Caption());
   Hide();
-  chapter->Show(ui::ShowMode::Modal);
+  // Modal to this window alone, so the trace window stays usable beside it.
+  chapter->Show(ui::ShowMode::Modal, this);
   Show();
 }
 
@@ -105,5 +112,7 @@ void frmMain::mnuAbout_Click() {
   about::frmAbout::Instance().Show(ui::ShowMode::Modal);
   Show();
 }
+
+void frmMain::mnuTrace_Click() { ToggleTraceWindow(); }
 
 }  // namespace app

@@ -14,12 +14,15 @@ struct frmMainControls {
   ui::ControlArray<ui::CommandButton> cmdMenu;
   QMenu* mnuChapters;
   ui::ControlArray<ui::MenuEntry> mnuChaChapter;
+  QMenu* mnuView;
+  ui::MenuEntry* mnuTrace;
   QMenu* mnuHelp;
   ui::MenuEntry* mnuAbout;
 };
 
 // The main window: the five chapters as buttons and as the "&Poglavlje"
-// menu, and the About dialog under "&Help". It touches no data itself.
+// menu, the trace window under "&Pogled", and the About dialog under
+// "&Help". It touches no data itself.
 class frmMain : public ui::FormOf<frmMainControls> {
  public:
   static frmMain& Instance();
@@ -27,6 +30,7 @@ class frmMain : public ui::FormOf<frmMainControls> {
   void cmdMenu_Click(int index);
   void mnuChaChapter_Click(int index) { cmdMenu_Click(index); }
   void mnuAbout_Click();
+  void mnuTrace_Click();
 
  protected:
   void Form_Load() override;

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cxxabi.h>
 #include <cstdlib>
 #include <typeinfo>
@@ -111,9 +112,19 @@ void Form::SetCaption(const QString& caption) {
 
 QString Form::Caption() const { return caption_; }
 
-void Form::Show(ShowMode mode) {
+void Form::Show(ShowMode mode, Form* owner) {
   Load();
-  window_->setWindowModality(mode == ShowMode::Modal ? Qt::ApplicationModal : Qt::NonModal);
+  const bool toOwner = mode == ShowMode::Modal && owner && owner != this && owner->IsLoaded();
+  if (toOwner) {
+    window_->winId();
+    owner->Window()->winId();
+    window_->windowHandle()->setTransientParent(owner->Window()->windowHandle());
+  } else if (window_->windowHandle()) {
+    window_->windowHandle()->setTransientParent(nullptr);
+  }
+  window_->setWindowModality(mode == ShowMode::Modeless ? Qt::NonModal
+                             : toOwner                  ? Qt::WindowModal
+                                                        : Qt::ApplicationModal);
   window_->adjustSize();
   window_->setFixedSize(window_->sizeHint());
   if (!centred_) CenterOnScreen();

@@ -43,8 +43,10 @@ class Form {
   void SetCaption(const QString& caption);
   QString Caption() const;
 
-  // Loads the form if needed; Modal returns once the form is hidden or unloaded.
-  void Show(ShowMode mode = ShowMode::Modeless);
+  // Loads the form if needed; Modal returns once the form is hidden or
+  // unloaded. Modal with an owner blocks only the owner (loaded), so a
+  // modeless window beside them stays usable; without one, every window.
+  void Show(ShowMode mode = ShowMode::Modeless, Form* owner = nullptr);
   void Hide();
   bool IsVisible() const;
 

@@ -1,0 +1,241 @@
+// The trace window: the paint of the log's last screen with 100,000 events
+// against the same with 1,000 (the view must read only the rows it shows);
+// the peak memory of 100,000 events of a batch send, in a process of its
+// own, against 64 MB; and, with the window open against closed, chapter
+// 3.2's whole click over 100,000 rows and an UpdateBatch of 10,000 changed
+// rows on tmpfs. Each figure is the median of rounds taken in turn; what the
+// window does after the work (taking the events in, painting) is counted
+// with the work, as the learner waits for it too.
+#include <QApplication>
+#include <QScrollBar>
+#include <QTableView>
+#include <QWindow>
+#include <cstring>
+#include <memory>
+
+#include "bench/ChapterBench.h"
+#include "chapters/frmChapter32.h"
+#include "data/Connection.h"
+#include "data/Recordset.h"
+#include "data/RuntimeError.h"
+#include "tracewindow/StatementLogModel.h"
+#include "tracewindow/TraceWindow.h"
+
+namespace {
+
+constexpr int kRounds = 7;
+constexpr int kMemoryRounds = 3;
+constexpr long kLoggedEvents = 100'000;
+
+// One statement of a batch that changed every column of a users row: six
+// values set, and the key and the six values as read in its WHERE clause.
+data::trace::Event BatchEvent(long i) {
+  using data::Value;
+  data::trace::Event e;
+  e.kind = data::trace::EventKind::Statement;
+  e.timeMicros = 1'760'000'000'000'000 + i * 40;
+  e.window = "frmChapter36";
+  e.recordset = 7;
+  e.call = "UpdateBatch";
+  e.sql =
+      "UPDATE \"tbl_Korisnici\" SET \"Username\" = ?1, \"Password\" = ?2, \"Ime\" = ?3, \"Prezime\" = ?4, "
+      "\"DatumRodjenja\" = ?5, \"Telefon\" = ?6 WHERE \"UserID\" IS ?7 AND \"Username\" IS ?8 AND \"Password\" IS ?9 "
+      "AND \"Ime\" IS ?10 AND \"Prezime\" IS ?11 AND \"DatumRodjenja\" IS ?12 AND \"Telefon\" IS ?13";
+  const std::string n = std::to_string(i);
+  e.values = {Value::Text("mdjordjevic" + n), Value::Text("demo" + n.substr(n.size() > 2 ? n.size() - 2 : 0)),
+              Value::Text("Marija"),          Value::Text("Đorđević"),
+              Value::Date({1980, 1 + static_cast<int>(i % 12), 1 + static_cast<int>(i % 28)}),
+              Value::Text("061 " + n),        Value::Integer(i),
+              Value::Text("mmarkovic" + n),   Value::Text("demo01"),
+              Value::Text("Milan"),           Value::Text("Marković"),
+              Value::Date({1979, 5, 20}),     i % 12 == 0 ? Value::Null() : Value::Text("060 " + n)};
+  e.rows = 1;
+  e.durationMicros = 3;
+  return e;
+}
+
+void Log(tracewindow::TraceWindow& window, long events) {
+  for (long i = 0; i < events; ++i) window.Feed().OnEvent(BatchEvent(i));
+  QCoreApplication::processEvents();  // the window takes them in
+}
+
+// --- the paint of the last screen ---
+
+void ShowLastScreen(tracewindow::TraceWindow& window) {
+  window.Log()->scrollToBottom();
+  bench::PaintNow(window.Log());
+}
+
+void Rewind(tracewindow::TraceWindow& window) {
+  window.Log()->scrollToTop();
+  bench::PaintNow(window.Log());
+}
+
+double PaintRatio() {
+  tracewindow::TraceWindow few, many;
+  for (auto* w : {&few, &many}) w->resize(1200, 600);
+  Log(few, 1'000);
+  Log(many, kLoggedEvents);
+  bench::ShowExposed(&few);
+  bench::ShowExposed(&many);
+  const auto m = bench::MedianSeconds(kRounds * 3, {bench::Timed([&] { ShowLastScreen(few); }, [&] { Rewind(few); }),
+                                                    bench::Timed([&] { ShowLastScreen(many); }, [&] { Rewind(many); })});
+  const auto* bar = many.Log()->verticalScrollBar();
+  if (bar->value() != bar->maximum() || many.Model().rowCount() != kLoggedEvents)
+    throw std::runtime_error("the log with 100,000 events did not show its last screen");
+  std::printf("# the log's last screen, medians of %d rounds: 1,000 events %.3f ms, 100,000 events %.3f ms\n",
+              kRounds * 3, m[0] * 1e3, m[1] * 1e3);
+  few.close();
+  many.close();
+  return m[1] / m[0];
+}
+
+// --- memory ---
+
+// The child: the window open and painted, then 100,000 batch events logged
+// and the last screen painted; it tells its peak before and after.
+int LogAlone() {
+  tracewindow::TraceWindow window;
+  window.resize(1200, 600);
+  Log(window, 1);
+  bench::ShowExposed(&window);
+  bench::ShowExposed(&window);
+  window.Log()->viewport()->update();
+  bench::PaintNow(window.Log());
+  std::printf("before %.3f\n", bench::PeakMiBOf("self"));
+  window.hide();
+  Log(window, kLoggedEvents);
+  bench::ShowExposed(&window);
+  bench::ShowExposed(&window);
+  window.Log()->viewport()->update();
+  ShowLastScreen(window);
+  bench::ReportPeak();
+  window.close();
+  return 0;
+}
+
+double LoggedMiB() {
+  std::vector<double> grown;
+  for (int i = 0; i < kMemoryRounds; ++i) {
+    const bench::ChildRun run = bench::RunSelf({"--log-alone"});
+    const double before = std::stod(run.output.substr(run.output.find("before ") + 7));
+    grown.push_back(run.peakMiB - before);
+  }
+  return bench::Median(grown);
+}
+
+// --- chapter 3.2's click ---
+
+void Click(const bench::fs::path& file) {
+  auto& form = chapters::frmChapter32::Instance();
+  bench::UseDatabase(file);
+  form.Ctl().cmdAction->click();
+  QCoreApplication::processEvents();
+  form.Window()->repaint();
+}
+
+// Asks for every event and state and keeps none: what the data layer's
+// telling costs by itself, apart from what the window does with it.
+class BareListener final : public data::trace::Listener {
+ public:
+  void OnEvent(const data::trace::Event&) override {}
+  bool WantsState() const noexcept override { return true; }
+  void OnState(const data::trace::RecordsetState&) override {}
+};
+
+// --- UpdateBatch ---
+
+struct Batch {
+  std::shared_ptr<data::Connection> conn;
+  std::unique_ptr<data::Recordset> rs;
+};
+
+Batch ChangeRows(const bench::fs::path& file, long rows) {
+  static int round = 0;
+  ++round;
+  Batch b;
+  b.conn = std::make_shared<data::Connection>();
+  b.conn->Open(bench::ConnectionString(file));
+  b.rs = std::make_unique<data::Recordset>();
+  b.rs->SetCursorLocation(data::adUseClient);
+  b.rs->Open("SELECT * FROM tbl_Korisnici WHERE UserID <= " + std::to_string(rows), b.conn, data::adOpenDynamic,
+             data::adLockBatchOptimistic);
+  long i = 0;
+  for (b.rs->MoveFirst(); !b.rs->Eof(); b.rs->MoveNext())
+    b.rs->Fields("Telefon").SetValue(data::Value::Text("06" + std::to_string(round % 10) + " " + std::to_string(++i)));
+  return b;
+}
+
+void Measure() {
+  const double paint = PaintRatio();
+  const double logged = LoggedMiB();
+
+  bench::Folder shm("/dev/shm");
+  const auto clickFile = shm / "users-100k.db", batchFile = shm / "users-10k.db";
+  bench::MakeUsers(clickFile, 100'000);
+  bench::MakeUsers(batchFile, 10'000);
+
+  tracewindow::TraceWindow trace;
+  trace.resize(1200, 600);
+  BareListener bare;
+  const auto closed = [&] {
+    trace.close();
+    data::trace::Sink::Instance().Remove(&bare);
+    QCoreApplication::processEvents();
+  };
+  const auto open = [&] {
+    closed();
+    bench::ShowExposed(&trace);
+    trace.Clear();
+  };
+  const auto bareOnly = [&] {
+    closed();
+    data::trace::Sink::Instance().Add(&bare);
+  };
+
+  auto& form = chapters::frmChapter32::Instance();
+  form.Show();
+  const auto emptyBox = [&] { form.Ctl().txtData->SetText(""); };
+  const auto clicks = bench::MedianSeconds(kRounds, {bench::Timed([&] { Click(clickFile); }, [&] { closed(); emptyBox(); }),
+                                                     bench::Timed([&] { Click(clickFile); }, [&] { open(); emptyBox(); }),
+                                                     bench::Timed([&] { Click(clickFile); }, [&] { bareOnly(); emptyBox(); })});
+  closed();
+  const std::size_t clickEvents = static_cast<std::size_t>(trace.Model().rowCount());
+  form.Unload();
+
+  Batch batch;
+  const auto send = [&] {
+    batch.rs->UpdateBatch(data::adAffectAll);
+    QCoreApplication::processEvents();
+  };
+  const auto sends = bench::MedianSeconds(
+      kRounds, {bench::Timed(send, [&] { closed(); batch = ChangeRows(batchFile, 10'000); }),
+                bench::Timed(send, [&] { closed(); batch = ChangeRows(batchFile, 10'000); open(); }),
+                bench::Timed(send, [&] { closed(); batch = ChangeRows(batchFile, 10'000); bareOnly(); })});
+  closed();
+  const std::size_t sendEvents = static_cast<std::size_t>(trace.Model().rowCount());
+  trace.close();
+
+  std::printf("# 100,000 logged batch events: %.1f MiB more at the peak (medians of %d processes)\n", logged,
+              kMemoryRounds);
+  std::printf("# chapter 3.2's click over 100,000 rows, medians of %d rounds: window closed %.4f s, open %.4f s"
+              " (%zu events logged); a listener that keeps nothing %.4f s\n",
+              kRounds, clicks[0], clicks[1], clickEvents, clicks[2]);
+  std::printf("# UpdateBatch of 10,000 rows on tmpfs, medians of %d rounds: window closed %.4f s, open %.4f s"
+              " (%zu events logged); a listener that keeps nothing %.4f s\n",
+              kRounds, sends[0], sends[1], sendEvents, sends[2]);
+  bench::PrintRatio("trace_log_last_screen_100000_vs_1000_events", paint, 1.5);
+  bench::PrintRatio("trace_log_peak_memory_100000_vs_64mb", logged * 1024 * 1024 / (64.0 * 1000 * 1000), 1.0);
+  bench::PrintRatio("trace_window_open_chapter32_click_100000_vs_closed", clicks[1] / clicks[0], 1.10);
+  bench::PrintRatio("trace_window_open_update_batch_10000_vs_closed", sends[1] / sends[0], 1.30);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench::RunWindowBench(argc, argv, "bench_tracewindow", [&] {
+    if (argc == 2 && std::strcmp(argv[1], "--log-alone") == 0) return LogAlone();
+    Measure();
+    return 0;
+  });
+}

@@ -1,0 +1,119 @@
+// The log's store: values kept packed come back as they were, the oldest
+// events drop off past the capacity, and texts go with the last event
+// that used them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tracewindow/EventLog.h"
+#include "tracewindow/PackedValues.h"
+
+namespace {
+
+using data::Value;
+using data::trace::Event;
+using data::trace::EventKind;
+using tracewindow::EventLog;
+
+TEST(PackedValues, EveryKindComesBackAsItWas) {
+  const std::vector<Value> values = {
+      Value(),
+      Value::Null(),
+      Value::Integer(0),
+      Value::Integer(-9223372036854775807LL - 1),
+      Value::Double(-2.5e-300),
+      Value::Boolean(true),
+      Value::Boolean(false),
+      Value::Text(""),
+      Value::Text("O'Brien \"čćšžđ\" ČĆŠŽĐ"),
+      Value::Text(std::string(70000, 'x')),
+      Value::Date({1987, 5, 20}),
+      Value::Date({2026, 12, 31, 23, 59, 58}),
+  };
+  EXPECT_EQ(tracewindow::UnpackValues(tracewindow::PackValues(values)), values);
+  EXPECT_TRUE(tracewindow::UnpackValues(tracewindow::PackValues({})).empty());
+}
+
+TEST(PackedValues, ATruncatedPackGivesWhatItHoldsAndNeverReadsPast) {
+  const std::string packed = tracewindow::PackValues({Value::Integer(7), Value::Text("abcdef")});
+  for (std::size_t size = 0; size < packed.size(); ++size) {
+    SCOPED_TRACE(size);
+    const auto values = tracewindow::UnpackValues(std::string_view(packed).substr(0, size));
+    EXPECT_LE(values.size(), 2u);
+  }
+}
+
+Event Statement(int i, const std::string& sql = "UPDATE t SET a = ? WHERE id = ?") {
+  Event e;
+  e.kind = EventKind::Statement;
+  e.timeMicros = i;
+  e.call = "UpdateBatch";
+  e.sql = sql;
+  e.values = {Value::Text("v" + std::to_string(i)), Value::Integer(i)};
+  e.rows = 1;
+  return e;
+}
+
+TEST(EventLog, KeepsTheLastCapacityEventsAndCountsTheDropped) {
+  struct Case {
+    std::size_t capacity, appended;
+    std::uint64_t first, dropped;
+  };
+  const Case cases[] = {{5, 0, 0, 0}, {5, 3, 0, 0}, {5, 5, 0, 0}, {5, 6, 1, 1}, {5, 23, 18, 18}, {1, 4, 3, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.capacity << " / " << c.appended);
+    EventLog log(c.capacity);
+    for (std::size_t i = 0; i < c.appended; ++i) log.Append(Statement(static_cast<int>(i)));
+    const EventLog::Held held = log.HeldEvents();
+    EXPECT_EQ(held.first, c.first);
+    EXPECT_EQ(held.end, c.appended);
+    EXPECT_EQ(held.dropped, c.dropped);
+    EXPECT_FALSE(log.At(held.first > 0 ? held.first - 1 : held.end).has_value());
+    for (std::uint64_t n = held.first; n < held.end; ++n) {
+      const auto e = log.At(n);
+      ASSERT_TRUE(e.has_value());
+      EXPECT_EQ(e->timeMicros, static_cast<std::int64_t>(n));
+      EXPECT_EQ(e->values, Statement(static_cast<int>(n)).values);
+    }
+  }
+}
+
+TEST(EventLog, ClearingForgetsEveryEventAndTheDroppedCountButNotTheNumbering) {
+  EventLog log(3);
+  for (int i = 0; i < 5; ++i) log.Append(Statement(i));
+  log.Clear();
+  EXPECT_EQ(log.HeldEvents().Count(), 0u);
+  EXPECT_EQ(log.HeldEvents().dropped, 0u);
+  EXPECT_FALSE(log.At(4).has_value());
+  log.Append(Statement(9));
+  EXPECT_EQ(log.HeldEvents().first, 5u);
+  EXPECT_EQ(log.At(5)->timeMicros, 9);
+}
+
+TEST(EventLog, TextsOfDroppedEventsAreLetGo) {
+  // Every statement its own text: the log may not keep more than it holds.
+  EventLog log(100);
+  for (int i = 0; i < 10'000; ++i) log.Append(Statement(i, "SELECT " + std::to_string(i)));
+  EXPECT_LE(log.KeptTexts(), 100u + 3u);
+  EXPECT_EQ(log.At(9'999)->sql, "SELECT 9999");
+  log.Clear();
+  EXPECT_EQ(log.KeptTexts(), 0u);
+}
+
+TEST(EventLog, EventsFromSeveralThreadsAreAllKept) {
+  EventLog log(100'000);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&log, t] {
+      for (int i = 0; i < 5'000; ++i) log.Append(Statement(t * 5'000 + i));
+    });
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(log.HeldEvents().Count(), 20'000u);
+  std::vector<bool> seen(20'000);
+  for (std::uint64_t n = 0; n < 20'000; ++n) seen[static_cast<std::size_t>(log.At(n)->timeMicros)] = true;
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 20'000);
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// The state pane beside the log: the recordset of the window in front after
+// AddNew, after an edit, after a send that left rows unsaved, and detached.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include "tests/support/Recorder.h"
+#include "tracewindow/StatePane.h"
+#include "tracewindow/TraceWindow.h"
+
+namespace tracewindowtest {
+namespace {
+
+using data::Value;
+using data::trace::PendingRow;
+using data::trace::RecordsetState;
+using tracewindow::TraceWindow;
+
+RecordsetState Opened(const char* window) {
+  RecordsetState s;
+  s.recordset = 1;
+  s.window = window;
+  s.open = true;
+  s.cursorLocation = "adUseClient";
+  s.cursorType = "adOpenStatic";
+  s.lockType = "adLockOptimistic";
+  s.connected = true;
+  s.absolutePosition = 2;
+  s.recordCount = 3;
+  return s;
+}
+
+PendingRow Pending(std::int64_t position, PendingRow::Status status, std::vector<data::trace::FieldChange> fields) {
+  PendingRow row;
+  row.position = position;
+  row.status = status;
+  row.fields = std::move(fields);
+  return row;
+}
+
+class StatePaneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QString::fromStdString(testsupport::CurrentTestFolder().string()));
+  }
+  QString Shown(const RecordsetState& state) {
+    window.Feed().OnState(state);
+    QCoreApplication::processEvents();
+    return window.State().Facts();
+  }
+  TraceWindow window;
+};
+
+TEST_F(StatePaneTest, ShowsTheRecordsetAfterEachKindOfCall) {
+  struct Case {
+    const char* name;
+    RecordsetState state;
+    QStringList lines;
+  };
+  RecordsetState added = Opened("frmChapter35");
+  added.editMode = 2;
+  added.absolutePosition = -3;
+  added.eof = true;
+  added.pending = {Pending(4, PendingRow::Status::New, {{"Ime", Value(), Value::Text("Đorđe")}})};
+  added.pendingTotal = 1;
+
+  RecordsetState edited = Opened("frmChapter35");
+  edited.editMode = 1;
+  edited.pending = {Pending(2, PendingRow::Status::Changed,
+                            {{"Ime", Value::Text("Ana"), Value::Text("Anica")},
+                             {"Telefon", Value::Null(), Value::Text("064 'x'")}})};
+  edited.pendingTotal = 1;
+
+  RecordsetState failed = Opened("frmChapter36");
+  failed.lockType = "adLockBatchOptimistic";
+  failed.connected = false;
+  failed.pending = {Pending(1, PendingRow::Status::Conflict, {{"Ime", Value::Text("Ana"), Value::Text("Ana M")}}),
+                    Pending(3, PendingRow::Status::Refused, {{"Username", Value::Text("dara"), Value::Text("")}})};
+  failed.pendingTotal = 2;
+
+  RecordsetState many = Opened("frmChapter36");
+  many.pending = {Pending(1, PendingRow::Status::Deleted, {})};
+  many.pendingTotal = 900;
+
+  const Case cases[] = {
+      {"after AddNew", added,
+       {"EditMode: adEditAdd", "EOF: True", "AbsolutePosition: adPosEOF (-3)", "Veza: povezan",
+        "Redovi koji čekaju slanje: 1", "4 | nov | Ime: (prazno) -> 'Đorđe'"}},
+      {"after an edit", edited,
+       {"EditMode: adEditInProgress", "CursorLocation: adUseClient", "CursorType: adOpenStatic",
+        "LockType: adLockOptimistic", "BOF: False", "AbsolutePosition: 2", "RecordCount: 3",
+        "2 | izmenjen | Ime: 'Ana' -> 'Anica'; Telefon: NULL -> '064 ''x'''"}},
+      {"after a send that saved neither row", failed,
+       {"EditMode: adEditNone", "Veza: odvojen (bez veze)", "LockType: adLockBatchOptimistic",
+        "1 | sukob | Ime: 'Ana' -> 'Ana M'", "3 | odbijen | Username: 'dara' -> ''"}},
+      {"more rows than it lists", many,
+       {"Redovi koji čekaju slanje: 900 (prikazano prvih 1)", "1 | obrisan | "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QStringList shown = Shown(c.state).split('\n');
+    for (const QString& line : c.lines) EXPECT_TRUE(shown.contains(line)) << line.toStdString() << "\nin\n"
+                                                                           << shown.join('\n').toStdString();
+  }
+}
+
+TEST_F(StatePaneTest, ShowsTheWindowInFrontOrElseTheRecordsetTouchedLast) {
+  RecordsetState front = Opened("frmChapter35");
+  front.recordCount = 35;
+  RecordsetState other = Opened("frmChapter36");
+  other.recordCount = 36;
+  std::string inFront = "frmChapter35";
+  window.SetFrontWindowNamer([&inFront] { return inFront; });
+  Shown(front);
+  EXPECT_TRUE(Shown(other).contains("RecordCount: 35"));
+  inFront = "frmAbout";
+  window.SetFrontWindowNamer([&inFront] { return inFront; });
+  EXPECT_TRUE(window.State().Facts().contains("RecordCount: 36"));
+}
+
+TEST_F(StatePaneTest, AnotherPanelGoesInATabOfItsOwnBesideStanje) {
+  auto* panel = new QWidget;
+  window.AddPanel(panel, "Sukobi");
+  ASSERT_EQ(window.Panels()->count(), 2);
+  EXPECT_EQ(window.Panels()->tabText(0), "Stanje");
+  EXPECT_EQ(window.Panels()->tabText(1), "Sukobi");
+  EXPECT_EQ(window.Panels()->widget(1), panel);
+}
+
+}  // namespace
+}  // namespace tracewindowtest

@@ -1,0 +1,138 @@
+#include "tracewindow/StatePane.h"
+
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "data/trace/SqlWithLiterals.h"
+
+namespace tracewindow {
+
+namespace {
+
+using data::trace::PendingRow;
+using data::trace::RecordsetState;
+
+const char* const kFactNames[] = {"Prozor",         "CursorLocation", "CursorType",       "LockType",
+                                  "Veza",           "BOF",            "EOF",              "AbsolutePosition",
+                                  "RecordCount",    "EditMode"};
+
+QString YesNo(bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); }
+
+QString EditModeText(long mode) {
+  switch (mode) {
+    case 0: return "adEditNone";
+    case 1: return "adEditInProgress";
+    case 2: return "adEditAdd";
+    case 4: return "adEditDelete";
+    default: return QString::number(mode);
+  }
+}
+
+QString PositionText(long position) {
+  switch (position) {
+    case -1: return "adPosUnknown (-1)";
+    case -2: return "adPosBOF (-2)";
+    case -3: return "adPosEOF (-3)";
+    default: return QString::number(position);
+  }
+}
+
+QString StatusText(PendingRow::Status status) {
+  switch (status) {
+    case PendingRow::Status::New: return "nov";
+    case PendingRow::Status::Changed: return "izmenjen";
+    case PendingRow::Status::Deleted: return "obrisan";
+    case PendingRow::Status::Conflict: return "sukob";
+    case PendingRow::Status::Refused: return "odbijen";
+  }
+  return QString();
+}
+
+QString Literal(const data::Value& v) {
+  if (v.IsEmpty()) return QStringLiteral("(prazno)");
+  return QString::fromStdString(data::trace::SqlLiteral(v));
+}
+
+QString ChangesText(const PendingRow& row) {
+  QStringList changes;
+  for (const auto& field : row.fields)
+    changes << QString::fromStdString(field.name) + ": " + Literal(field.before) + " -> " + Literal(field.after);
+  return changes.join("; ");
+}
+
+}  // namespace
+
+StatePane::StatePane(QWidget* parent) : QWidget(parent) {
+  auto* layout = new QVBoxLayout(this);
+  auto* facts = new QFormLayout;
+  for (int i = 0; i < kFacts; ++i) {
+    names_[i] = new QLabel(QString(kFactNames[i]) + ":", this);
+    values_[i] = new QLabel(this);
+    values_[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    values_[i]->setAccessibleName(kFactNames[i]);
+    names_[i]->setBuddy(values_[i]);
+    facts->addRow(names_[i], values_[i]);
+  }
+  layout->addLayout(facts);
+  pendingTitle_ = new QLabel("Redovi koji čekaju slanje:", this);
+  layout->addWidget(pendingTitle_);
+  pending_ = new QTreeWidget(this);
+  pending_->setAccessibleName("Redovi koji čekaju slanje");
+  pending_->setRootIsDecorated(false);
+  pending_->setUniformRowHeights(true);
+  pending_->setHeaderLabels({"Red", "Stanje", "Izmene (staro -> novo)"});
+  pending_->header()->setStretchLastSection(true);
+  pending_->setColumnWidth(0, 50);
+  pending_->setColumnWidth(1, 80);
+  pendingTitle_->setBuddy(pending_);
+  layout->addWidget(pending_, 1);
+  Show(nullptr);
+}
+
+void StatePane::Show(const RecordsetState* state) {
+  if (!state) {
+    for (QLabel* value : values_) value->setText("—");
+    values_[kWindow]->setText("nijedan recordset još nije prijavio stanje");
+    pending_->clear();
+    return;
+  }
+  const RecordsetState& s = *state;
+  values_[kWindow]->setText(QString::fromStdString(s.window) + (s.open ? QString() : QStringLiteral(" (zatvoren)")));
+  values_[kCursorLocation]->setText(QString::fromStdString(s.cursorLocation));
+  values_[kCursorType]->setText(QString::fromStdString(s.cursorType));
+  values_[kLockType]->setText(QString::fromStdString(s.lockType));
+  values_[kConnected]->setText(s.connected ? "povezan" : "odvojen (bez veze)");
+  values_[kBof]->setText(YesNo(s.bof));
+  values_[kEof]->setText(YesNo(s.eof));
+  values_[kAbsolutePosition]->setText(PositionText(s.absolutePosition));
+  values_[kRecordCount]->setText(QString::number(s.recordCount));
+  values_[kEditMode]->setText(EditModeText(s.editMode));
+  ShowPending(s);
+}
+
+void StatePane::ShowPending(const RecordsetState& s) {
+  pending_->clear();
+  QList<QTreeWidgetItem*> items;
+  for (const PendingRow& row : s.pending)
+    items << new QTreeWidgetItem({QString::number(row.position), StatusText(row.status), ChangesText(row)});
+  pending_->addTopLevelItems(items);
+  QString title = QStringLiteral("Redovi koji čekaju slanje: %1").arg(s.pendingTotal);
+  if (s.pendingTotal > s.pending.size()) title += QStringLiteral(" (prikazano prvih %1)").arg(s.pending.size());
+  pendingTitle_->setText(title);
+}
+
+QString StatePane::Facts() const {
+  QStringList lines;
+  for (int i = 0; i < kFacts; ++i) lines << QString(kFactNames[i]) + ": " + values_[i]->text();
+  lines << pendingTitle_->text();
+  for (int i = 0; i < pending_->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* item = pending_->topLevelItem(i);
+    lines << item->text(0) + " | " + item->text(1) + " | " + item->text(2);
+  }
+  return lines.join('\n');
+}
+
+}  // namespace tracewindow
