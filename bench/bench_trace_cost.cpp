@@ -21,7 +21,7 @@ namespace {
 constexpr long kClickRows = 100'000;
 constexpr long kBatchRows = 10'000;
 constexpr int kRounds = 15;
-constexpr int kRunsPerChild = 5;
+constexpr int kRunsPerChild = 9;
 
 void Click(const bench::fs::path& file) {
   auto& form = chapters::frmChapter32::Instance();

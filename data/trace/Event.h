@@ -28,13 +28,17 @@ struct Event {
   // The data-layer call behind it: "Connection.Open", "Recordset.Open",
   // "Requery", "UpdateBatch", "MoveNext", "AddNew", "Field.Value", ...
   std::string call;
-  // Statement: the SQL as prepared, with its parameters as `?`; Connection:
-  // "OPEN <path>" or "CLOSE <path>"; Transaction: "BEGIN", "SAVEPOINT",
-  // "RELEASE", "COMMIT", "ROLLBACK"; Attachment: "DETACH" or "ATTACH";
-  // Call: a short description (the field and its new value, the new position).
+  // Statement: the SQL as prepared, with its parameters as `?` or `?NNN`
+  // (SqlWithLiterals writes the values in); Connection: "OPEN <path>" or
+  // "CLOSE <path>", never the connection string; Transaction: "BEGIN",
+  // "SAVEPOINT", "RELEASE", "ROLLBACK TO SAVEPOINT", "COMMIT", "ROLLBACK";
+  // Attachment: "DETACH" or "ATTACH"; Call: a short description ("row 3",
+  // "EOF", "Ime = 'Ana'"; a field's new value also in `values`).
   std::string sql;
   std::vector<Value> values;     // Statement: the bound values, in parameter order
   std::int64_t rows = -1;        // rows returned or changed; -1 when it does not apply
+  // Statement: from its first step to its last (a query read row by row
+  // includes the reading between its rows); the others: the call's own time.
   std::int64_t durationMicros = 0;
   Outcome outcome = Outcome::Done;
   std::string reason;            // Conflict or Refused: what the learner is told
