@@ -49,13 +49,7 @@ void StatementRun::Done(const std::string& sql, std::int64_t rows, bool readsOnl
 
 void StatementRun::Refused(const std::string& sql, const std::string& reason) noexcept {
   try {
-    Event event;
-    event.kind = EventKind::Statement;
-    event.sql = sql;
-    event.rows = 0;
-    event.outcome = Outcome::Refused;
-    event.reason = reason;
-    Told(std::move(event));
+    Told(RefusedStatement(sql, reason));
   } catch (...) {
     started = false;
   }

@@ -18,15 +18,19 @@ void Tell(Event&& event, const CallContext& context) noexcept {
 
 void Tell(Event&& event) noexcept { Tell(std::move(event), CurrentCall()); }
 
+Event RefusedStatement(const std::string& sql, const std::string& reason) {
+  Event event;
+  event.kind = EventKind::Statement;
+  event.sql = sql;
+  event.rows = 0;
+  event.outcome = Outcome::Refused;
+  event.reason = reason;
+  return event;
+}
+
 void TellRefusedStatement(const std::string& sql, const std::string& reason) noexcept {
   try {
-    Event event;
-    event.kind = EventKind::Statement;
-    event.sql = sql;
-    event.rows = 0;
-    event.outcome = Outcome::Refused;
-    event.reason = reason;
-    Tell(std::move(event));
+    Tell(RefusedStatement(sql, reason));
   } catch (...) {
   }
 }

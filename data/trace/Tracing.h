@@ -64,6 +64,7 @@ void Tell(Event&& event) noexcept;
 // A statement the engine would not even prepare: told as refused, with the
 // engine's reason.
 void TellRefusedStatement(const std::string& sql, const std::string& reason) noexcept;
+Event RefusedStatement(const std::string& sql, const std::string& reason);
 
 // Microseconds of a steady clock, for durations.
 std::int64_t SteadyMicros() noexcept;

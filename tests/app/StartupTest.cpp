@@ -17,6 +17,7 @@
 #include "common/DatabaseLocation.h"
 #include "platform/FileLock.h"
 #include "tests/support/Recorder.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -24,15 +25,8 @@ namespace {
 using testsupport::CurrentRecorder;
 namespace fs = std::filesystem;
 
-void WriteFile(const fs::path& file, const std::string& bytes) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 enum class Tree { None, BesideTheProgram, Installed, InstalledWithoutSample, DataFolderUnwritable };
 

@@ -11,6 +11,7 @@
 
 #include "common/DatabaseLocation.h"
 #include "data/RuntimeError.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -25,15 +26,8 @@ platform::EnvironmentLookup Lookup(const Environment& environment) {
   };
 }
 
-void WriteFile(const fs::path& file, const std::string& bytes) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 mode_t ModeOf(const fs::path& path) {
   struct stat info {};
