@@ -9,6 +9,12 @@ EventLog::EventLog(std::size_t capacity) : capacity_(capacity > 0 ? capacity : 1
 void EventLog::Append(const data::trace::Event& event) {
   std::string values = PackValues(event.values);
   std::lock_guard lock(mutex_);
+  // The texts are taken before the oldest event lets go of its own, so the
+  // text the newest one used is still held when it is asked for again.
+  const TextPool::Id window = pool_.Acquire(event.window, lastWindow_);
+  const TextPool::Id call = pool_.Acquire(event.call, lastCall_);
+  const TextPool::Id sql = SqlId(event.sql);
+  const TextPool::Id reason = pool_.Acquire(event.reason, lastReason_);
   if (end_ - first_ == capacity_) {
     Release(Slot(first_));
     ++first_;
@@ -19,14 +25,24 @@ void EventLog::Append(const data::trace::Event& event) {
   s.timeMicros = event.timeMicros;
   s.rows = event.rows;
   s.durationMicros = event.durationMicros;
-  s.window = pool_.Acquire(event.window, lastWindow_);
-  s.call = pool_.Acquire(event.call, lastCall_);
-  s.sql = pool_.Acquire(event.sql, lastSql_);
-  s.reason = pool_.Acquire(event.reason, lastReason_);
+  s.window = window;
+  s.call = call;
+  s.sql = sql;
+  s.reason = reason;
   s.kind = event.kind;
   s.outcome = event.outcome;
   s.values = std::move(values);
   ++end_;
+}
+
+// A statement's events share one text: the same text as the last event's
+// is known by its identity, without reading it. The log keeps a share of
+// that text, so no other text can take its identity meanwhile.
+TextPool::Id EventLog::SqlId(const data::trace::SharedText& sql) {
+  if (sql.Identity() != nullptr && sql.Identity() == lastSqlSource_.Identity() && pool_.AcquireAgain(lastSql_))
+    return lastSql_;
+  lastSqlSource_ = sql;
+  return pool_.Acquire(sql.str(), lastSql_);
 }
 
 EventLog::Held EventLog::HeldEvents() const {
@@ -62,6 +78,8 @@ void EventLog::Clear() {
   for (std::uint64_t n = first_; n < end_; ++n) Release(Slot(n));
   first_ = end_;
   dropped_ = 0;
+  // What the last event used is let go of too.
+  lastSqlSource_ = {};
 }
 
 void EventLog::Release(Stored& s) noexcept {

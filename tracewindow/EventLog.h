@@ -52,6 +52,7 @@ class EventLog {
     data::trace::Outcome outcome = data::trace::Outcome::Done;
     std::string values;  // PackValues
   };
+  TextPool::Id SqlId(const data::trace::SharedText& sql);
   void Release(Stored& stored) noexcept;
   Stored& Slot(std::uint64_t number) { return ring_[number % capacity_]; }
   const Stored& Slot(std::uint64_t number) const { return ring_[number % capacity_]; }
@@ -63,6 +64,7 @@ class EventLog {
   std::uint64_t first_ = 0, end_ = 0, dropped_ = 0;
   // The texts the last event used, tried first for the next.
   TextPool::Id lastWindow_ = 0, lastCall_ = 0, lastSql_ = 0, lastReason_ = 0;
+  data::trace::SharedText lastSqlSource_;  // the text lastSql_ was made from
 };
 
 }  // namespace tracewindow

@@ -23,8 +23,8 @@ QString TimeText(std::int64_t micros) {
 }
 
 QString SqlText(const Event& e) {
-  if (e.kind != EventKind::Statement) return QString::fromStdString(e.sql);
-  return QString::fromStdString(data::trace::SqlWithLiterals(e.sql, e.values));
+  if (e.kind != EventKind::Statement) return QString::fromStdString(e.sql.str());
+  return QString::fromStdString(data::trace::SqlWithLiterals(e.sql.str(), e.values));
 }
 
 QString DurationText(const Event& e) {

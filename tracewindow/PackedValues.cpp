@@ -11,13 +11,6 @@ namespace {
 using Kind = data::Value::Kind;
 
 template <class T>
-void Put(std::string& out, T v) {
-  char bytes[sizeof v];
-  std::memcpy(bytes, &v, sizeof v);
-  out.append(bytes, sizeof v);
-}
-
-template <class T>
 T Take(std::string_view& in) {
   T v{};
   if (in.size() < sizeof v) {
@@ -29,12 +22,7 @@ T Take(std::string_view& in) {
   return v;
 }
 
-void PutDate(std::string& out, const data::DateTime& d) {
-  Put<std::int16_t>(out, static_cast<std::int16_t>(d.year));
-  const char parts[] = {static_cast<char>(d.month), static_cast<char>(d.day), static_cast<char>(d.hour),
-                        static_cast<char>(d.minute), static_cast<char>(d.second)};
-  out.append(parts, sizeof parts);
-}
+constexpr std::size_t kDateBytes = sizeof(std::int16_t) + 5;
 
 data::DateTime TakeDate(std::string_view& in) {
   data::DateTime d;
@@ -47,27 +35,59 @@ data::DateTime TakeDate(std::string_view& in) {
   return d;
 }
 
+// What a value takes after its kind.
+std::size_t PackedSize(const data::Value& v) {
+  switch (v.kind()) {
+    case Kind::Integer: return sizeof(std::int64_t);
+    case Kind::Double: return sizeof(double);
+    case Kind::Boolean: return 1;
+    case Kind::Text: return sizeof(std::uint32_t) + v.AsText().size();
+    case Kind::DateTime: return kDateBytes;
+    default: return 0;
+  }
+}
+
+template <class T>
+char* Write(char* at, T v) {
+  std::memcpy(at, &v, sizeof v);
+  return at + sizeof v;
+}
+
+char* WriteDate(char* at, const data::DateTime& d) {
+  at = Write<std::int16_t>(at, static_cast<std::int16_t>(d.year));
+  *at++ = static_cast<char>(d.month);
+  *at++ = static_cast<char>(d.day);
+  *at++ = static_cast<char>(d.hour);
+  *at++ = static_cast<char>(d.minute);
+  *at++ = static_cast<char>(d.second);
+  return at;
+}
+
 }  // namespace
 
+// Sized first and written in place: an event of a batch packs a dozen values
+// and the log packs every event as it arrives.
 std::string PackValues(const std::vector<data::Value>& values) {
-  std::size_t bytes = values.size() * 9;
-  for (const data::Value& v : values)
-    if (v.kind() == Kind::Text) bytes += v.AsText().size();
-  std::string out;
-  out.reserve(bytes);
+  std::size_t bytes = 0;
+  for (const data::Value& v : values) bytes += 1 + PackedSize(v);
+  std::string out(bytes, '\0');
+  char* at = out.data();
   for (const data::Value& v : values) {
-    out.push_back(static_cast<char>(v.kind()));
+    *at++ = static_cast<char>(v.kind());
     switch (v.kind()) {
       case Kind::Empty:
       case Kind::Null: break;
-      case Kind::Integer: Put(out, v.AsInteger()); break;
-      case Kind::Double: Put(out, v.AsDouble()); break;
-      case Kind::Boolean: out.push_back(v.AsBoolean() ? 1 : 0); break;
-      case Kind::Text:
-        Put(out, static_cast<std::uint32_t>(v.AsText().size()));
-        out.append(v.AsText());
+      case Kind::Integer: at = Write(at, v.AsInteger()); break;
+      case Kind::Double: at = Write(at, v.AsDouble()); break;
+      case Kind::Boolean: *at++ = v.AsBoolean() ? 1 : 0; break;
+      case Kind::Text: {
+        const std::string& text = v.AsText();
+        at = Write(at, static_cast<std::uint32_t>(text.size()));
+        std::memcpy(at, text.data(), text.size());
+        at += text.size();
         break;
-      case Kind::DateTime: PutDate(out, v.AsDate()); break;
+      }
+      case Kind::DateTime: at = WriteDate(at, v.AsDate()); break;
     }
   }
   return out;

@@ -32,6 +32,12 @@ TextPool::Id TextPool::Acquire(std::string_view text, Id& hint) {
   return hint;
 }
 
+bool TextPool::AcquireAgain(Id id) noexcept {
+  if (id == kEmpty || id >= entries_.size() || entries_[id].uses == 0) return false;
+  ++entries_[id].uses;
+  return true;
+}
+
 void TextPool::Release(Id id) noexcept {
   if (id == kEmpty) return;
   Entry& entry = entries_[id];

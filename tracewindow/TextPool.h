@@ -24,6 +24,8 @@ class TextPool {
   // last), which a batch repeating its statement hits without hashing it;
   // `hint` is set to the answer.
   Id Acquire(std::string_view text, Id& hint);
+  // One more use of a text still held; false when `id` holds none.
+  bool AcquireAgain(Id id) noexcept;
   void Release(Id id) noexcept;
   const std::string& Text(Id id) const { return entries_[id].text; }
   std::size_t LiveTexts() const noexcept { return index_.size(); }

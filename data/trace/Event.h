@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/Value.h"
+#include "data/trace/SharedText.h"
 
 namespace data::trace {
 
@@ -19,7 +20,8 @@ enum class EventKind : std::uint8_t { Statement, Connection, Transaction, Attach
 enum class Outcome : std::uint8_t { Done, Conflict, Refused };
 
 // One thing the data layer did, as a listener receives it. The sink fills
-// in `timeMicros` and `window`; the rest comes from where it happened.
+// in `window`, and `timeMicros` unless a statement's run stamped it with the
+// reading that ended it; the rest comes from where it happened.
 struct Event {
   EventKind kind = EventKind::Call;
   std::int64_t timeMicros = 0;  // since the Unix epoch, the wall clock
@@ -33,8 +35,9 @@ struct Event {
   // "CLOSE <path>", never the connection string; Transaction: "BEGIN",
   // "SAVEPOINT", "RELEASE", "ROLLBACK TO SAVEPOINT", "COMMIT", "ROLLBACK";
   // Attachment: "DETACH" or "ATTACH"; Call: a short description ("row 3",
-  // "EOF", "Ime = 'Ana'"; a field's new value also in `values`).
-  std::string sql;
+  // "EOF", "Ime = 'Ana'"; a field's new value also in `values`). Every
+  // run of one prepared statement shares the one text it keeps.
+  SharedText sql;
   std::vector<Value> values;     // Statement: the bound values, in parameter order
   std::int64_t rows = -1;        // rows returned or changed; -1 when it does not apply
   // Statement: from its first step to its last (a query read row by row

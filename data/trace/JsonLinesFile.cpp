@@ -126,7 +126,7 @@ std::string JsonLine(const Event& event) {
   out += ",\"call\":";
   AppendString(event.call, out);
   out += ",\"sql\":";
-  AppendString(event.sql, out);
+  AppendString(event.sql.str(), out);
   out += ",\"values\":[";
   for (std::size_t i = 0; i < event.values.size(); ++i) {
     if (i) out += ',';

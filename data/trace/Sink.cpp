@@ -25,6 +25,7 @@ void Sink::Add(Listener* listener) {
   if (!listener) return;
   std::lock_guard lock(mutex_);
   if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) listeners_.push_back(listener);
+  MatchClocks();
   active_.store(true, std::memory_order_relaxed);
   g_listened.store(true, std::memory_order_relaxed);
   wantsState_.store(std::any_of(listeners_.begin(), listeners_.end(), [](Listener* l) { return l->WantsState(); }),
@@ -45,7 +46,8 @@ void Sink::Remove(Listener* listener) noexcept {
 void Sink::Emit(Event&& event) {
   std::lock_guard lock(mutex_);
   if (listeners_.empty()) return;
-  event.timeMicros = NowMicros();
+  // A statement's run stamps its own time with the reading that ended it.
+  if (event.timeMicros == 0) event.timeMicros = NowMicros();
   event.window = WindowName();
   // A listener that fails must not undo the data layer's work, which is done.
   for (Listener* listener : listeners_) {

@@ -37,7 +37,9 @@ class Sink {
   void Add(Listener* listener);
   void Remove(Listener* listener) noexcept;
 
-  // Stamps the time and the window, then hands the event to every listener.
+  // Stamps the window, and the time unless the event has one, then hands
+  // the event to every listener by reference: it keeps nothing of it, so a
+  // caller may take back what it lent the event.
   void Emit(Event&& event);
   void EmitState(RecordsetState&& state);
 

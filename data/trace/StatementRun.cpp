@@ -35,13 +35,12 @@ void StatementRun::Done(const std::string& sql, std::int64_t rows, bool readsOnl
   try {
     Event event;
     event.kind = EventKind::Statement;
-    event.sql = sql;
     event.rows = rows;
     if (IsConflict(context, sql, rows, readsOnly)) {
       event.outcome = Outcome::Conflict;
       event.reason = "the row was changed or deleted by another user after it was read";
     }
-    Told(std::move(event));
+    Told(std::move(event), sql);
   } catch (...) {
     started = false;
   }
@@ -49,20 +48,34 @@ void StatementRun::Done(const std::string& sql, std::int64_t rows, bool readsOnl
 
 void StatementRun::Refused(const std::string& sql, const std::string& reason) noexcept {
   try {
-    Told(RefusedStatement(sql, reason));
+    Event event;
+    event.kind = EventKind::Statement;
+    event.rows = 0;
+    event.outcome = Outcome::Refused;
+    event.reason = reason;
+    Told(std::move(event), sql);
   } catch (...) {
     started = false;
   }
 }
 
-// The values go with the event: a statement run again is bound afresh.
-void StatementRun::Told(Event&& event) noexcept {
-  event.values = std::move(values);
-  values.clear();
-  event.durationMicros = SteadyMicros() - start;
+// The values go with the event, and come back once the sink is done with
+// it, so the next run binds into the room this one grew. One clock reading
+// ends the run and stamps its time.
+void StatementRun::Told(Event&& event, const std::string& sql) {
+  // A run belongs to one statement, whose SQL stays as prepared.
+  if (sqlText.Identity() == nullptr) sqlText = SharedText(sql);
+  event.sql = sqlText;
+  event.values.swap(values);
+  const std::int64_t end = SteadyMicros();
+  event.durationMicros = end - start;
+  event.timeMicros = WallMicrosAt(end);
   started = false;
   rowsReturned = 0;
   Tell(std::move(event), context);
+  // Tell hands the event out by reference and keeps nothing of it.
+  values.swap(event.values);
+  values.clear();
 }
 
 }  // namespace data::trace

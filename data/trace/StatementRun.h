@@ -22,6 +22,8 @@ struct StatementRun {
   std::vector<Value> values;  // by parameter number, from 1
   std::int64_t rowsReturned = 0;
   std::int64_t start = 0;  // SteadyMicros() at the first step
+  // The statement's SQL as its events share it, made at its first run.
+  SharedText sqlText;
 
   void Begin() noexcept {
     if (started) return;
@@ -35,7 +37,7 @@ struct StatementRun {
   void Refused(const std::string& sql, const std::string& reason) noexcept;
 
  private:
-  void Told(Event&& event) noexcept;
+  void Told(Event&& event, const std::string& sql);
 };
 
 }  // namespace data::trace

@@ -69,4 +69,11 @@ Event RefusedStatement(const std::string& sql, const std::string& reason);
 // Microseconds of a steady clock, for durations.
 std::int64_t SteadyMicros() noexcept;
 
+// The wall clock's time (microseconds since the Unix epoch) at a reading of
+// SteadyMicros(), so that one reading gives an event both its end and its
+// time. The two clocks are matched whenever a listener is added, and again
+// every so many seconds, so a wall clock set anew shows within that time.
+std::int64_t WallMicrosAt(std::int64_t steadyMicros) noexcept;
+void MatchClocks() noexcept;
+
 }  // namespace data::trace

@@ -119,7 +119,7 @@ TEST_F(Chapter35Trace, TheStateAfterAddAfterEditAndAfterARefusedSave) {
   });
   ASSERT_NE(refused, events.end());
   EXPECT_EQ(refused->call, "UpdateBatch");
-  EXPECT_EQ(refused->sql.rfind("UPDATE", 0), 0u);
+  EXPECT_EQ(refused->sql.str().rfind("UPDATE", 0), 0u);
   EXPECT_NE(std::find(refused->values.begin(), refused->values.end(), data::Value::Text("ana")), refused->values.end());
   Press(F::kCancel);
 }

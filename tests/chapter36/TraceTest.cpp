@@ -67,7 +67,7 @@ TEST_F(Chapter36Trace, ARowAnotherWriterChangedIsMarkedAConflict) {
   const auto conflict = std::find_if(events.begin(), events.end(),
                                      [](const data::trace::Event& e) { return e.outcome == Outcome::Conflict; });
   ASSERT_NE(conflict, events.end()) << ::testing::PrintToString(Summaries(events));
-  EXPECT_EQ(conflict->sql.rfind("UPDATE", 0), 0u);
+  EXPECT_EQ(conflict->sql.str().rfind("UPDATE", 0), 0u);
   EXPECT_EQ(conflict->rows, 0);
   const data::trace::RecordsetState state = listener.LastState();
   ASSERT_EQ(state.pendingTotal, 1u);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ std::string Line(const Event& e) {
   static const char* const kinds[] = {"statement", "connection", "transaction", "attachment", "call"};
   static const char* const outcomes[] = {"done", "conflict", "refused"};
   std::string line = std::string(kinds[static_cast<int>(e.kind)]) + " " + e.call + ": " +
-                     data::trace::SqlWithLiterals(e.sql, e.values);
+                     data::trace::SqlWithLiterals(e.sql.str(), e.values);
   if (e.rows >= 0) line += " [" + std::to_string(e.rows) + "]";
   if (e.outcome != Outcome::Done) line += std::string(" ") + outcomes[static_cast<int>(e.outcome)];
   return line;
@@ -118,6 +119,40 @@ TEST_F(Trace, ASendIsItsTransactionAndOneStatementPerRowWithTheValuesAsGiven) {
   EXPECT_EQ(listener_.LastState().pendingTotal, 0u);
 }
 
+// The rows of one send run one prepared statement: each run's event has its
+// own row's values only, all share the statement's one text, and each is
+// stamped with the wall clock's time as the run ended.
+TEST_F(Trace, EachRunOfASendsStatementCarriesItsOwnValuesAndItsTime) {
+  const std::vector<std::string> names = {"Ana", "O'Brien", "Đurđa"};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    Go(static_cast<long>(i + 1));
+    rs_->Fields("Ime").SetValue(Value::Text(names[i]));
+  }
+  listener_.Take();
+  const auto wallNow = [] {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+  };
+  const std::int64_t before = wallNow();
+  rs_->UpdateBatch();
+  const std::int64_t after = wallNow();
+  std::vector<Event> updates = listener_.Take();
+  std::erase_if(updates, [](const Event& e) { return e.kind != EventKind::Statement; });
+  ASSERT_EQ(updates.size(), names.size());
+  std::int64_t previous = before;
+  for (std::size_t i = 0; i < updates.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    const Event& e = updates[i];
+    EXPECT_EQ(e.sql.Identity(), updates[0].sql.Identity());
+    for (std::size_t other = 0; other < names.size(); ++other)
+      EXPECT_EQ(std::count(e.values.begin(), e.values.end(), Value::Text(names[other])), other == i ? 1 : 0);
+    // Allowing for the clocks having been matched a moment before.
+    EXPECT_GE(e.timeMicros, previous - 1'000);
+    EXPECT_LE(e.timeMicros, after + 1'000);
+    previous = e.timeMicros;
+  }
+}
+
 TEST_F(Trace, AFieldsNewValueIsACallCarryingTheValueExactly) {
   listener_.Take();
   rs_->Fields("Ime").SetValue(Value::Text("Đorđe \"Đole\""));
@@ -149,7 +184,7 @@ TEST_P(FailedSend, TheRowsStatementAndTheStateMarkIt) {
   const data::trace::RecordsetState state = listener_.LastState();
   const std::vector<Event> events = listener_.Take();
   const auto row = std::find_if(events.begin(), events.end(), [](const Event& e) {
-    return e.kind == EventKind::Statement && e.sql.rfind("UPDATE", 0) == 0;
+    return e.kind == EventKind::Statement && e.sql.str().rfind("UPDATE", 0) == 0;
   });
   ASSERT_NE(row, events.end()) << ::testing::PrintToString(Lines(events));
   EXPECT_EQ(row->outcome, c.outcome);
@@ -222,7 +257,7 @@ TEST_F(Trace, AResyncReadsTheRowByItsKey) {
   for (const Event& e : events) {
     EXPECT_EQ(e.call, "Resync");
     EXPECT_EQ(e.kind, EventKind::Statement);
-    EXPECT_EQ(e.sql.rfind("SELECT", 0), 0u) << e.sql;
+    EXPECT_EQ(e.sql.str().rfind("SELECT", 0), 0u) << e.sql;
   }
   EXPECT_EQ(events[0].values, std::vector<Value>{Value::Integer(2)});
 }

@@ -60,7 +60,7 @@ class EveryEventFormatted final : public data::trace::Listener {
  public:
   void OnEvent(const data::trace::Event& event) override {
     written_ += data::trace::JsonLine(event).size();
-    written_ += data::trace::SqlWithLiterals(event.sql, event.values).size();
+    written_ += data::trace::SqlWithLiterals(event.sql.str(), event.values).size();
   }
   bool WantsState() const noexcept override { return true; }
   void OnState(const data::trace::RecordsetState& state) override { written_ += state.pending.size(); }

@@ -26,7 +26,7 @@ inline const char* OutcomeWord(data::trace::Outcome outcome) {
 // call that sends nothing), and the outcome when it is not done.
 inline std::string Summary(const data::trace::Event& e) {
   std::string line = std::string(KindWord(e.kind)) + " " + e.call;
-  if (e.kind != data::trace::EventKind::Call) line += ": " + e.sql.substr(0, e.sql.find(' '));
+  if (e.kind != data::trace::EventKind::Call) line += ": " + e.sql.str().substr(0, e.sql.str().find(' '));
   if (e.outcome != data::trace::Outcome::Done) line += std::string(" ") + OutcomeWord(e.outcome);
   return line;
 }

@@ -102,6 +102,48 @@ TEST(EventLog, TextsOfDroppedEventsAreLetGo) {
   EXPECT_EQ(log.KeptTexts(), 0u);
 }
 
+// A statement's events share one text, which the log knows again by its
+// identity; what the log freed meanwhile (cleared, dropped) and gave to other
+// texts must never come back as that statement's SQL.
+TEST(EventLog, ASharedStatementTextComesBackRightAfterItsSlotWasFreed) {
+  struct Case {
+    const char* name;
+    std::size_t capacity;
+    bool clearBetween;
+  };
+  const Case cases[] = {{"one event held, the oldest drops", 1, false},
+                        {"cleared between", 10, true},
+                        {"one event held and cleared", 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EventLog log(c.capacity);
+    const data::trace::SharedText update("UPDATE t SET a = ?1 WHERE id = ?2");
+    Event first = Statement(1);
+    first.sql = update;
+    log.Append(first);
+    if (c.clearBetween) log.Clear();
+    // Texts of its own, taken before the statement's text is asked for again.
+    Event other = Statement(2);
+    other.window = "frmChapter35";
+    other.call = "Requery";
+    other.sql = update;
+    log.Append(other);
+    Event again = Statement(3);
+    again.sql = update;
+    log.Append(again);
+    const std::uint64_t last = log.HeldEvents().end - 1;
+    for (std::uint64_t n = log.HeldEvents().first; n <= last; ++n) {
+      const auto e = log.At(n);
+      ASSERT_TRUE(e.has_value());
+      EXPECT_EQ(e->sql, update.str());
+    }
+    EXPECT_EQ(log.At(last)->call, "UpdateBatch");
+    EXPECT_EQ(log.At(last)->window, "");
+    log.Clear();
+    EXPECT_EQ(log.KeptTexts(), 0u);
+  }
+}
+
 TEST(EventLog, EventsFromSeveralThreadsAreAllKept) {
   EventLog log(100'000);
   std::vector<std::thread> threads;
