@@ -11,8 +11,6 @@ namespace app {
 
 namespace {
 
-constexpr const char* kConnect = "--connect";
-constexpr const char* kCreateSample = "--create-sample";
 constexpr const char* kFileName = "tralmona/tralmona.conf";
 
 std::optional<std::string> g_server;

@@ -17,7 +17,7 @@ class RecordsetCall {
   enum class Shown { IfNothingSent, Never };
 
   RecordsetCall(const Recordset::Impl& impl, const char* call, Shown shown = Shown::Never) noexcept
-      : scope_(call, impl.identity), impl_(impl), call_(call), shown_(shown) {
+      : scope_(call, impl.identity), impl_(impl), shown_(shown) {
     if (scope_.Outermost()) failuresBefore_ = std::uncaught_exceptions();
   }
   ~RecordsetCall() {
@@ -37,7 +37,6 @@ class RecordsetCall {
 
   trace::CallScope scope_;
   const Recordset::Impl& impl_;
-  const char* call_;
   Shown shown_;
   int failuresBefore_ = 0;
   std::string detail_;
