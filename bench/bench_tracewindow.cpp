@@ -187,6 +187,9 @@ void Measure() {
     closed();
     bench::ShowExposed(&trace);
     trace.Clear();
+    // The emptied log is painted before the work begins: that paint is the
+    // clearing's, not the work's.
+    QCoreApplication::processEvents();
   };
   const auto bareOnly = [&] {
     closed();
