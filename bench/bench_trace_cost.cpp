@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "bench/ChangedRows.h"
 #include "bench/ChapterBench.h"
 #include "chapters/frmChapter32.h"
 #include "data/Connection.h"
@@ -31,26 +32,12 @@ void Click(const bench::fs::path& file) {
   form.Window()->repaint();
 }
 
-struct ChangedRows {
-  std::shared_ptr<data::Connection> conn;
-  std::unique_ptr<data::Recordset> rs;
-};
-
 // Every row's telephone changed to one never used before, so that each run really changes every row.
-ChangedRows ChangeRows(const bench::fs::path& file) {
+bench::ChangedRows ChangeRows(const bench::fs::path& file) {
   static int run = 0;
   ++run;
-  ChangedRows b;
-  b.conn = std::make_shared<data::Connection>();
-  b.conn->Open(bench::ConnectionString(file));
-  b.rs = std::make_unique<data::Recordset>();
-  b.rs->SetCursorLocation(data::adUseClient);
-  b.rs->Open("SELECT * FROM tbl_Korisnici WHERE UserID <= " + std::to_string(kBatchRows), b.conn, data::adOpenDynamic,
-             data::adLockBatchOptimistic);
-  long i = 0;
-  for (b.rs->MoveFirst(); !b.rs->Eof(); b.rs->MoveNext())
-    b.rs->Fields("Telefon").SetValue(data::Value::Text("07" + std::to_string(run) + " " + std::to_string(++i)));
-  return b;
+  return bench::ChangeEveryPhone(file, kBatchRows,
+                                 [](long n) { return "07" + std::to_string(run) + " " + std::to_string(n); });
 }
 
 // Listens and asks for every state, and does nothing with them: the least
@@ -79,9 +66,9 @@ int MeasureAlone(const char* clickFile, const char* batchFile) {
       if (listened) data::trace::Sink::Instance().Add(&listener);
       emptyBox();
       const double click = bench::Seconds([&] { Click(clickFile); });
-      ChangedRows b = ChangeRows(batchFile);
+      bench::ChangedRows b = ChangeRows(batchFile);
       const double send = bench::Seconds([&] { b.rs->UpdateBatch(data::adAffectAll); });
-      b = ChangedRows{};
+      b = bench::ChangedRows{};
       data::trace::Sink::Instance().Remove(&listener);
       if (run == 0) continue;  // warms the caches and the windows
       seconds[2 * listened].push_back(click);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 
+#include "bench/ChangedRows.h"
 #include "bench/ChapterBench.h"
 #include "chapters/frmChapter32.h"
 #include "data/Connection.h"
@@ -145,25 +146,11 @@ class BareListener final : public data::trace::Listener {
 
 // --- UpdateBatch ---
 
-struct Batch {
-  std::shared_ptr<data::Connection> conn;
-  std::unique_ptr<data::Recordset> rs;
-};
-
-Batch ChangeRows(const bench::fs::path& file, long rows) {
+bench::ChangedRows ChangeRows(const bench::fs::path& file, long rows) {
   static int round = 0;
   ++round;
-  Batch b;
-  b.conn = std::make_shared<data::Connection>();
-  b.conn->Open(bench::ConnectionString(file));
-  b.rs = std::make_unique<data::Recordset>();
-  b.rs->SetCursorLocation(data::adUseClient);
-  b.rs->Open("SELECT * FROM tbl_Korisnici WHERE UserID <= " + std::to_string(rows), b.conn, data::adOpenDynamic,
-             data::adLockBatchOptimistic);
-  long i = 0;
-  for (b.rs->MoveFirst(); !b.rs->Eof(); b.rs->MoveNext())
-    b.rs->Fields("Telefon").SetValue(data::Value::Text("06" + std::to_string(round % 10) + " " + std::to_string(++i)));
-  return b;
+  return bench::ChangeEveryPhone(file, rows,
+                                 [](long n) { return "06" + std::to_string(round % 10) + " " + std::to_string(n); });
 }
 
 void Measure() {
@@ -206,7 +193,7 @@ void Measure() {
   const std::size_t clickEvents = static_cast<std::size_t>(trace.Model().rowCount());
   form.Unload();
 
-  Batch batch;
+  bench::ChangedRows batch;
   const auto send = [&] {
     batch.rs->UpdateBatch(data::adAffectAll);
     QCoreApplication::processEvents();

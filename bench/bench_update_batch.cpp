@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "bench/BenchSupport.h"
+#include "bench/ChangedRows.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "data/RuntimeError.h"
@@ -47,23 +48,11 @@ void OtherWriterChanges(const bench::fs::path& file, long rows) {
 
 // --- the data layer ---
 
-struct OurBatch {
-  std::shared_ptr<data::Connection> conn;
-  std::unique_ptr<data::Recordset> rs;
-};
+using OurBatch = bench::ChangedRows;
 
 OurBatch ChangeRows(const bench::fs::path& file, long rows) {
-  OurBatch b;
-  b.conn = std::make_shared<data::Connection>();
-  b.conn->Open(bench::ConnectionString(file));
-  b.rs = std::make_unique<data::Recordset>();
-  b.rs->SetCursorLocation(data::adUseClient);
-  b.rs->Open("SELECT * FROM tbl_Korisnici WHERE UserID <= " + std::to_string(rows), b.conn, data::adOpenDynamic,
-             data::adLockBatchOptimistic);
   const std::vector<std::string> phones = NewPhones(rows);
-  std::size_t i = 0;
-  for (b.rs->MoveFirst(); !b.rs->Eof(); b.rs->MoveNext()) b.rs->Fields("Telefon").SetValue(data::Value::Text(phones[i++]));
-  return b;
+  return bench::ChangeEveryPhone(file, rows, [&](long n) { return phones[static_cast<std::size_t>(n - 1)]; });
 }
 
 // Conflicting rows are reported as one run-time error once the others are saved.
