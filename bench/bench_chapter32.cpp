@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <cstring>
 
+#include "bench/Chapter32Click.h"
 #include "bench/ChapterBench.h"
 #include "chapters/frmChapter32.h"
 
@@ -20,13 +21,7 @@ double PrintWithSqlite(const bench::fs::path& file) {
   return bench::RunChild({"sqlite3", "-line", file.string(), kAll}, true).seconds;
 }
 
-void Click(const bench::fs::path& file) {
-  auto& form = chapters::frmChapter32::Instance();
-  bench::UseDatabase(file);
-  form.Ctl().cmdAction->click();
-  QCoreApplication::processEvents();  // the scroll bars follow the text
-  form.Window()->repaint();
-}
+void Click(const bench::fs::path& file) { bench::ClickChapter32(bench::ConnectionString(file)); }
 
 // The child of the memory figure: one click on a fresh window, then the
 // text's size in bytes on standard output.

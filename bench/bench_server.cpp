@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "bench/Chapter32Click.h"
 #include "bench/ChapterBench.h"
 #include "chapters/frmChapter32.h"
 #include "data/Connection.h"
@@ -65,13 +66,7 @@ void PlainUpdateLoop(const std::string& uri, const std::string& telephone) {
   db.Exec("COMMIT");
 }
 
-void Click(const std::string& connectionString) {
-  auto& form = chapters::frmChapter32::Instance();
-  common::g_sConnString = connectionString;
-  form.Ctl().cmdAction->click();
-  QCoreApplication::processEvents();
-  form.Window()->repaint();
-}
+void Click(const std::string& connectionString) { bench::ClickChapter32(connectionString); }
 
 void Measure() {
   testsupport::PgCluster cluster;

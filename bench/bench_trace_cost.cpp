@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "bench/ChangedRows.h"
+#include "bench/Chapter32Click.h"
 #include "bench/ChapterBench.h"
 #include "chapters/frmChapter32.h"
 #include "data/Connection.h"
@@ -24,13 +25,7 @@ constexpr long kBatchRows = 10'000;
 constexpr int kRounds = 15;
 constexpr int kRunsPerChild = 9;
 
-void Click(const bench::fs::path& file) {
-  auto& form = chapters::frmChapter32::Instance();
-  bench::UseDatabase(file);
-  form.Ctl().cmdAction->click();
-  QCoreApplication::processEvents();
-  form.Window()->repaint();
-}
+void Click(const bench::fs::path& file) { bench::ClickChapter32(bench::ConnectionString(file)); }
 
 // Every row's telephone changed to one never used before, so that each run really changes every row.
 bench::ChangedRows ChangeRows(const bench::fs::path& file) {

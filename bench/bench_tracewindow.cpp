@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "bench/ChangedRows.h"
+#include "bench/Chapter32Click.h"
 #include "bench/ChapterBench.h"
 #include "chapters/frmChapter32.h"
 #include "data/Connection.h"
@@ -127,13 +128,7 @@ double LoggedMiB() {
 
 // --- chapter 3.2's click ---
 
-void Click(const bench::fs::path& file) {
-  auto& form = chapters::frmChapter32::Instance();
-  bench::UseDatabase(file);
-  form.Ctl().cmdAction->click();
-  QCoreApplication::processEvents();
-  form.Window()->repaint();
-}
+void Click(const bench::fs::path& file) { bench::ClickChapter32(bench::ConnectionString(file)); }
 
 // Asks for every event and state and keeps none: what the data layer's
 // telling costs by itself, apart from what the window does with it.
