@@ -76,7 +76,7 @@ bool Statement::TracedStep(bool failureToCaller) {
 
 void Statement::EndTracedRun(bool unbind) noexcept {
   if (run_->started) run_->Done(sql_, run_->rowsReturned, true);
-  if (unbind) run_->values.clear();
+  if (unbind) run_->Unbound();
 }
 
 void Statement::Bind(int index, const Value& value, const ColumnInfo* column, bool valueOutlivesBinding) {

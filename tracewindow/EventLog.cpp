@@ -1,37 +1,71 @@
 #include "tracewindow/EventLog.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "tracewindow/PackedValues.h"
 
 namespace tracewindow {
 
-EventLog::EventLog(std::size_t capacity) : capacity_(capacity > 0 ? capacity : 1) {}
+namespace {
+
+// A block's bytes start at room for a batch's worth of values and grow by
+// doubling; an emptied block is kept for the next events unless it grew
+// far past that, or enough are kept already.
+constexpr std::size_t kBlockEvents = 4096;
+constexpr std::size_t kFirstRoomPerEvent = 64;
+constexpr std::size_t kMostRoomKept = 8 * 1024 * 1024;
+constexpr std::size_t kSpareBlocks = 4;
+
+}  // namespace
+
+char* EventLog::Block::Take(std::size_t size, std::size_t firstRoom) {
+  if (room - used < size) {
+    const std::size_t grown = std::max({room * 2, used + size, firstRoom});
+    auto more = std::make_unique_for_overwrite<char[]>(grown);
+    if (used > 0) std::memcpy(more.get(), bytes.get(), used);
+    bytes = std::move(more);
+    room = grown;
+  }
+  char* at = bytes.get() + used;
+  used += size;
+  return at;
+}
+
+void EventLog::Block::Empty() noexcept {
+  records.clear();
+  used = 0;
+}
+
+EventLog::EventLog(std::size_t capacity)
+    : capacity_(capacity > 0 ? capacity : 1), blockEvents_(std::min(capacity_, kBlockEvents)) {}
 
 void EventLog::Append(const data::trace::Event& event) {
-  std::string values = PackValues(event.values);
+  const std::size_t valuesBytes = PackedBytes(event.values);
   std::lock_guard lock(mutex_);
   // The texts are taken before the oldest event lets go of its own, so the
   // text the newest one used is still held when it is asked for again.
-  const TextPool::Id window = pool_.Acquire(event.window, lastWindow_);
-  const TextPool::Id call = pool_.Acquire(event.call, lastCall_);
-  const TextPool::Id sql = SqlId(event.sql);
-  const TextPool::Id reason = pool_.Acquire(event.reason, lastReason_);
-  if (end_ - first_ == capacity_) {
-    Release(Slot(first_));
-    ++first_;
-    ++dropped_;
+  Record r;
+  r.window = pool_.Acquire(event.window, lastWindow_);
+  r.call = pool_.Acquire(event.call, lastCall_);
+  r.sql = SqlId(event.sql);
+  r.reason = pool_.Acquire(event.reason, lastReason_);
+  r.timeMicros = event.timeMicros;
+  r.rows = event.rows;
+  r.durationMicros = event.durationMicros;
+  r.kind = event.kind;
+  r.outcome = event.outcome;
+  if (end_ - first_ == capacity_) DropOldest();
+  try {
+    Block& block = BlockForNext();
+    r.valuesAt = block.used;
+    r.valuesBytes = valuesBytes;
+    PackValuesAt(block.Take(valuesBytes, blockEvents_ * kFirstRoomPerEvent), event.values);
+    block.records.push_back(r);
+  } catch (...) {
+    Release(r);
+    throw;
   }
-  if (ring_.size() < capacity_ && end_ % capacity_ == ring_.size()) ring_.emplace_back();
-  Stored& s = Slot(end_);
-  s.timeMicros = event.timeMicros;
-  s.rows = event.rows;
-  s.durationMicros = event.durationMicros;
-  s.window = window;
-  s.call = call;
-  s.sql = sql;
-  s.reason = reason;
-  s.kind = event.kind;
-  s.outcome = event.outcome;
-  s.values = std::move(values);
   ++end_;
 }
 
@@ -45,6 +79,44 @@ TextPool::Id EventLog::SqlId(const data::trace::SharedText& sql) {
   return pool_.Acquire(sql.str(), lastSql_);
 }
 
+EventLog::Block& EventLog::BlockForNext() {
+  if (!blocks_.empty() && blocks_.back().records.size() < blockEvents_) return blocks_.back();
+  Block block;
+  if (!spare_.empty()) {
+    block = std::move(spare_.back());
+    spare_.pop_back();
+  } else {
+    block.records.reserve(blockEvents_);
+  }
+  block.first = end_;
+  blocks_.push_back(std::move(block));
+  return blocks_.back();
+}
+
+void EventLog::DropOldest() noexcept {
+  Release(RecordOf(first_));
+  ++first_;
+  ++dropped_;
+  const Block& front = blocks_.front();
+  if (first_ - front.first < front.records.size()) return;
+  LetGo(std::move(blocks_.front()));
+  blocks_.pop_front();
+}
+
+void EventLog::LetGo(Block&& block) noexcept {
+  if (spare_.size() >= kSpareBlocks || block.room > kMostRoomKept) return;
+  block.Empty();
+  try {
+    spare_.push_back(std::move(block));
+  } catch (...) {
+  }
+}
+
+const EventLog::Record& EventLog::RecordOf(std::uint64_t number) const {
+  const std::uint64_t start = blocks_.front().first;
+  return blocks_[(number - start) / blockEvents_].records[(number - start) % blockEvents_];
+}
+
 EventLog::Held EventLog::HeldEvents() const {
   std::lock_guard lock(mutex_);
   return Held{first_, end_, dropped_};
@@ -53,18 +125,20 @@ EventLog::Held EventLog::HeldEvents() const {
 std::optional<data::trace::Event> EventLog::At(std::uint64_t number) const {
   std::lock_guard lock(mutex_);
   if (number < first_ || number >= end_) return std::nullopt;
-  const Stored& s = Slot(number);
+  const std::uint64_t start = blocks_.front().first;
+  const Block& block = blocks_[(number - start) / blockEvents_];
+  const Record& r = block.records[(number - start) % blockEvents_];
   data::trace::Event e;
-  e.kind = s.kind;
-  e.timeMicros = s.timeMicros;
-  e.window = pool_.Text(s.window);
-  e.call = pool_.Text(s.call);
-  e.sql = pool_.Text(s.sql);
-  e.values = UnpackValues(s.values);
-  e.rows = s.rows;
-  e.durationMicros = s.durationMicros;
-  e.outcome = s.outcome;
-  e.reason = pool_.Text(s.reason);
+  e.kind = r.kind;
+  e.timeMicros = r.timeMicros;
+  e.window = pool_.Text(r.window);
+  e.call = pool_.Text(r.call);
+  e.sql = pool_.Text(r.sql);
+  e.values = UnpackValues(std::string_view(block.bytes.get() + r.valuesAt, r.valuesBytes));
+  e.rows = r.rows;
+  e.durationMicros = r.durationMicros;
+  e.outcome = r.outcome;
+  e.reason = pool_.Text(r.reason);
   return e;
 }
 
@@ -75,20 +149,22 @@ std::size_t EventLog::KeptTexts() const {
 
 void EventLog::Clear() {
   std::lock_guard lock(mutex_);
-  for (std::uint64_t n = first_; n < end_; ++n) Release(Slot(n));
+  for (std::uint64_t n = first_; n < end_; ++n) Release(RecordOf(n));
+  while (!blocks_.empty()) {
+    LetGo(std::move(blocks_.front()));
+    blocks_.pop_front();
+  }
   first_ = end_;
   dropped_ = 0;
   // What the last event used is let go of too.
   lastSqlSource_ = {};
 }
 
-void EventLog::Release(Stored& s) noexcept {
-  pool_.Release(s.window);
-  pool_.Release(s.call);
-  pool_.Release(s.sql);
-  pool_.Release(s.reason);
-  s.window = s.call = s.sql = s.reason = TextPool::kEmpty;
-  std::string().swap(s.values);
+void EventLog::Release(const Record& r) noexcept {
+  pool_.Release(r.window);
+  pool_.Release(r.call);
+  pool_.Release(r.sql);
+  pool_.Release(r.reason);
 }
 
 }  // namespace tracewindow

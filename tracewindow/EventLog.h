@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -45,22 +47,45 @@ class EventLog {
   std::size_t KeptTexts() const;
 
  private:
-  struct Stored {
+  // An event as the log keeps it: its texts by their number in the pool,
+  // its values packed in its block's bytes.
+  struct Record {
     std::int64_t timeMicros = 0, rows = -1, durationMicros = 0;
+    std::size_t valuesAt = 0, valuesBytes = 0;
     TextPool::Id window = 0, call = 0, sql = 0, reason = 0;
     data::trace::EventKind kind = data::trace::EventKind::Call;
     data::trace::Outcome outcome = data::trace::Outcome::Done;
-    std::string values;  // PackValues
   };
+  // Events that arrived one after another, so many that a block is let go
+  // of, or used again, as a whole: records of one size and one run of bytes
+  // for the values of them all, so that logging an event asks for no memory
+  // of its own.
+  struct Block {
+    std::uint64_t first = 0;  // the number of records[0]
+    std::vector<Record> records;
+    std::unique_ptr<char[]> bytes;
+    std::size_t used = 0, room = 0;
+    char* Take(std::size_t size, std::size_t firstRoom);
+    void Empty() noexcept;
+  };
+
   TextPool::Id SqlId(const data::trace::SharedText& sql);
-  void Release(Stored& stored) noexcept;
-  Stored& Slot(std::uint64_t number) { return ring_[number % capacity_]; }
-  const Stored& Slot(std::uint64_t number) const { return ring_[number % capacity_]; }
+  Block& BlockForNext();
+  void DropOldest() noexcept;
+  void LetGo(Block&& block) noexcept;
+  void Release(const Record& record) noexcept;
+  const Record& RecordOf(std::uint64_t number) const;
 
   const std::size_t capacity_;
+  // No more than the capacity, so that a small log keeps no more than
+  // twice what it holds.
+  const std::size_t blockEvents_;
   mutable std::mutex mutex_;
   TextPool pool_;
-  std::vector<Stored> ring_;  // grows to capacity_, then each slot is reused
+  // Every block but the last holds blockEvents_ records; the first may
+  // still hold some of events that dropped off.
+  std::deque<Block> blocks_;
+  std::vector<Block> spare_;  // emptied, kept for the next events
   std::uint64_t first_ = 0, end_ = 0, dropped_ = 0;
   // The texts the last event used, tried first for the next.
   TextPool::Id lastWindow_ = 0, lastCall_ = 0, lastSql_ = 0, lastReason_ = 0;

@@ -65,13 +65,13 @@ char* WriteDate(char* at, const data::DateTime& d) {
 
 }  // namespace
 
-// Sized first and written in place: an event of a batch packs a dozen values
-// and the log packs every event as it arrives.
-std::string PackValues(const std::vector<data::Value>& values) {
+std::size_t PackedBytes(std::span<const data::Value> values) noexcept {
   std::size_t bytes = 0;
   for (const data::Value& v : values) bytes += 1 + PackedSize(v);
-  std::string out(bytes, '\0');
-  char* at = out.data();
+  return bytes;
+}
+
+char* PackValuesAt(char* at, std::span<const data::Value> values) noexcept {
   for (const data::Value& v : values) {
     *at++ = static_cast<char>(v.kind());
     switch (v.kind()) {
@@ -90,6 +90,12 @@ std::string PackValues(const std::vector<data::Value>& values) {
       case Kind::DateTime: at = WriteDate(at, v.AsDate()); break;
     }
   }
+  return at;
+}
+
+std::string PackValues(std::span<const data::Value> values) {
+  std::string out(PackedBytes(values), '\0');
+  PackValuesAt(out.data(), values);
   return out;
 }
 

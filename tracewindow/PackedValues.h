@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,7 +14,13 @@ namespace tracewindow {
 // A statement's bound values as the log keeps them: one tag byte per value,
 // then only the bytes it needs (a number in 8, a date in 7, a text's length
 // and its bytes), instead of a variant and a string each.
-std::string PackValues(const std::vector<data::Value>& values);
+std::size_t PackedBytes(std::span<const data::Value> values) noexcept;
+// Writes exactly PackedBytes(values) bytes at `at`, and returns their end.
+char* PackValuesAt(char* at, std::span<const data::Value> values) noexcept;
+std::string PackValues(std::span<const data::Value> values);
+inline std::string PackValues(std::initializer_list<data::Value> values) {
+  return PackValues(std::span<const data::Value>(values.begin(), values.size()));
+}
 std::vector<data::Value> UnpackValues(std::string_view packed);
 
 }  // namespace tracewindow

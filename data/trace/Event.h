@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/Value.h"
+#include "data/trace/EventValues.h"
 #include "data/trace/SharedText.h"
 
 namespace data::trace {
@@ -38,7 +39,7 @@ struct Event {
   // "EOF", "Ime = 'Ana'"; a field's new value also in `values`). Every
   // run of one prepared statement shares the one text it keeps.
   SharedText sql;
-  std::vector<Value> values;     // Statement: the bound values, in parameter order
+  EventValues values;            // Statement: the bound values, in parameter order
   std::int64_t rows = -1;        // rows returned or changed; -1 when it does not apply
   // Statement: from its first step to its last (a query read row by row
   // includes the reading between its rows); the others: the call's own time.

@@ -81,7 +81,7 @@ std::string SqlLiteral(const Value& value) {
   return "NULL";
 }
 
-std::string SqlWithLiterals(std::string_view sql, const std::vector<Value>& values) {
+std::string SqlWithLiterals(std::string_view sql, std::span<const Value> values) {
   std::string out;
   out.reserve(sql.size() + values.size() * 8);
   std::size_t highest = 0;  // a bare `?` takes the number after the highest used so far

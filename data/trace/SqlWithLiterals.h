@@ -1,8 +1,8 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "data/Value.h"
 
@@ -16,7 +16,7 @@ namespace data::trace {
 // as TRUE/FALSE; dates as the text the file holds ('1987-05-20', with the
 // time of day when it is not midnight). A parameter with no value stays as
 // written. For reading only: it is never run.
-std::string SqlWithLiterals(std::string_view sql, const std::vector<Value>& values);
+std::string SqlWithLiterals(std::string_view sql, std::span<const Value> values);
 
 // One value as SqlWithLiterals writes it.
 std::string SqlLiteral(const Value& value);

@@ -24,11 +24,14 @@ bool IsConflict(const CallContext& context, std::string_view sql, std::int64_t r
 
 }  // namespace
 
-void StatementRun::Bound(int index, Value value) {
+// A parameter the run skips reads as Null, as the engine binds it.
+void StatementRun::Bound(int index, const Value& value) {
   if (index < 1) return;
   const auto i = static_cast<std::size_t>(index - 1);
-  if (values.size() <= i) values.resize(i + 1, Value::Null());
-  values[i] = std::move(value);
+  if (values.size() <= i) values.resize(i + 1);
+  for (; bound < i; ++bound) values[bound] = Value::Null();
+  if (bound == i) ++bound;
+  values[i] = value;
 }
 
 void StatementRun::Done(const std::string& sql, std::int64_t rows, bool readsOnly) noexcept {
@@ -43,6 +46,7 @@ void StatementRun::Done(const std::string& sql, std::int64_t rows, bool readsOnl
     Told(std::move(event), sql);
   } catch (...) {
     started = false;
+    bound = 0;
   }
 }
 
@@ -56,17 +60,18 @@ void StatementRun::Refused(const std::string& sql, const std::string& reason) no
     Told(std::move(event), sql);
   } catch (...) {
     started = false;
+    bound = 0;
   }
 }
 
-// The values go with the event, and come back once the sink is done with
-// it, so the next run binds into the room this one grew. One clock reading
-// ends the run and stamps its time.
+// The event borrows the values and the shared text for as long as the sink
+// hands it out, and gives the text back, so a run copies neither. One clock
+// reading ends the run and stamps its time.
 void StatementRun::Told(Event&& event, const std::string& sql) {
   // A run belongs to one statement, whose SQL stays as prepared.
   if (sqlText.Identity() == nullptr) sqlText = SharedText(sql);
-  event.sql = sqlText;
-  event.values.swap(values);
+  event.sql = std::move(sqlText);
+  event.values.Lend(values.data(), bound);
   const std::int64_t end = SteadyMicros();
   event.durationMicros = end - start;
   event.timeMicros = WallMicrosAt(end);
@@ -74,8 +79,8 @@ void StatementRun::Told(Event&& event, const std::string& sql) {
   rowsReturned = 0;
   Tell(std::move(event), context);
   // Tell hands the event out by reference and keeps nothing of it.
-  values.swap(event.values);
-  values.clear();
+  sqlText = std::move(event.sql);
+  bound = 0;
 }
 
 }  // namespace data::trace

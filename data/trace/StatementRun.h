@@ -19,7 +19,11 @@ namespace data::trace {
 struct StatementRun {
   bool started = false;
   CallContext context;
-  std::vector<Value> values;  // by parameter number, from 1
+  // By parameter number, from 1: the first `bound` are this run's. The
+  // rest stay from earlier runs, so that binding the next run's values
+  // assigns into what they left instead of making new ones.
+  std::vector<Value> values;
+  std::size_t bound = 0;
   std::int64_t rowsReturned = 0;
   std::int64_t start = 0;  // SteadyMicros() at the first step
   // The statement's SQL as its events share it, made at its first run.
@@ -31,7 +35,8 @@ struct StatementRun {
     context = CurrentCall();
     start = SteadyMicros();
   }
-  void Bound(int index, Value value);
+  void Bound(int index, const Value& value);
+  void Unbound() noexcept { bound = 0; }
   // `rows`: returned by a query, or changed by any other statement.
   void Done(const std::string& sql, std::int64_t rows, bool readsOnly) noexcept;
   void Refused(const std::string& sql, const std::string& reason) noexcept;

@@ -1,0 +1,105 @@
+// What telling and keeping each event costs, without the window's paint: an
+// UpdateBatch of 10,000 changed rows on tmpfs with no listener, with one that
+// keeps nothing, and with one that keeps every event in the window's log;
+// and the log's own appending of those 10,000 events, as the send told them.
+// Each figure is the median of rounds taken in turn.
+#include <QApplication>
+#include <cstdio>
+#include <vector>
+
+#include "bench/ChangedRows.h"
+#include "bench/ChapterBench.h"
+#include "data/trace/Sink.h"
+#include "tracewindow/EventLog.h"
+
+namespace {
+
+constexpr int kRounds = 15;
+constexpr long kRows = 10'000;
+
+// Asks for every event and state and keeps none.
+class KeepsNothing final : public data::trace::Listener {
+ public:
+  void OnEvent(const data::trace::Event&) override {}
+  bool WantsState() const noexcept override { return true; }
+  void OnState(const data::trace::RecordsetState&) override {}
+};
+
+// Keeps every event as the window does, in a log of its own.
+class KeepsInLog final : public data::trace::Listener {
+ public:
+  void OnEvent(const data::trace::Event& event) override { log.Append(event); }
+  bool WantsState() const noexcept override { return true; }
+  void OnState(const data::trace::RecordsetState&) override {}
+  tracewindow::EventLog log;
+};
+
+// Keeps a copy of every event, for the log to be fed the same again.
+class KeepsCopies final : public data::trace::Listener {
+ public:
+  void OnEvent(const data::trace::Event& event) override { events.push_back(event); }
+  std::vector<data::trace::Event> events;
+};
+
+bench::ChangedRows ChangeRows(const bench::fs::path& file) {
+  static int round = 0;
+  ++round;
+  return bench::ChangeEveryPhone(file, kRows,
+                                 [](long n) { return "06" + std::to_string(round % 10) + " " + std::to_string(n); });
+}
+
+void Measure() {
+  bench::Folder shm("/dev/shm");
+  const auto file = shm / "users-10k.db";
+  bench::MakeUsers(file, kRows);
+  data::trace::Sink& sink = data::trace::Sink::Instance();
+
+  KeepsNothing bare;
+  auto logged = std::make_unique<KeepsInLog>();
+  const auto none = [&] {
+    sink.Remove(&bare);
+    sink.Remove(logged.get());
+  };
+  bench::ChangedRows batch;
+  const auto send = [&] { batch.rs->UpdateBatch(data::adAffectAll); };
+  const auto sends = bench::MedianSeconds(
+      kRounds, {bench::Timed(send, [&] { none(); batch = ChangeRows(file); }),
+                bench::Timed(send, [&] { none(); batch = ChangeRows(file); sink.Add(&bare); }),
+                bench::Timed(send, [&] {
+                  none();
+                  batch = ChangeRows(file);
+                  logged->log.Clear();
+                  sink.Add(logged.get());
+                })});
+  none();
+
+  KeepsCopies copies;
+  batch = ChangeRows(file);
+  sink.Add(&copies);
+  send();
+  sink.Remove(&copies);
+  if (copies.events.size() < static_cast<std::size_t>(kRows)) throw std::runtime_error("the send told too few events");
+  auto log = std::make_unique<tracewindow::EventLog>();
+  const auto append = [&] {
+    for (const data::trace::Event& e : copies.events) log->Append(e);
+  };
+  const auto appends = bench::MedianSeconds(kRounds * 2, {bench::Timed(append, [&] { log->Clear(); })});
+
+  std::printf("# UpdateBatch of %ld rows on tmpfs, medians of %d rounds: no listener %.4f s, keeping nothing %.4f s,"
+              " keeping in a log %.4f s\n",
+              kRows, kRounds, sends[0], sends[1], sends[2]);
+  std::printf("# the log appending the send's %zu events: %.3f ms (median of %d rounds)\n", copies.events.size(),
+              appends[0] * 1e3, kRounds * 2);
+  bench::PrintRatio("trace_bare_listener_update_batch_10000_vs_none", sends[1] / sends[0], 1.06);
+  bench::PrintRatio("trace_log_keeping_update_batch_10000_ms", (sends[2] - sends[1]) * 1e3, 0.8);
+  bench::PrintRatio("trace_log_append_10000_batch_events_ms", appends[0] * 1e3 * 10'000 / copies.events.size(), 0.8);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench::RunWindowBench(argc, argv, "bench_trace_store", [&] {
+    Measure();
+    return 0;
+  });
+}
