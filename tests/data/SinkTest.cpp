@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "data/trace/Sink.h"
 #include "data/trace/Tracing.h"
@@ -48,6 +50,46 @@ TEST(Sink, TellsEveryListenerStampedAndStopsTellingWhenTheLastHasGone) {
   }
   EXPECT_FALSE(data::trace::Tracing());
   Sink::Instance().SetWindowNamer({});
+}
+
+// A run lends its event the values it binds into; a listener that keeps a
+// copy must keep those values as they were told, whatever the run binds
+// next, and however the copy is made.
+TEST(EventValues, AKeptCopyOwnsTheValuesItWasLent) {
+  using data::Value;
+  const std::vector<Value> told = {Value::Text("Đurđa čćšžđ"), Value::Null(), Value::Date({1987, 5, 20, 13, 5, 9}),
+                                   Value::Integer(-1), Value::Text(std::string(5000, 'z'))};
+  struct Case {
+    const char* name;
+    Event (*keep)(const Event&);
+  };
+  const Case cases[] = {
+      {"copied", [](const Event& e) { return Event(e); }},
+      {"assigned", [](const Event& e) {
+         Event kept;
+         kept.values = {Value::Integer(7)};
+         kept = e;
+         return kept;
+       }},
+      {"values assigned", [](const Event& e) {
+         Event kept;
+         kept.values = e.values;
+         return kept;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Value> bound = told;
+    Event lent;
+    lent.values.Lend(bound.data(), bound.size());
+    EXPECT_EQ(lent.values, told);
+    const Event kept = c.keep(lent);
+    for (Value& v : bound) v = Value::Text("the next run's");
+    bound.clear();
+    bound.shrink_to_fit();
+    EXPECT_EQ(kept.values, told);
+    EXPECT_EQ(kept.values.ToVector(), told);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/RuntimeError.h"
@@ -291,6 +292,46 @@ TEST(TraceOfABackgroundReading, IsToldAsPartOfTheOpeningOnceEveryRowIsRead) {
   EXPECT_EQ(reading->recordset, rs->Identity());
   EXPECT_EQ(listener.LastState().recordCount, 5000);
   EXPECT_EQ(listener.LastState().absolutePosition, 5000);
+}
+
+// Two threads send at once, each its own rows through its own statement:
+// every run's event carries its own row's values, in its thread's order,
+// as the sink tells them one at a time.
+TEST(TraceFromTwoThreads, EachRunCarriesItsOwnRowsValuesInItsThreadsOrder) {
+  constexpr int kRows = 300;
+  const std::string prefixes[] = {"Ana čćšžđ ", "Đorđe ČĆŠŽĐ "};
+  TestDatabase dbs[2] = {TestDatabase(kRows), TestDatabase(kRows)};
+  testsupport::RecordingListener listener(false);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 2; ++t)
+    threads.emplace_back([&, t] {
+      auto connection = dbs[t].Connect();
+      auto rs = dbs[t].OpenClient(connection);
+      for (int row = 1; row <= kRows; ++row) {
+        rs->Move(row - 1, data::adBookmarkFirst);
+        rs->Fields("Ime").SetValue(Value::Text(prefixes[t] + std::to_string(row)));
+      }
+      rs->UpdateBatch();
+    });
+  for (auto& thread : threads) thread.join();
+  int next[2] = {1, 1};
+  for (const Event& e : listener.Events()) {
+    if (e.kind != EventKind::Statement || e.sql.str().rfind("UPDATE", 0) != 0) continue;
+    int ofThread = -1, row = 0;
+    for (const Value& v : e.values)
+      for (int t = 0; t < 2; ++t)
+        if (v.kind() == Value::Kind::Text && v.AsText().rfind(prefixes[t], 0) == 0) {
+          EXPECT_EQ(ofThread, -1) << "two rows' values in one event";
+          ofThread = t;
+          row = std::stoi(v.AsText().substr(prefixes[t].size()));
+        }
+    ASSERT_NE(ofThread, -1) << Line(e);
+    EXPECT_EQ(row, next[ofThread]) << Line(e);
+    next[ofThread] = row + 1;
+    EXPECT_NE(std::find(e.values.begin(), e.values.end(), Value::Integer(row)), e.values.end()) << Line(e);
+  }
+  EXPECT_EQ(next[0], kRows + 1);
+  EXPECT_EQ(next[1], kRows + 1);
 }
 
 TEST_F(Trace, ARequeryIsItsOwnReadingAndFailedOpeningsAreRefused) {

@@ -3,6 +3,7 @@
 // that used them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -141,6 +142,97 @@ TEST(EventLog, ASharedStatementTextComesBackRightAfterItsSlotWasFreed) {
     EXPECT_EQ(log.At(last)->window, "");
     log.Clear();
     EXPECT_EQ(log.KeptTexts(), 0u);
+  }
+}
+
+// Values of every kind and size, different for each event: some events
+// have none, some a text far longer than a block's first room.
+std::vector<Value> ValuesOf(int i) {
+  if (i % 7 == 0) return {};
+  std::vector<Value> v = {
+      Value::Text("Đorđe čćšžđ ČĆŠŽĐ " + std::to_string(i)),
+      Value::Integer(i % 2 ? -9223372036854775807LL - 1 + i : 9223372036854775807LL - i),
+      i % 3 ? Value::Null() : Value(),
+      Value::Date({1900 + i % 200, 1 + i % 12, 1 + i % 28, i % 24, i % 60, (i * 7) % 60}),
+      Value::Double(i * -1.25e-3),
+      Value::Boolean(i % 2 == 0),
+      Value::Text(""),
+  };
+  v.resize(1 + static_cast<std::size_t>(i) % v.size());
+  if (i % 997 == 1) v.insert(v.begin(), Value::Text(std::string(300'000 + i, 'x') + "čćšžđ"));
+  return v;
+}
+
+Event Varied(int i, const data::trace::SharedText& sql) {
+  Event e;
+  e.kind = i % 5 ? EventKind::Statement : EventKind::Call;
+  e.timeMicros = 1'760'000'000'000'000 + i;
+  e.window = i % 3 ? "frmChapter36" : "frmChapter35";
+  e.call = i % 4 ? "UpdateBatch" : "Field.Value";
+  e.sql = i % 11 ? sql : data::trace::SharedText("SELECT " + std::to_string(i));
+  e.values = ValuesOf(i);
+  e.rows = i % 13 ? 1 : -1;
+  e.durationMicros = i * 3;
+  if (i % 17 == 0) {
+    e.outcome = data::trace::Outcome::Refused;
+    e.reason = "UNIQUE constraint failed: tbl_Korisnici.Username (" + std::to_string(i) + ")";
+  }
+  return e;
+}
+
+void ExpectSame(const Event& got, const Event& want) {
+  EXPECT_EQ(got.kind, want.kind);
+  EXPECT_EQ(got.timeMicros, want.timeMicros);
+  EXPECT_EQ(got.window, want.window);
+  EXPECT_EQ(got.call, want.call);
+  EXPECT_EQ(got.sql, want.sql);
+  EXPECT_EQ(got.values, want.values);
+  EXPECT_EQ(got.rows, want.rows);
+  EXPECT_EQ(got.durationMicros, want.durationMicros);
+  EXPECT_EQ(got.outcome, want.outcome);
+  EXPECT_EQ(got.reason, want.reason);
+}
+
+// The log keeps events in blocks and their values in each block's bytes,
+// and uses an emptied block again: nothing of one event may show in
+// another's, wherever the blocks begin and end, whatever dropped off or was
+// cleared before.
+TEST(EventLog, EveryEventComesBackExactlyAcrossBlocksDropsAndClearing) {
+  struct Case {
+    const char* name;
+    std::size_t capacity;
+    int appended;
+    int clearedAfter;  // -1: never
+  };
+  const Case cases[] = {
+      {"within the first block", 100'000, 1'000, -1},
+      {"over several blocks", 100'000, 4'096 * 2 + 17, -1},
+      {"the oldest dropping over several blocks", 5'000, 4'096 * 3 + 5, -1},
+      {"cleared inside a block, then filled again", 100'000, 9'000, 4'500},
+      {"dropping after a clearing", 3'000, 12'000, 2'000},
+      {"one event held", 1, 50, -1},
+      {"three held, cleared", 3, 40, 10},
+  };
+  const data::trace::SharedText update("UPDATE \"tbl_Korisnici\" SET \"Telefon\" = ?1 WHERE \"UserID\" IS ?2");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EventLog log(c.capacity);
+    for (int i = 0; i < c.appended; ++i) {
+      log.Append(Varied(i, update));
+      if (i == c.clearedAfter) log.Clear();
+    }
+    const EventLog::Held held = log.HeldEvents();
+    const std::uint64_t kept = c.clearedAfter >= 0 ? static_cast<std::uint64_t>(c.appended - c.clearedAfter - 1)
+                                                   : static_cast<std::uint64_t>(c.appended);
+    EXPECT_EQ(held.end, static_cast<std::uint64_t>(c.appended));
+    EXPECT_EQ(held.Count(), std::min<std::uint64_t>(kept, c.capacity));
+    for (std::uint64_t n = held.first; n < held.end; ++n) {
+      SCOPED_TRACE(n);
+      const auto e = log.At(n);
+      ASSERT_TRUE(e.has_value());
+      ExpectSame(*e, Varied(static_cast<int>(n), update));
+      if (HasFailure()) break;
+    }
   }
 }
 
