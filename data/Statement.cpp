@@ -49,7 +49,7 @@ bool Statement::Step() {
   }
 }
 
-void Statement::NoteBoundForTrace(int index, const Value& value) { Run().Bound(index, value); }
+void Statement::NoteBoundForTrace(int index, const Value& value) { (run_ ? *run_ : Run()).Bound(index, value); }
 
 trace::StatementRun& Statement::Run() {
   if (!run_) run_ = std::make_unique<trace::StatementRun>();

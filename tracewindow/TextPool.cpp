@@ -23,25 +23,9 @@ TextPool::Id TextPool::Acquire(std::string_view text) {
   return id;
 }
 
-TextPool::Id TextPool::Acquire(std::string_view text, Id& hint) {
-  if (hint != kEmpty && hint < entries_.size() && entries_[hint].uses > 0 && entries_[hint].text == text) {
-    ++entries_[hint].uses;
-    return hint;
-  }
-  hint = Acquire(text);
-  return hint;
-}
-
-bool TextPool::AcquireAgain(Id id) noexcept {
-  if (id == kEmpty || id >= entries_.size() || entries_[id].uses == 0) return false;
-  ++entries_[id].uses;
-  return true;
-}
-
-void TextPool::Release(Id id) noexcept {
-  if (id == kEmpty) return;
+// The last use of a text has gone.
+void TextPool::Forget(Id id) noexcept {
   Entry& entry = entries_[id];
-  if (--entry.uses > 0) return;
   index_.erase(std::string_view(entry.text));
   std::string().swap(entry.text);
   free_.push_back(id);

@@ -23,14 +23,34 @@ class TextPool {
   // The same, tried first against `hint` (the text this caller asked for
   // last), which a batch repeating its statement hits without hashing it;
   // `hint` is set to the answer.
-  Id Acquire(std::string_view text, Id& hint);
+  // Inline: asked three times for every event the log takes.
+  Id Acquire(std::string_view text, Id& hint) {
+    if (text.empty()) return kEmpty;
+    if (hint != kEmpty && hint < entries_.size()) {
+      Entry& entry = entries_[hint];
+      if (entry.uses > 0 && entry.text == text) {
+        ++entry.uses;
+        return hint;
+      }
+    }
+    hint = Acquire(text);
+    return hint;
+  }
   // One more use of a text still held; false when `id` holds none.
-  bool AcquireAgain(Id id) noexcept;
-  void Release(Id id) noexcept;
+  bool AcquireAgain(Id id) noexcept {
+    if (id == kEmpty || id >= entries_.size() || entries_[id].uses == 0) return false;
+    ++entries_[id].uses;
+    return true;
+  }
+  void Release(Id id) noexcept {
+    if (id != kEmpty && --entries_[id].uses == 0) Forget(id);
+  }
   const std::string& Text(Id id) const { return entries_[id].text; }
   std::size_t LiveTexts() const noexcept { return index_.size(); }
 
  private:
+  void Forget(Id id) noexcept;
+
   struct Entry {
     std::string text;
     std::uint32_t uses = 0;

@@ -48,7 +48,8 @@ void Sink::Emit(Event&& event) {
   if (listeners_.empty()) return;
   // A statement's run stamps its own time with the reading that ended it.
   if (event.timeMicros == 0) event.timeMicros = NowMicros();
-  event.window = WindowName();
+  if (namer_) event.window = WindowName();
+  else event.window.clear();
   // A listener that fails must not undo the data layer's work, which is done.
   for (Listener* listener : listeners_) {
     try {

@@ -35,52 +35,47 @@ void StatementRun::Bound(int index, const Value& value) {
 }
 
 void StatementRun::Done(const std::string& sql, std::int64_t rows, bool readsOnly) noexcept {
-  try {
-    Event event;
-    event.kind = EventKind::Statement;
-    event.rows = rows;
-    if (IsConflict(context, sql, rows, readsOnly)) {
-      event.outcome = Outcome::Conflict;
-      event.reason = "the row was changed or deleted by another user after it was read";
-    }
-    Told(std::move(event), sql);
-  } catch (...) {
-    started = false;
-    bound = 0;
-  }
+  static const std::string conflict = "the row was changed or deleted by another user after it was read";
+  static const std::string none;
+  const bool conflicted = IsConflict(context, sql, rows, readsOnly);
+  Told(sql, rows, conflicted ? Outcome::Conflict : Outcome::Done, conflicted ? conflict : none);
 }
 
 void StatementRun::Refused(const std::string& sql, const std::string& reason) noexcept {
-  try {
-    Event event;
-    event.kind = EventKind::Statement;
-    event.rows = 0;
-    event.outcome = Outcome::Refused;
-    event.reason = reason;
-    Told(std::move(event), sql);
-  } catch (...) {
-    started = false;
-    bound = 0;
-  }
+  Told(sql, 0, Outcome::Refused, reason);
 }
 
-// The event borrows the values and the shared text for as long as the sink
-// hands it out, and gives the text back, so a run copies neither. One clock
-// reading ends the run and stamps its time.
-void StatementRun::Told(Event&& event, const std::string& sql) {
-  // A run belongs to one statement, whose SQL stays as prepared.
-  if (sqlText.Identity() == nullptr) sqlText = SharedText(sql);
-  event.sql = std::move(sqlText);
-  event.values.Lend(values.data(), bound);
-  const std::int64_t end = SteadyMicros();
-  event.durationMicros = end - start;
-  event.timeMicros = WallMicrosAt(end);
-  started = false;
-  rowsReturned = 0;
-  Tell(std::move(event), context);
+// The event borrows the values for as long as the sink hands it out, so a
+// run copies none. One clock reading ends the run and stamps its time.
+void StatementRun::Told(const std::string& sql, std::int64_t rows, Outcome outcome, const std::string& reason) {
+  try {
+    Event& event = event_;
+    // A run belongs to one statement, whose SQL stays as prepared.
+    if (event.sql.Identity() == nullptr) event.sql = SharedText(sql);
+    if (context.call != eventCall_ || event.call.empty()) {
+      event.call = context.call ? context.call : "";
+      eventCall_ = context.call;
+    }
+    event.kind = EventKind::Statement;
+    event.recordset = context.recordset;
+    event.values.Lend(values.data(), bound);
+    event.rows = rows;
+    event.outcome = outcome;
+    event.reason = reason;
+    const std::int64_t end = SteadyMicros();
+    event.durationMicros = end - start;
+    event.timeMicros = WallMicrosAt(end);
+    started = false;
+    rowsReturned = 0;
+    bound = 0;
+    Tell(std::move(event), context);
+  } catch (...) {
+    started = false;
+    rowsReturned = 0;
+    bound = 0;
+  }
   // Tell hands the event out by reference and keeps nothing of it.
-  sqlText = std::move(event.sql);
-  bound = 0;
+  event_.values.Lend(nullptr, 0);
 }
 
 }  // namespace data::trace

@@ -26,8 +26,6 @@ struct StatementRun {
   std::size_t bound = 0;
   std::int64_t rowsReturned = 0;
   std::int64_t start = 0;  // SteadyMicros() at the first step
-  // The statement's SQL as its events share it, made at its first run.
-  SharedText sqlText;
 
   void Begin() noexcept {
     if (started) return;
@@ -42,7 +40,13 @@ struct StatementRun {
   void Refused(const std::string& sql, const std::string& reason) noexcept;
 
  private:
-  void Told(Event&& event, const std::string& sql);
+  void Told(const std::string& sql, std::int64_t rows, Outcome outcome, const std::string& reason);
+
+  // Every run's event, made anew in place: it keeps the statement's SQL as
+  // its events share it, made at the first run, and the call's name as
+  // long as the runs belong to calls of that name.
+  Event event_;
+  const char* eventCall_ = nullptr;
 };
 
 }  // namespace data::trace
