@@ -1,6 +1,7 @@
 #include "tracewindow/EventLog.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "tracewindow/PackedValues.h"
@@ -12,7 +13,7 @@ namespace {
 // A block's bytes start at room for a batch's worth of values and grow by
 // doubling; an emptied block is kept for the next events unless it grew
 // far past that, or enough are kept already.
-constexpr std::size_t kBlockEvents = 4096;
+constexpr unsigned kMostBlockShift = 12;  // 4096 events
 constexpr std::size_t kFirstRoomPerEvent = 64;
 constexpr std::size_t kMostRoomKept = 8 * 1024 * 1024;
 constexpr std::size_t kSpareBlocks = 4;
@@ -38,7 +39,9 @@ void EventLog::Block::Empty() noexcept {
 }
 
 EventLog::EventLog(std::size_t capacity)
-    : capacity_(capacity > 0 ? capacity : 1), blockEvents_(std::min(capacity_, kBlockEvents)) {}
+    : capacity_(capacity > 0 ? capacity : 1),
+      blockShift_(std::min<unsigned>(kMostBlockShift, static_cast<unsigned>(std::bit_width(capacity_ - 1)))),
+      blockEvents_(std::size_t{1} << blockShift_) {}
 
 void EventLog::Append(const data::trace::Event& event) {
   const std::size_t valuesBytes = PackedBytes(event.values);
@@ -94,10 +97,10 @@ EventLog::Block& EventLog::BlockForNext() {
 }
 
 void EventLog::DropOldest() noexcept {
-  Release(RecordOf(first_));
+  const Block& front = blocks_.front();
+  Release(front.records[first_ - front.first]);
   ++first_;
   ++dropped_;
-  const Block& front = blocks_.front();
   if (first_ - front.first < front.records.size()) return;
   LetGo(std::move(blocks_.front()));
   blocks_.pop_front();
@@ -113,8 +116,8 @@ void EventLog::LetGo(Block&& block) noexcept {
 }
 
 const EventLog::Record& EventLog::RecordOf(std::uint64_t number) const {
-  const std::uint64_t start = blocks_.front().first;
-  return blocks_[(number - start) / blockEvents_].records[(number - start) % blockEvents_];
+  const std::uint64_t at = number - blocks_.front().first;
+  return blocks_[at >> blockShift_].records[at & (blockEvents_ - 1)];
 }
 
 EventLog::Held EventLog::HeldEvents() const {
@@ -125,9 +128,9 @@ EventLog::Held EventLog::HeldEvents() const {
 std::optional<data::trace::Event> EventLog::At(std::uint64_t number) const {
   std::lock_guard lock(mutex_);
   if (number < first_ || number >= end_) return std::nullopt;
-  const std::uint64_t start = blocks_.front().first;
-  const Block& block = blocks_[(number - start) / blockEvents_];
-  const Record& r = block.records[(number - start) % blockEvents_];
+  const std::uint64_t at = number - blocks_.front().first;
+  const Block& block = blocks_[at >> blockShift_];
+  const Record& r = block.records[at & (blockEvents_ - 1)];
   data::trace::Event e;
   e.kind = r.kind;
   e.timeMicros = r.timeMicros;

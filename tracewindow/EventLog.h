@@ -77,8 +77,9 @@ class EventLog {
   const Record& RecordOf(std::uint64_t number) const;
 
   const std::size_t capacity_;
-  // No more than the capacity, so that a small log keeps no more than
-  // twice what it holds.
+  // A power of two no more than twice the capacity, so that a small log
+  // keeps little more than it holds, and a number finds its block by a shift.
+  const unsigned blockShift_;
   const std::size_t blockEvents_;
   mutable std::mutex mutex_;
   TextPool pool_;
