@@ -115,9 +115,12 @@ void EventLog::LetGo(Block&& block) noexcept {
   }
 }
 
+const EventLog::Block& EventLog::BlockOf(std::uint64_t number) const {
+  return blocks_[(number - blocks_.front().first) >> blockShift_];
+}
+
 const EventLog::Record& EventLog::RecordOf(std::uint64_t number) const {
-  const std::uint64_t at = number - blocks_.front().first;
-  return blocks_[at >> blockShift_].records[at & (blockEvents_ - 1)];
+  return BlockOf(number).records[(number - blocks_.front().first) & (blockEvents_ - 1)];
 }
 
 EventLog::Held EventLog::HeldEvents() const {
@@ -128,9 +131,8 @@ EventLog::Held EventLog::HeldEvents() const {
 std::optional<data::trace::Event> EventLog::At(std::uint64_t number) const {
   std::lock_guard lock(mutex_);
   if (number < first_ || number >= end_) return std::nullopt;
-  const std::uint64_t at = number - blocks_.front().first;
-  const Block& block = blocks_[at >> blockShift_];
-  const Record& r = block.records[at & (blockEvents_ - 1)];
+  const Block& block = BlockOf(number);
+  const Record& r = RecordOf(number);
   data::trace::Event e;
   e.kind = r.kind;
   e.timeMicros = r.timeMicros;

@@ -74,6 +74,8 @@ class EventLog {
   void DropOldest() noexcept;
   void LetGo(Block&& block) noexcept;
   void Release(const Record& record) noexcept;
+  // Of an event held.
+  const Block& BlockOf(std::uint64_t number) const;
   const Record& RecordOf(std::uint64_t number) const;
 
   const std::size_t capacity_;
