@@ -39,7 +39,9 @@ struct Event {
   // "EOF", "Ime = 'Ana'"; a field's new value also in `values`). Every
   // run of one prepared statement shares the one text it keeps.
   SharedText sql;
-  EventValues values;            // Statement: the bound values, in parameter order
+  // Statement: the bound values, in parameter order; lent by the run while
+  // the sink hands the event out, owned by every copy of it.
+  EventValues values;
   std::int64_t rows = -1;        // rows returned or changed; -1 when it does not apply
   // Statement: from its first step to its last (a query read row by row
   // includes the reading between its rows); the others: the call's own time.

@@ -45,8 +45,9 @@ void StatementRun::Refused(const std::string& sql, const std::string& reason) no
   Told(sql, 0, Outcome::Refused, reason);
 }
 
-// The event borrows the values for as long as the sink hands it out, so a
-// run copies none. One clock reading ends the run and stamps its time.
+// The event borrows the values bound for as long as the sink hands it out,
+// so telling copies none of them. One clock reading ends the run and stamps
+// its time.
 void StatementRun::Told(const std::string& sql, std::int64_t rows, Outcome outcome, const std::string& reason) {
   try {
     Event& event = event_;
