@@ -208,6 +208,21 @@ RowOutcome BatchSender::RunInsert(const PendingChange& change, SendReport& repor
   return RowOutcome::Saved;
 }
 
+// The row the statement found, as the database holds it; false when it found none.
+bool BatchSender::ReadFoundRow(Statement& s, std::vector<Value>& into) {
+  const std::size_t n = shape_.columns.size();
+  const bool found = s.Step();
+  if (found) {
+    into.resize(n);
+    for (std::size_t c = 0; c < n; ++c) {
+      into[c] = ReadColumnValue(s.Engine(), static_cast<int>(c), shape_.columns[c]);
+      if (into[c].IsEmpty()) into[c] = Value::Null();
+    }
+  }
+  s.Reset();
+  return found;
+}
+
 // The new row as the database holds it, with its assigned key and defaults.
 std::vector<Value> BatchSender::ReadBackInserted(const PendingChange& change) {
   const std::size_t n = shape_.columns.size();
@@ -220,33 +235,33 @@ std::vector<Value> BatchSender::ReadBackInserted(const PendingChange& change) {
   int index = 1;
   if (keyGiven) BindKey(s, index, change.now);
   else s.BindInteger(1, rowId);
-  std::vector<Value> stored(n);
-  const bool found = s.Step();
-  for (std::size_t c = 0; c < n; ++c) {
-    stored[c] = found ? ReadColumnValue(s.Engine(), static_cast<int>(c), shape_.columns[c]) : change.now[c];
-    if (stored[c].IsEmpty()) stored[c] = Value::Null();
-  }
-  s.Reset();
+  std::vector<Value> stored;
+  if (ReadFoundRow(s, stored)) return stored;
+  stored.resize(n);
+  for (std::size_t c = 0; c < n; ++c) stored[c] = change.now[c].IsEmpty() ? Value::Null() : change.now[c];
   return stored;
 }
 
-bool BatchSender::RowStillExists(const PendingChange& change) {
-  Statement& s = Cached(StatementKind::RowExists, noColumns_, [&] { return RowExistsSql(shape_); });
+// The row another writer changed or deleted, read once here: in the send's
+// own transaction, so that no writer comes between, and without a
+// transaction of its own after the send for every such row.
+std::optional<std::vector<Value>> BatchSender::ReadByKeyRead(const PendingChange& change) {
+  Statement& s = Cached(StatementKind::ReadBackByKey, noColumns_, [&] { return ReadBackByKeySql(shape_); });
   int index = 1;
   BindKey(s, index, change.read);
-  const bool exists = s.Step();
-  s.Reset();
-  return exists;
+  std::vector<Value> values;
+  if (!ReadFoundRow(s, values)) return std::nullopt;
+  return values;
 }
 
-RowOutcome BatchSender::Conflicted(const PendingChange& change, SendReport& report) {
-  UnsavedRow row{change.row, RowOutcome::Conflict, {}, {}};
-  row.summary = RowName(change) + (RowStillExists(change) ? " was changed by another user after it was read"
-                                                          : " was deleted by another user after it was read");
-  row.error = ConflictErrorEntry(database_.Source(), "The row cannot be located for updating in " + shape_.table +
-                                                         ": " + row.summary + kStillWaits);
+void BatchSender::Conflicted(const PendingChange& change, SendReport& report) {
+  UnsavedRow row{change.row, RowOutcome::Conflict, {}, {}, ReadByKeyRead(change)};
+  row.summary = RowName(change) + (row.inDatabase ? " was changed by another user after it was read"
+                                                  : " was deleted by another user after it was read");
+  if (source_.empty()) source_ = database_.Source();
+  row.error = ConflictErrorEntry(source_, "The row cannot be located for updating in " + shape_.table + ": " +
+                                              row.summary + kStillWaits);
   report.unsaved.push_back(std::move(row));
-  return RowOutcome::Conflict;
 }
 
 RowOutcome BatchSender::Refused(const PendingChange& change, const engine::Failure& failure, SendReport& report) {
@@ -254,7 +269,7 @@ RowOutcome BatchSender::Refused(const PendingChange& change, const engine::Failu
     ThrowProviderFailure(connection_, failure, ErrorNumber::ProviderFailure,
                          sending_ + " in \"" + connection_.DataSource() + "\" failed (" + failure.message + ")" +
                              kNothingSaved);
-  UnsavedRow row{change.row, RowOutcome::Refused, {}, {}};
+  UnsavedRow row{change.row, RowOutcome::Refused, {}, {}, {}};
   row.summary = RowName(change) + " was refused: " + RefusalReason(failure);
   row.error = ProviderErrorEntry(failure, ErrorNumber::ProviderFailure, shape_.table + ": " + row.summary + kStillWaits);
   report.unsaved.push_back(std::move(row));
@@ -272,7 +287,7 @@ RowOutcome BatchSender::SendOne(const PendingChange& change, SendReport& report)
   } catch (const engine::Failure& failure) {
     return Refused(change, failure, report);
   }
-  return outcome == RowOutcome::Conflict ? Conflicted(change, report) : outcome;
+  return outcome;
 }
 
 bool BatchSender::StatementsMayLeavePartialWork() {
@@ -374,7 +389,7 @@ SendReport BatchSender::Send(PendingRows& changes) {
     // A rule of the table (RAISE(ROLLBACK), ON CONFLICT ROLLBACK) may have
     // undone the whole transaction, savepoints and the rows before included.
     if (!database_.InTransaction()) {
-      if (outcome == RowOutcome::Saved)
+      if (outcome != RowOutcome::Refused)
         ThrowProviderFailure(connection_, database_.LastFailure(), ErrorNumber::ProviderFailure,
                              failed + "the database ended the transaction" + kNothingSaved);
       Error entry = std::move(report.unsaved.back().error);
@@ -386,6 +401,8 @@ SendReport BatchSender::Send(PendingRows& changes) {
       if (outcome != RowOutcome::Saved) RunTransactionStep([&] { database_.RollbackToSavepoint(); });
       RunTransactionStep([&] { database_.ReleaseSavepoint(); });
     }
+    // Read once what its own statement may have left has been undone.
+    if (outcome == RowOutcome::Conflict) Conflicted(change, report);
   }
   try {
     database_.Commit();
