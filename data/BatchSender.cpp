@@ -16,9 +16,6 @@ namespace {
 // How many unsaved rows the error's description names; the Errors collection holds them all.
 constexpr std::size_t kRowsNamedInSummary = 3;
 
-// How many rows ahead of the one sent a row's values are fetched into the cache.
-constexpr std::size_t kPrefetchAhead = 8;
-
 constexpr const char* kNothingSaved = "; nothing was saved and every change still waits.";
 constexpr const char* kStillWaits = ". Its change was not saved and still waits.";
 
@@ -75,45 +72,23 @@ BatchSender::BatchSender(Connection& connection, const QueryShape& shape)
 void BatchSender::Bind(Statement& s, int& index, const Value& v, std::size_t column) {
   const int at = index++;
   s.NoteBound(at, v);
-  engine::Statement& engine = s.Engine();
   try {
-    switch (v.kind()) {
-      case Value::Kind::Text: return engine.BindText(at, v.AsText(), engine::TextLifetime::OutlivesBinding);
-      case Value::Kind::Integer: return engine.BindInteger(at, v.AsInteger());
-      case Value::Kind::Empty:
-      case Value::Kind::Null: return engine.BindNull(at);
-      default: break;
-    }
+    if (BindDirectly(s.Engine(), at, v)) return;
   } catch (const engine::Failure&) {
   }
   s.Bind(at, v, &shape_.columns[column], true);
 }
 
-// A pending row's values were made while it was edited, each row's apart
-// from the others', so they are seldom in the cache when their row is sent:
-// the values a row after the current one binds first are asked for early.
-// A value may straddle two cache lines; its kind is kept at its end.
-void BatchSender::PrefetchValues(const PendingChange& change) const {
-  const auto fetch = [](const Value& v) {
-    __builtin_prefetch(&v);
-    __builtin_prefetch(reinterpret_cast<const char*>(&v + 1) - 1);
-  };
-  const std::size_t key = shape_.keyColumns.empty() ? 0 : static_cast<std::size_t>(shape_.keyColumns.front());
-  switch (change.kind) {
-    case PendingChange::Kind::Update: {
-      std::size_t first = key;
-      bool found = false;
-      if (change.changed)
-        change.changed->ForEach([&](std::size_t c) {
-          if (!found) first = c, found = true;
-        });
-      fetch(change.now[first]);
-      fetch(change.read[key]);
-      fetch(change.read[first]);
-      return;
-    }
-    case PendingChange::Kind::Delete: fetch(change.read[key]); return;
-    case PendingChange::Kind::Insert: fetch(change.now[0]); return;
+bool BatchSender::BindDirectly(engine::Statement& engine, int at, const Value& v) {
+  if (const std::string* text = v.TextIf()) {
+    engine.BindText(at, *text, engine::TextLifetime::OutlivesBinding);
+    return true;
+  }
+  switch (v.kind()) {
+    case Value::Kind::Integer: engine.BindInteger(at, v.AsInteger()); return true;
+    case Value::Kind::Empty:
+    case Value::Kind::Null: engine.BindNull(at); return true;
+    default: return false;
   }
 }
 
@@ -332,30 +307,6 @@ class ListedRows final : public PendingRows {
   std::size_t next_ = 0;
 };
 
-// The rows next to be sent, taken from the walk a few rows ahead of the one
-// sent, so that their values can be fetched into the cache in time.
-class RowsAhead {
- public:
-  template <class Fetch>
-  RowsAhead(PendingRows& rows, Fetch&& fetch) : rows_(rows) {
-    while (count_ < kPrefetchAhead && rows_.Next(ring_[count_])) fetch(ring_[count_++]);
-  }
-  bool Empty() const noexcept { return count_ == 0; }
-  const PendingChange& Front() const noexcept { return ring_[head_]; }
-  // The front row was sent: the next row after the last one held takes its place.
-  template <class Fetch>
-  void Pop(Fetch&& fetch) {
-    if (rows_.Next(ring_[head_])) fetch(ring_[head_]);
-    else --count_;
-    head_ = (head_ + 1) % kPrefetchAhead;
-  }
-
- private:
-  PendingRows& rows_;
-  std::array<PendingChange, kPrefetchAhead> ring_;
-  std::size_t head_ = 0, count_ = 0;
-};
-
 }  // namespace
 
 SendReport BatchSender::Send(const std::vector<PendingChange>& changes) {
@@ -365,9 +316,8 @@ SendReport BatchSender::Send(const std::vector<PendingChange>& changes) {
 
 SendReport BatchSender::Send(PendingRows& changes) {
   SendReport report;
-  const auto fetch = [this](const PendingChange& change) { PrefetchValues(change); };
-  RowsAhead ahead(changes, fetch);
-  if (ahead.Empty()) return report;
+  PendingChange change;
+  if (!changes.Next(change)) return report;
   const std::string failed = sending_ + " in \"" + connection_.DataSource() + "\" failed: ";
   // Take the write lock before the first row, so no other writer comes between the checks and the commit.
   try {
@@ -379,8 +329,7 @@ SendReport BatchSender::Send(PendingRows& changes) {
   }
   Transaction transaction(database_);
   const bool tableNeedsSavepoints = StatementsMayLeavePartialWork();
-  for (; !ahead.Empty(); ahead.Pop(fetch)) {
-    const PendingChange& change = ahead.Front();
+  do {
     ++report.sent;
     // A Null in a key read could match more than one row; the savepoint undoes such a statement.
     const bool ownSavepoint = tableNeedsSavepoints || KeyHasNull(change);
@@ -403,7 +352,7 @@ SendReport BatchSender::Send(PendingRows& changes) {
     }
     // Read once what its own statement may have left has been undone.
     if (outcome == RowOutcome::Conflict) Conflicted(change, report);
-  }
+  } while (changes.Next(change));
   try {
     database_.Commit();
   } catch (const engine::Failure& failure) {

@@ -15,7 +15,7 @@
 namespace data {
 
 class Connection;
-namespace engine { class Database; class Failure; }
+namespace engine { class Database; class Failure; class Statement; }
 
 // Sends a client recordset's pending rows in one transaction, with the
 // optimistic checks of a batch update: a changed row is found by its key and
@@ -71,8 +71,8 @@ class BatchSender {
   Statement& Cached(StatementKind kind, const ColumnMask& columns, BuildSql&& buildSql);
   void StepRow(Statement& statement);
   void Bind(Statement& s, int& index, const Value& v, std::size_t column);
+  static bool BindDirectly(engine::Statement& engine, int at, const Value& v);
   void BindKey(Statement& s, int& index, const RowValues& values);
-  void PrefetchValues(const PendingChange& change) const;
   template <class Work>
   void RunTransactionStep(Work&& work);
   std::string RowName(const PendingChange& change) const;
