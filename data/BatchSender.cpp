@@ -72,23 +72,23 @@ BatchSender::BatchSender(Connection& connection, const QueryShape& shape)
 void BatchSender::Bind(Statement& s, int& index, const Value& v, std::size_t column) {
   const int at = index++;
   s.NoteBound(at, v);
-  try {
-    if (BindDirectly(s.Engine(), at, v)) return;
-  } catch (const engine::Failure&) {
-  }
-  s.Bind(at, v, &shape_.columns[column], true);
+  if (!BindDirectly(s.Engine(), at, v)) s.Bind(at, v, &shape_.columns[column], true);
 }
 
-bool BatchSender::BindDirectly(engine::Statement& engine, int at, const Value& v) {
-  if (const std::string* text = v.TextIf()) {
-    engine.BindText(at, *text, engine::TextLifetime::OutlivesBinding);
-    return true;
-  }
-  switch (v.kind()) {
-    case Value::Kind::Integer: engine.BindInteger(at, v.AsInteger()); return true;
-    case Value::Kind::Empty:
-    case Value::Kind::Null: engine.BindNull(at); return true;
-    default: return false;
+bool BatchSender::BindDirectly(engine::Statement& engine, int at, const Value& v) noexcept {
+  try {
+    if (const std::string* text = v.TextIf()) {
+      engine.BindText(at, *text, engine::TextLifetime::OutlivesBinding);
+      return true;
+    }
+    switch (v.kind()) {
+      case Value::Kind::Integer: engine.BindInteger(at, v.AsInteger()); return true;
+      case Value::Kind::Empty:
+      case Value::Kind::Null: engine.BindNull(at); return true;
+      default: return false;
+    }
+  } catch (const engine::Failure&) {
+    return false;
   }
 }
 

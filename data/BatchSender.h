@@ -71,7 +71,7 @@ class BatchSender {
   Statement& Cached(StatementKind kind, const ColumnMask& columns, BuildSql&& buildSql);
   void StepRow(Statement& statement);
   void Bind(Statement& s, int& index, const Value& v, std::size_t column);
-  static bool BindDirectly(engine::Statement& engine, int at, const Value& v);
+  static bool BindDirectly(engine::Statement& engine, int at, const Value& v) noexcept;
   void BindKey(Statement& s, int& index, const RowValues& values);
   template <class Work>
   void RunTransactionStep(Work&& work);
