@@ -69,13 +69,7 @@ BatchSender::BatchSender(Connection& connection, const QueryShape& shape)
 // before the send returns. Text, integers and Null, nearly every value a
 // send binds, go straight to the engine; any other value, and a value the
 // engine refuses, take the statement's own way, which words the failure.
-void BatchSender::Bind(Statement& s, int& index, const Value& v, std::size_t column) {
-  const int at = index++;
-  s.NoteBound(at, v);
-  if (!BindDirectly(s.Engine(), at, v)) s.Bind(at, v, &shape_.columns[column], true);
-}
-
-bool BatchSender::BindDirectly(engine::Statement& engine, int at, const Value& v) noexcept {
+inline bool BatchSender::BindDirectly(engine::Statement& engine, int at, const Value& v) noexcept {
   try {
     if (const std::string* text = v.TextIf()) {
       engine.BindText(at, *text, engine::TextLifetime::OutlivesBinding);
@@ -90,6 +84,12 @@ bool BatchSender::BindDirectly(engine::Statement& engine, int at, const Value& v
   } catch (const engine::Failure&) {
     return false;
   }
+}
+
+inline void BatchSender::Bind(Statement& s, int& index, const Value& v, std::size_t column) {
+  const int at = index++;
+  s.NoteBound(at, v);
+  if (!BindDirectly(s.Engine(), at, v)) s.Bind(at, v, &shape_.columns[column], true);
 }
 
 void BatchSender::BindKey(Statement& s, int& index, const RowValues& values) {
