@@ -350,7 +350,7 @@ SendReport BatchSender::Send(PendingRows& changes) {
       if (outcome != RowOutcome::Saved) RunTransactionStep([&] { database_.RollbackToSavepoint(); });
       RunTransactionStep([&] { database_.ReleaseSavepoint(); });
     }
-    // Read once what its own statement may have left has been undone.
+    // Read back only once its savepoint has undone whatever its own statement left.
     if (outcome == RowOutcome::Conflict) Conflicted(change, report);
   } while (changes.Next(change));
   try {
