@@ -16,9 +16,6 @@ namespace {
 // How many unsaved rows the error's description names; the Errors collection holds them all.
 constexpr std::size_t kRowsNamedInSummary = 3;
 
-// How many rows ahead of the one sent a row's values are fetched into the cache.
-constexpr std::size_t kPrefetchAhead = 8;
-
 constexpr const char* kNothingSaved = "; nothing was saved and every change still waits.";
 constexpr const char* kStillWaits = ". Its change was not saved and still waits.";
 
@@ -72,49 +69,27 @@ BatchSender::BatchSender(Connection& connection, const QueryShape& shape)
 // before the send returns. Text, integers and Null, nearly every value a
 // send binds, go straight to the engine; any other value, and a value the
 // engine refuses, take the statement's own way, which words the failure.
-void BatchSender::Bind(Statement& s, int& index, const Value& v, std::size_t column) {
-  const int at = index++;
-  s.NoteBound(at, v);
-  engine::Statement& engine = s.Engine();
+inline bool BatchSender::BindDirectly(engine::Statement& engine, int at, const Value& v) noexcept {
   try {
+    if (const std::string* text = v.TextIf()) {
+      engine.BindText(at, *text, engine::TextLifetime::OutlivesBinding);
+      return true;
+    }
     switch (v.kind()) {
-      case Value::Kind::Text: return engine.BindText(at, v.AsText(), engine::TextLifetime::OutlivesBinding);
-      case Value::Kind::Integer: return engine.BindInteger(at, v.AsInteger());
+      case Value::Kind::Integer: engine.BindInteger(at, v.AsInteger()); return true;
       case Value::Kind::Empty:
-      case Value::Kind::Null: return engine.BindNull(at);
-      default: break;
+      case Value::Kind::Null: engine.BindNull(at); return true;
+      default: return false;
     }
   } catch (const engine::Failure&) {
+    return false;
   }
-  s.Bind(at, v, &shape_.columns[column], true);
 }
 
-// A pending row's values were made while it was edited, each row's apart
-// from the others', so they are seldom in the cache when their row is sent:
-// the values a row after the current one binds first are asked for early.
-// A value may straddle two cache lines; its kind is kept at its end.
-void BatchSender::PrefetchValues(const PendingChange& change) const {
-  const auto fetch = [](const Value& v) {
-    __builtin_prefetch(&v);
-    __builtin_prefetch(reinterpret_cast<const char*>(&v + 1) - 1);
-  };
-  const std::size_t key = shape_.keyColumns.empty() ? 0 : static_cast<std::size_t>(shape_.keyColumns.front());
-  switch (change.kind) {
-    case PendingChange::Kind::Update: {
-      std::size_t first = key;
-      bool found = false;
-      if (change.changed)
-        change.changed->ForEach([&](std::size_t c) {
-          if (!found) first = c, found = true;
-        });
-      fetch(change.now[first]);
-      fetch(change.read[key]);
-      fetch(change.read[first]);
-      return;
-    }
-    case PendingChange::Kind::Delete: fetch(change.read[key]); return;
-    case PendingChange::Kind::Insert: fetch(change.now[0]); return;
-  }
+inline void BatchSender::Bind(Statement& s, int& index, const Value& v, std::size_t column) {
+  const int at = index++;
+  s.NoteBound(at, v);
+  if (!BindDirectly(s.Engine(), at, v)) s.Bind(at, v, &shape_.columns[column], true);
 }
 
 void BatchSender::BindKey(Statement& s, int& index, const RowValues& values) {
@@ -208,6 +183,21 @@ RowOutcome BatchSender::RunInsert(const PendingChange& change, SendReport& repor
   return RowOutcome::Saved;
 }
 
+// The row the statement found, as the database holds it; false when it found none.
+bool BatchSender::ReadFoundRow(Statement& s, std::vector<Value>& into) {
+  const std::size_t n = shape_.columns.size();
+  const bool found = s.Step();
+  if (found) {
+    into.resize(n);
+    for (std::size_t c = 0; c < n; ++c) {
+      into[c] = ReadColumnValue(s.Engine(), static_cast<int>(c), shape_.columns[c]);
+      if (into[c].IsEmpty()) into[c] = Value::Null();
+    }
+  }
+  s.Reset();
+  return found;
+}
+
 // The new row as the database holds it, with its assigned key and defaults.
 std::vector<Value> BatchSender::ReadBackInserted(const PendingChange& change) {
   const std::size_t n = shape_.columns.size();
@@ -220,33 +210,33 @@ std::vector<Value> BatchSender::ReadBackInserted(const PendingChange& change) {
   int index = 1;
   if (keyGiven) BindKey(s, index, change.now);
   else s.BindInteger(1, rowId);
-  std::vector<Value> stored(n);
-  const bool found = s.Step();
-  for (std::size_t c = 0; c < n; ++c) {
-    stored[c] = found ? ReadColumnValue(s.Engine(), static_cast<int>(c), shape_.columns[c]) : change.now[c];
-    if (stored[c].IsEmpty()) stored[c] = Value::Null();
-  }
-  s.Reset();
+  std::vector<Value> stored;
+  if (ReadFoundRow(s, stored)) return stored;
+  stored.resize(n);
+  for (std::size_t c = 0; c < n; ++c) stored[c] = change.now[c].IsEmpty() ? Value::Null() : change.now[c];
   return stored;
 }
 
-bool BatchSender::RowStillExists(const PendingChange& change) {
-  Statement& s = Cached(StatementKind::RowExists, noColumns_, [&] { return RowExistsSql(shape_); });
+// The row another writer changed or deleted, read once here: in the send's
+// own transaction, so that no writer comes between, and without a
+// transaction of its own after the send for every such row.
+std::optional<std::vector<Value>> BatchSender::ReadByKeyRead(const PendingChange& change) {
+  Statement& s = Cached(StatementKind::ReadBackByKey, noColumns_, [&] { return ReadBackByKeySql(shape_); });
   int index = 1;
   BindKey(s, index, change.read);
-  const bool exists = s.Step();
-  s.Reset();
-  return exists;
+  std::vector<Value> values;
+  if (!ReadFoundRow(s, values)) return std::nullopt;
+  return values;
 }
 
-RowOutcome BatchSender::Conflicted(const PendingChange& change, SendReport& report) {
-  UnsavedRow row{change.row, RowOutcome::Conflict, {}, {}};
-  row.summary = RowName(change) + (RowStillExists(change) ? " was changed by another user after it was read"
-                                                          : " was deleted by another user after it was read");
-  row.error = ConflictErrorEntry(database_.Source(), "The row cannot be located for updating in " + shape_.table +
-                                                         ": " + row.summary + kStillWaits);
+void BatchSender::Conflicted(const PendingChange& change, SendReport& report) {
+  UnsavedRow row{change.row, RowOutcome::Conflict, {}, {}, ReadByKeyRead(change)};
+  row.summary = RowName(change) + (row.inDatabase ? " was changed by another user after it was read"
+                                                  : " was deleted by another user after it was read");
+  if (source_.empty()) source_ = database_.Source();
+  row.error = ConflictErrorEntry(source_, "The row cannot be located for updating in " + shape_.table + ": " +
+                                              row.summary + kStillWaits);
   report.unsaved.push_back(std::move(row));
-  return RowOutcome::Conflict;
 }
 
 RowOutcome BatchSender::Refused(const PendingChange& change, const engine::Failure& failure, SendReport& report) {
@@ -254,7 +244,7 @@ RowOutcome BatchSender::Refused(const PendingChange& change, const engine::Failu
     ThrowProviderFailure(connection_, failure, ErrorNumber::ProviderFailure,
                          sending_ + " in \"" + connection_.DataSource() + "\" failed (" + failure.message + ")" +
                              kNothingSaved);
-  UnsavedRow row{change.row, RowOutcome::Refused, {}, {}};
+  UnsavedRow row{change.row, RowOutcome::Refused, {}, {}, {}};
   row.summary = RowName(change) + " was refused: " + RefusalReason(failure);
   row.error = ProviderErrorEntry(failure, ErrorNumber::ProviderFailure, shape_.table + ": " + row.summary + kStillWaits);
   report.unsaved.push_back(std::move(row));
@@ -272,7 +262,7 @@ RowOutcome BatchSender::SendOne(const PendingChange& change, SendReport& report)
   } catch (const engine::Failure& failure) {
     return Refused(change, failure, report);
   }
-  return outcome == RowOutcome::Conflict ? Conflicted(change, report) : outcome;
+  return outcome;
 }
 
 bool BatchSender::StatementsMayLeavePartialWork() {
@@ -317,30 +307,6 @@ class ListedRows final : public PendingRows {
   std::size_t next_ = 0;
 };
 
-// The rows next to be sent, taken from the walk a few rows ahead of the one
-// sent, so that their values can be fetched into the cache in time.
-class RowsAhead {
- public:
-  template <class Fetch>
-  RowsAhead(PendingRows& rows, Fetch&& fetch) : rows_(rows) {
-    while (count_ < kPrefetchAhead && rows_.Next(ring_[count_])) fetch(ring_[count_++]);
-  }
-  bool Empty() const noexcept { return count_ == 0; }
-  const PendingChange& Front() const noexcept { return ring_[head_]; }
-  // The front row was sent: the next row after the last one held takes its place.
-  template <class Fetch>
-  void Pop(Fetch&& fetch) {
-    if (rows_.Next(ring_[head_])) fetch(ring_[head_]);
-    else --count_;
-    head_ = (head_ + 1) % kPrefetchAhead;
-  }
-
- private:
-  PendingRows& rows_;
-  std::array<PendingChange, kPrefetchAhead> ring_;
-  std::size_t head_ = 0, count_ = 0;
-};
-
 }  // namespace
 
 SendReport BatchSender::Send(const std::vector<PendingChange>& changes) {
@@ -350,9 +316,8 @@ SendReport BatchSender::Send(const std::vector<PendingChange>& changes) {
 
 SendReport BatchSender::Send(PendingRows& changes) {
   SendReport report;
-  const auto fetch = [this](const PendingChange& change) { PrefetchValues(change); };
-  RowsAhead ahead(changes, fetch);
-  if (ahead.Empty()) return report;
+  PendingChange change;
+  if (!changes.Next(change)) return report;
   const std::string failed = sending_ + " in \"" + connection_.DataSource() + "\" failed: ";
   // Take the write lock before the first row, so no other writer comes between the checks and the commit.
   try {
@@ -364,8 +329,7 @@ SendReport BatchSender::Send(PendingRows& changes) {
   }
   Transaction transaction(database_);
   const bool tableNeedsSavepoints = StatementsMayLeavePartialWork();
-  for (; !ahead.Empty(); ahead.Pop(fetch)) {
-    const PendingChange& change = ahead.Front();
+  do {
     ++report.sent;
     // A Null in a key read could match more than one row; the savepoint undoes such a statement.
     const bool ownSavepoint = tableNeedsSavepoints || KeyHasNull(change);
@@ -374,7 +338,7 @@ SendReport BatchSender::Send(PendingRows& changes) {
     // A rule of the table (RAISE(ROLLBACK), ON CONFLICT ROLLBACK) may have
     // undone the whole transaction, savepoints and the rows before included.
     if (!database_.InTransaction()) {
-      if (outcome == RowOutcome::Saved)
+      if (outcome != RowOutcome::Refused)
         ThrowProviderFailure(connection_, database_.LastFailure(), ErrorNumber::ProviderFailure,
                              failed + "the database ended the transaction" + kNothingSaved);
       Error entry = std::move(report.unsaved.back().error);
@@ -386,7 +350,9 @@ SendReport BatchSender::Send(PendingRows& changes) {
       if (outcome != RowOutcome::Saved) RunTransactionStep([&] { database_.RollbackToSavepoint(); });
       RunTransactionStep([&] { database_.ReleaseSavepoint(); });
     }
-  }
+    // Read back only once its savepoint has undone whatever its own statement left.
+    if (outcome == RowOutcome::Conflict) Conflicted(change, report);
+  } while (changes.Next(change));
   try {
     database_.Commit();
   } catch (const engine::Failure& failure) {

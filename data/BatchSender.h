@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,7 +15,7 @@
 namespace data {
 
 class Connection;
-namespace engine { class Database; class Failure; }
+namespace engine { class Database; class Failure; class Statement; }
 
 // Sends a client recordset's pending rows in one transaction, with the
 // optimistic checks of a batch update: a changed row is found by its key and
@@ -41,7 +42,7 @@ class BatchSender {
 
  private:
   // The statements a send prepares, each once per shape of row.
-  enum class StatementKind : std::uint8_t { Update, Delete, Insert, ReadBackByKey, ReadBackByRowId, RowExists };
+  enum class StatementKind : std::uint8_t { Update, Delete, Insert, ReadBackByKey, ReadBackByRowId };
   struct StatementKey {
     StatementKind kind;
     ColumnMask columns;
@@ -55,7 +56,7 @@ class BatchSender {
 
   RowOutcome SendOne(const PendingChange& change, SendReport& report);
   RowOutcome Refused(const PendingChange& change, const engine::Failure& failure, SendReport& report);
-  RowOutcome Conflicted(const PendingChange& change, SendReport& report);
+  void Conflicted(const PendingChange& change, SendReport& report);
   bool StatementsMayLeavePartialWork();
   bool KeyHasNull(const PendingChange& change) const;
   RowOutcome RunUpdate(const PendingChange& change);
@@ -63,14 +64,15 @@ class BatchSender {
   RowOutcome RunInsert(const PendingChange& change, SendReport& report);
   RowOutcome OneRowChanged() const;
   ColumnMask ChangedColumns(const PendingChange& change) const;
+  bool ReadFoundRow(Statement& s, std::vector<Value>& into);
   std::vector<Value> ReadBackInserted(const PendingChange& change);
-  bool RowStillExists(const PendingChange& change);
+  std::optional<std::vector<Value>> ReadByKeyRead(const PendingChange& change);
   template <class BuildSql>
   Statement& Cached(StatementKind kind, const ColumnMask& columns, BuildSql&& buildSql);
   void StepRow(Statement& statement);
   void Bind(Statement& s, int& index, const Value& v, std::size_t column);
+  static bool BindDirectly(engine::Statement& engine, int at, const Value& v) noexcept;
   void BindKey(Statement& s, int& index, const RowValues& values);
-  void PrefetchValues(const PendingChange& change) const;
   template <class Work>
   void RunTransactionStep(Work&& work);
   std::string RowName(const PendingChange& change) const;
@@ -79,13 +81,14 @@ class BatchSender {
   engine::Database& database_;
   const QueryShape& shape_;
   const std::string sending_;
+  std::string source_;  // the engine's name, for the conflicts' entries
   const ColumnMask noColumns_;
   std::unordered_map<StatementKey, Statement, StatementKeyHash> statements_;
   struct LastUsed {
     ColumnMask columns;
     Statement* statement = nullptr;
   };
-  std::array<LastUsed, static_cast<std::size_t>(StatementKind::RowExists) + 1> lastUsed_;  // by kind
+  std::array<LastUsed, static_cast<std::size_t>(StatementKind::ReadBackByRowId) + 1> lastUsed_;  // by kind
 };
 
 }  // namespace data

@@ -102,6 +102,24 @@ void ChangeSet::Vacate(Entry& entry, bool releaseValues) {
   entry.mark = Mark::None;
 }
 
+// The values of every vacant entry are ended where they own memory, and
+// those of every other entry move to slots of a new pool; the old pool's
+// chunks then go at once.
+void ChangeSet::MoveKeptValuesToFreshPool() {
+  ValuePool fresh(2 * columns_);
+  for (Entry& entry : entries_) {
+    Value* const old = entry.values;
+    if (!old) continue;
+    entry.values = nullptr;
+    if (!Vacant(entry)) {
+      entry.values = fresh.Take();
+      std::move(old, old + 2 * columns_, entry.values);
+    }
+    entry.owning.ForEach([&](std::size_t at) { std::destroy_at(old + at); });
+  }
+  pool_ = std::move(fresh);
+}
+
 void ChangeSet::DropVacant() {
   const std::size_t unmodified = InState(State::Unmodified);
   if (unmodified == 0) return;
@@ -114,6 +132,10 @@ void ChangeSet::DropVacant() {
     inState_ = {};
     return;
   }
+  // When few entries stay, as after a send that saved most rows, their
+  // values move to a pool of their own and the old one goes at once,
+  // instead of every vacant slot being given back one by one.
+  if (entries_.size() - unmodified < unmodified) MoveKeptValuesToFreshPool();
   std::size_t kept = 0;
   inRowOrder_ = true;
   marksAlone_ = false;

@@ -118,8 +118,8 @@ class ChangeSet {
    public:
     explicit ValuePool(std::size_t valuesPerSlot) : valuesPerSlot_(valuesPerSlot) {}
     ~ValuePool() = default;  // the values still live must have been ended (EndValues) or own nothing
-    ValuePool(const ValuePool&) = delete;
-    ValuePool& operator=(const ValuePool&) = delete;
+    ValuePool(ValuePool&&) noexcept = default;
+    ValuePool& operator=(ValuePool&&) noexcept = default;  // the values left must have been ended
     Value* Take();
     void Give(Value* slot) noexcept;
     // Lets every slot go at once, without ending the values left in them:
@@ -167,6 +167,7 @@ class ChangeSet {
                const std::vector<UnsavedRow>::iterator& unsavedEnd, std::vector<InsertedRow>::iterator& inserted,
                ReadRows& rows);
   void Vacate(Entry& entry, bool releaseValues);
+  void MoveKeptValuesToFreshPool();
   void DropVacant();
 
   std::size_t columns_;

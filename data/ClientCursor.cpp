@@ -343,7 +343,7 @@ void ClientCursor::UpdateBatch(AffectEnum affect, Connection& connection) {
     KeepUnderlyingOfSaved(changes, report);
     changes_.TakeSent(changes, report, read);
   }
-  ReadConflictingRows(connection, report);
+  TakeConflictingRows(report);
   if (lastAdded_ >= 0 && changes_.StateOf(lastAdded_) != ChangeSet::State::New) lastAdded_ = -1;
   Changed();
   BatchSender::ReportUnsavedRows(connection, *shape_, report, report.sent);

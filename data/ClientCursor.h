@@ -113,9 +113,9 @@ class ClientCursor final : public Cursor {
   void ShowAgain(std::int64_t row);
   // Before a send is taken in: a saved row that had values read from the
   // database keeps them, with what it sent. After: the rows another writer
-  // changed are read as the database now holds them.
+  // changed are held as the send read them in the database.
   void KeepUnderlyingOfSaved(const std::vector<PendingChange>& sent, const SendReport& report);
-  void ReadConflictingRows(Connection& connection, const SendReport& report);
+  void TakeConflictingRows(SendReport& report);
 
   std::shared_ptr<const QueryShape> shape_;
   bool writable_;

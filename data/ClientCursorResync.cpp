@@ -216,21 +216,12 @@ void ClientCursor::KeepUnderlyingOfSaved(const std::vector<PendingChange>& sent,
 
 // As the client cursor of the course's model does when told to resync the
 // rows of a send that conflict: the learner can then compare his value, the
-// value read and the other writer's. A failure here leaves the send's own
-// report to be given.
-void ClientCursor::ReadConflictingRows(Connection& connection, const SendReport& report) {
-  std::vector<std::int64_t> rows;
-  for (const UnsavedRow& r : report.unsaved)
-    if (r.outcome == RowOutcome::Conflict) rows.push_back(r.row);
-  if (rows.empty()) return;
-  try {
-    RowFetcher fetcher(connection, *shape_);
-    for (std::int64_t row : rows) {
-      std::optional<std::vector<Value>> inDatabase = fetcher.Fetch(ValuesRead(row));
-      if (!inDatabase) changes_.MarkDeletedInDatabase(row, false);
-      else underlying_[row] = std::move(*inDatabase);
-    }
-  } catch (const RuntimeError&) {
+// value read and the other writer's. The send read those rows already.
+void ClientCursor::TakeConflictingRows(SendReport& report) {
+  for (UnsavedRow& r : report.unsaved) {
+    if (r.outcome != RowOutcome::Conflict) continue;
+    if (!r.inDatabase) changes_.MarkDeletedInDatabase(r.row, false);
+    else underlying_[r.row] = std::move(*r.inDatabase);
   }
 }
 

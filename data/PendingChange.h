@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ struct UnsavedRow {
   RowOutcome outcome = RowOutcome::Refused;
   Error error;
   std::string summary;
+  // A conflict: the row as the other writer left it, read in the send's own
+  // transaction; none when no row has its key any more.
+  std::optional<std::vector<Value>> inDatabase;
 };
 
 // A new row that was saved, as the database now holds it.

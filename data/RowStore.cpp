@@ -232,7 +232,8 @@ void RowBlock::ReplaceColumns(std::size_t row, const Value* values, const Column
 }
 
 // Most saved rows change cells for values of the same size: those cells are
-// written over where they are, and nothing else of the row moves.
+// written over where they are, and nothing else of the row moves. Text, the
+// value most often changed, is written from the value itself.
 bool RowBlock::OverwriteCells(std::uint32_t start, const Value* values, const ColumnMask& changed) {
   char* row = bytes_.data() + start;
   const unsigned width = static_cast<unsigned char>(row[0]);
@@ -241,14 +242,21 @@ bool RowBlock::OverwriteCells(std::uint32_t start, const Value* values, const Co
   bool sameSizes = true;
   changed.ForEach([&](std::size_t c) {
     if (!sameSizes) return;
-    Pending& p = pending_[0];
-    cellsPut_ = 0;
-    PutValue(values[c]);
     const std::uint32_t begin = c == 0 ? 0 : EndAt(ends, c - 1, width);
-    sameSizes = p.size == EndAt(ends, c, width) - begin;
+    const std::size_t size = EndAt(ends, c, width) - begin;
+    CellTag tag = CellTag::Text;
+    std::string_view bytes;
+    if (const std::string* text = values[c].TextIf()) {
+      bytes = *text;
+    } else {
+      cellsPut_ = 0;
+      PutValue(values[c]);
+      tag = pending_[0].tag, bytes = std::string_view(pending_[0].data, pending_[0].size);
+    }
+    sameSizes = bytes.size() == size;
     if (!sameSizes) return;
-    row[1 + c] = static_cast<char>(p.tag);
-    if (p.size) std::memmove(cells + begin, p.data, p.size);
+    row[1 + c] = static_cast<char>(tag);
+    if (size) std::memmove(cells + begin, bytes.data(), size);
   });
   cellsPut_ = 0;
   return sameSizes;

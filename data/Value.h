@@ -39,6 +39,9 @@ class Value {
   double AsDouble() const;
   bool AsBoolean() const;
   const std::string& AsText() const;
+  // The text, or null for a value of any other kind: for callers that look
+  // at every value of many rows, without a check that may throw.
+  const std::string* TextIf() const noexcept { return std::get_if<std::string>(&storage_); }
   const DateTime& AsDate() const;
 
   bool operator==(const Value&) const = default;

@@ -299,6 +299,100 @@ TEST_F(Batch, TheMarkOfARowGoneFromTheDatabaseOutlivesASendOfTheOthers) {
   EXPECT_EQ(rs_->Status(), data::adRecUnmodified);
 }
 
+// One send of every kind of pending row at once, with rows that change
+// several columns (to Null and to long text, each edited twice), rows another
+// writer changed or deleted, a new row and a deleted one. The saved rows must
+// hold exactly what was sent, and the rows that were not saved must keep the
+// learner's values, those read and the other writer's, through the send and
+// through the change set's letting go of the saved rows' values around them.
+TEST(BatchMixed, SavedAndUnsavedRowsKeepEveryValueThroughOneSend) {
+  data::SetCurrentTextForm(data::TextForm::C());
+  // Longer than a string holds in itself, and within the columns' widths (50 and 30).
+  const std::string longText = "dugačak tekst, van samog stringa " + std::string(12, 'x');
+  const std::string otherLong = "još jedan dugi tekst " + std::string(8, 'y');
+  struct Case {
+    long userId;
+    const char* what;
+    const char* otherWriter;  // SQL of another writer after the edits, or ""
+    long status;              // after the send
+    const char* ime;          // Value / OriginalValue / UnderlyingValue of Ime after the send
+    const char* stored;       // Ime, Prezime and Telefon in the database after the send
+  };
+  const std::string L = longText, O = otherLong;
+  const Case cases[] = {
+      {1, "saved: Ime long, Prezime Null, Telefon long", "", data::adRecUnmodified, "L / L / L", "L|NULL|O"},
+      {2, "changed meanwhile: a conflict", "UPDATE tbl_Korisnici SET Ime = 'tudje' WHERE UserID = 2",
+       data::adRecModified | data::adRecConcurrencyViolation, "L / Ime2 / tudje", "tudje|Prezime2|062"},
+      {3, "saved", "", data::adRecUnmodified, "L / L / L", "L|NULL|O"},
+      {4, "deleted meanwhile", "DELETE FROM tbl_Korisnici WHERE UserID = 4",
+       data::adRecModified | data::adRecConcurrencyViolation | data::adRecDBDeleted, "L / Ime4 / Ime4", ""},
+      {5, "saved", "", data::adRecUnmodified, "L / L / L", "L|NULL|O"},
+      {6, "saved", "", data::adRecUnmodified, "L / L / L", "L|NULL|O"},
+  };
+  const auto text = [&](const Value& v) -> std::string {
+    if (v.IsNull()) return "NULL";
+    const std::string t = v.AsText();
+    return t == longText ? "L" : t == otherLong ? "O" : t;
+  };
+  TestDatabase db(8);
+  auto connection = db.Connect();
+  auto rs = db.OpenClient(connection);
+  const auto go = [&](long userId) {
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+      if (rs->Fields("UserID").GetValue().AsInteger() == userId) return true;
+    return false;
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(go(c.userId));
+    rs->Fields("Ime").SetValue(Value::Text("privremeno"));
+    rs->Fields("Telefon").SetValue(Value::Null());
+    rs->Fields("Prezime").SetValue(Value::Text(otherLong));
+    rs->Fields("Ime").SetValue(Value::Text(longText));  // each column edited twice
+    rs->Fields("Prezime").SetValue(Value::Null());
+    rs->Fields("Telefon").SetValue(Value::Text(otherLong));
+  }
+  ASSERT_TRUE(go(7));
+  rs->Delete();
+  rs->AddNew();
+  rs->Fields("Username").SetValue(Value::Text("novi"));
+  rs->Fields("Ime").SetValue(Value::Text(longText));
+  for (const Case& c : cases)
+    if (*c.otherWriter) db.Exec(c.otherWriter);
+
+  EXPECT_EQ(SendError(*rs).Number(), EN::RowNotLocatable);
+  ASSERT_EQ(connection->Errors().Count(), 2);
+  EXPECT_NE(connection->Errors().Item(0).Description.find("UserID 2 was changed"), std::string::npos)
+      << connection->Errors().Item(0).Description;
+  EXPECT_NE(connection->Errors().Item(1).Description.find("UserID 4 was deleted"), std::string::npos)
+      << connection->Errors().Item(1).Description;
+  EXPECT_EQ(db.Scalar("SELECT count(*) FROM tbl_Korisnici WHERE UserID = 7"), "0");
+  EXPECT_EQ(db.Scalar("SELECT Ime = '" + longText + "' FROM tbl_Korisnici WHERE Username = 'novi'"), "1");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.userId) + ": " + c.what);
+    std::string stored = db.Scalar("SELECT Ime || '|' || ifnull(Prezime, 'NULL') || '|' || Telefon FROM tbl_Korisnici WHERE UserID = " +
+                                   std::to_string(c.userId));
+    for (const auto& [from, to] : {std::pair{longText, std::string("L")}, std::pair{otherLong, std::string("O")}})
+      for (std::size_t at; (at = stored.find(from)) != std::string::npos;) stored.replace(at, from.size(), to);
+    EXPECT_EQ(stored, c.stored);
+    ASSERT_TRUE(go(c.userId) || c.userId == 4);  // a row gone meanwhile is still shown, marked
+    if (!go(c.userId)) continue;
+    EXPECT_EQ(rs->Status(), c.status);
+    const data::Field ime = rs->Fields("Ime");
+    EXPECT_EQ(text(ime.GetValue()) + " / " + text(ime.OriginalValue()) + " / " + text(ime.UnderlyingValue()), c.ime);
+    EXPECT_EQ(text(rs->Fields("Prezime").GetValue()) + " " + text(rs->Fields("Telefon").GetValue()), "NULL O");
+  }
+
+  // Once the other writer's value is gone again, the conflicting row is saved
+  // as the learner left it, checked against the values it had when read.
+  db.Exec("UPDATE tbl_Korisnici SET Ime = 'Ime2' WHERE UserID = 2");
+  ASSERT_TRUE(go(4));
+  rs->CancelUpdate();
+  EXPECT_EQ(ErrorOf([&] { rs->UpdateBatch(); }), 0);
+  EXPECT_EQ(db.Scalar("SELECT Ime = '" + longText + "' AND Prezime IS NULL AND Telefon = '" + otherLong +
+                      "' FROM tbl_Korisnici WHERE UserID = 2"),
+            "1");
+}
+
 // The change set finds a row's change by its number and walks the changes in
 // row order, whatever order the rows were touched in; rows set back, cancelled
 // or refused meanwhile must neither be sent nor lose their place.
