@@ -1,8 +1,65 @@
 #include "tracewindow/LogRowDelegate.h"
 
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace tracewindow {
+
+namespace {
+
+constexpr char16_t kEllipsis = 0x2026;
+constexpr qsizetype kTabled = 0x0530;  // Latin with its accents, Greek and Cyrillic
+constexpr qreal kUnmeasured = -1;
+
+}  // namespace
+
+void LogRowDelegate::Measure(const QFont& font) const {
+  if (measuring_ && font == measured_) return;
+  measured_ = font;
+  measuring_ = true;
+  advances_.assign(kTabled, kUnmeasured);
+  ellipsis_ = QFontMetricsF(font).horizontalAdvance(QChar(kEllipsis));
+}
+
+qreal LogRowDelegate::Advance(const QString& text, qsizetype at, qsizetype letters) const {
+  const char16_t code = text[at].unicode();
+  if (letters == 1 && code < kTabled) {
+    qreal& known = advances_[code];
+    if (known == kUnmeasured) known = QFontMetricsF(measured_).horizontalAdvance(QChar(code));
+    return known;
+  }
+  return QFontMetricsF(measured_).horizontalAdvance(text.mid(at, letters));
+}
+
+LogRowDelegate::Fitted LogRowDelegate::Fit(const QString& text, qreal room, const QFont& font) const {
+  Measure(font);
+  qreal width = 0, keptWidth = 0;
+  qsizetype kept = 0;
+  for (qsizetype at = 0, size = text.size(); at < size;) {
+    const qsizetype letters = text[at].isHighSurrogate() && at + 1 < size ? 2 : 1;
+    // Cut before a letter, never between a letter and the mark set on it.
+    if (width + ellipsis_ <= room && !text[at].isMark()) {
+      kept = at;
+      keptWidth = width;
+    }
+    width += Advance(text, at, letters);
+    at += letters;
+    if (width > room) return {text.left(kept) + QChar(kEllipsis), keptWidth + ellipsis_};
+  }
+  return {text, width};
+}
+
+// The view's own grid is stroked line by line over the whole screen; a
+// cell's two edges filled as it is drawn look the same and cost far less.
+void LogRowDelegate::DrawGrid(QPainter* painter, const QStyleOptionViewItem& option) {
+  const QWidget* view = option.widget;
+  const QStyle* style = view ? view->style() : QApplication::style();
+  const QColor grid = QColor::fromRgba(static_cast<QRgb>(style->styleHint(QStyle::SH_Table_GridLineColor, &option, view)));
+  const QRect& r = option.rect;
+  painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), grid);
+  painter->fillRect(QRect(r.right(), r.top(), 1, r.height() - 1), grid);
+}
 
 void LogRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const bool selected = option.state & QStyle::State_Selected;
@@ -11,13 +68,19 @@ void LogRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
   QColor pen = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
   if (const QVariant foreground = index.data(Qt::ForegroundRole); foreground.isValid() && !selected)
     pen = foreground.value<QColor>();
-  const QRect room = option.rect.adjusted(4, 0, -4, 0);
-  const QString text = option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, room.width());
+  DrawGrid(painter, option);
+  const QRect room = option.rect.adjusted(4, 0, -5, -1);  // inside the grid
+  const Fitted text = Fit(index.data(Qt::DisplayRole).toString(), room.width(), option.font);
+  if (text.text.isEmpty()) return;
   const auto alignment = index.data(Qt::TextAlignmentRole).value<Qt::Alignment>();
-  painter->save();
+  const QFontMetrics& m = option.fontMetrics;
+  const qreal x = alignment & Qt::AlignRight ? room.right() + 1 - text.width : room.left();
+  const int baseline = room.top() + (room.height() - m.height()) / 2 + m.ascent();
+  const QPen before = painter->pen();
+  if (painter->font() != option.font) painter->setFont(option.font);
   painter->setPen(pen);
-  painter->drawText(room, static_cast<int>(alignment | Qt::AlignVCenter | Qt::TextSingleLine), text);
-  painter->restore();
+  painter->drawText(QPointF(x, baseline), text.text);
+  painter->setPen(before);
 }
 
 }  // namespace tracewindow

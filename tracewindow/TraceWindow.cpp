@@ -26,6 +26,7 @@
 #include "tracewindow/LogRowDelegate.h"
 #include "tracewindow/StatePane.h"
 #include "tracewindow/StatementLogModel.h"
+#include "tracewindow/SteadyScrollBar.h"
 #include "tracewindow/TraceFeed.h"
 #include "ui/Interaction.h"
 
@@ -102,8 +103,14 @@ void TraceWindow::BuildLog() {
   log_->setSelectionBehavior(QAbstractItemView::SelectRows);
   log_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   log_->setWordWrap(false);
+  log_->setShowGrid(false);  // the delegate draws it
   log_->setTextElideMode(Qt::ElideRight);
   log_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  // A bar that came and went as the log outgrew its screen would narrow the
+  // columns, lay the view out again and repaint its header with it.
+  log_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  log_->setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical));
+  log_->setHorizontalScrollBar(new SteadyScrollBar(Qt::Horizontal));
   // Every row is one line high, so the view lays out and paints only the
   // rows on screen however many the log holds.
   QHeaderView* rows = log_->verticalHeader();
