@@ -11,6 +11,8 @@ namespace {
 constexpr char16_t kEllipsis = 0x2026;
 constexpr qsizetype kTabled = 0x0530;  // Latin with its accents, Greek and Cyrillic
 constexpr qreal kUnmeasured = -1;
+constexpr qsizetype kKeptLetters = 40;  // longer texts are a statement's, each its own
+constexpr qsizetype kKeptTexts = 1000;
 
 }  // namespace
 
@@ -19,6 +21,7 @@ void LogRowDelegate::Measure(const QFont& font) const {
   measured_ = font;
   measuring_ = true;
   advances_.assign(kTabled, kUnmeasured);
+  laidOut_.clear();
   ellipsis_ = QFontMetricsF(font).horizontalAdvance(QChar(kEllipsis));
 }
 
@@ -79,8 +82,24 @@ void LogRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
   const QPen before = painter->pen();
   if (painter->font() != option.font) painter->setFont(option.font);
   painter->setPen(pen);
-  painter->drawText(QPointF(x, baseline), text.text);
+  DrawText(painter, QPointF(x, baseline - m.ascent()), text.text);
   painter->setPen(before);
+}
+
+void LogRowDelegate::DrawText(QPainter* painter, const QPointF& topLeft, const QString& text) const {
+  if (text.size() > kKeptLetters) {
+    painter->drawText(topLeft + QPointF(0, painter->fontMetrics().ascent()), text);
+    return;
+  }
+  auto kept = laidOut_.find(text);
+  if (kept == laidOut_.end()) {
+    if (laidOut_.size() >= kKeptTexts) laidOut_.clear();
+    QStaticText laid(text);
+    laid.setTextFormat(Qt::PlainText);
+    laid.prepare(painter->transform(), painter->font());
+    kept = laidOut_.insert(text, laid);
+  }
+  painter->drawStaticText(topLeft, *kept);
 }
 
 }  // namespace tracewindow

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include <QHash>
+#include <QStaticText>
 #include <QString>
 #include <QStyledItemDelegate>
 #include <vector>
@@ -28,12 +30,16 @@ class LogRowDelegate final : public QStyledItemDelegate {
   qreal Advance(const QString& text, qsizetype at, qsizetype letters) const;
   void Measure(const QFont& font) const;
   static void DrawGrid(QPainter* painter, const QStyleOptionViewItem& option);
+  void DrawText(QPainter* painter, const QPointF& topLeft, const QString& text) const;
 
   // Widths of the letters met so far, by code up to the end of Cyrillic; others are measured each time.
   mutable QFont measured_;
   mutable bool measuring_ = false;
   mutable std::vector<qreal> advances_;
   mutable qreal ellipsis_ = 0;
+  // Most cells repeat (the window, the call, "gotovo", a burst's millisecond):
+  // their letters are laid out once and drawn again as they were.
+  mutable QHash<QString, QStaticText> laidOut_;
 };
 
 }  // namespace tracewindow
