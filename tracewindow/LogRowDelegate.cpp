@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <optional>
 
 namespace tracewindow {
 
@@ -37,8 +38,13 @@ qreal LogRowDelegate::Advance(const QString& text, qsizetype at, qsizetype lette
 
 LogRowDelegate::Fitted LogRowDelegate::Fit(const QString& text, qreal room, const QFont& font) const {
   Measure(font);
+  // Letters' widths summed come out a little wider than the text shaped whole
+  // (kerning, rounding): a text that ends within this much past its room is
+  // measured whole before it is cut.
+  const qreal slack = room * 1.03 + 2;
   qreal width = 0, keptWidth = 0;
   qsizetype kept = 0;
+  std::optional<Fitted> cut;
   for (qsizetype at = 0, size = text.size(); at < size;) {
     const qsizetype letters = text[at].isHighSurrogate() && at + 1 < size ? 2 : 1;
     // Cut before a letter, never between a letter and the mark set on it.
@@ -48,9 +54,12 @@ LogRowDelegate::Fitted LogRowDelegate::Fit(const QString& text, qreal room, cons
     }
     width += Advance(text, at, letters);
     at += letters;
-    if (width > room) return {text.left(kept) + QChar(kEllipsis), keptWidth + ellipsis_};
+    if (width > room && !cut) cut = Fitted{text.left(kept) + QChar(kEllipsis), keptWidth + ellipsis_};
+    if (width > slack) return *cut;
   }
-  return {text, width};
+  if (!cut) return {text, width};
+  const qreal whole = QFontMetricsF(font).horizontalAdvance(text);
+  return whole <= room ? Fitted{text, whole} : *cut;
 }
 
 // The view's own grid is stroked line by line over the whole screen; a
