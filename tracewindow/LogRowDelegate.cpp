@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 #include <optional>
 
 namespace tracewindow {
@@ -12,8 +13,7 @@ namespace {
 constexpr char16_t kEllipsis = 0x2026;
 constexpr qsizetype kTabled = 0x0530;  // Latin with its accents, Greek and Cyrillic
 constexpr qreal kUnmeasured = -1;
-constexpr qsizetype kKeptLetters = 40;  // longer texts are a statement's, each its own
-constexpr qsizetype kKeptTexts = 1000;
+constexpr qsizetype kKeptTexts = 2000;
 
 }  // namespace
 
@@ -95,20 +95,39 @@ void LogRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
   painter->setPen(before);
 }
 
-void LogRowDelegate::DrawText(QPainter* painter, const QPointF& topLeft, const QString& text) const {
-  if (text.size() > kKeptLetters) {
+// A cell's text is drawn word by word, each word laid out once and kept:
+// the words of a log repeat from row to row (a statement's names and its
+// keywords, the window, "gotovo"), so a new row lays out only its values.
+// Text in other scripts than those the log is written in is drawn whole, as
+// its words may join or run from the right.
+void LogRowDelegate::DrawText(QPainter* painter, QPointF topLeft, const QString& text) const {
+  const bool plain =
+      std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < kTabled || c.unicode() == kEllipsis; });
+  if (!plain) {
     painter->drawText(topLeft + QPointF(0, painter->fontMetrics().ascent()), text);
     return;
   }
-  auto kept = laidOut_.find(text);
+  for (qsizetype from = 0, size = text.size(); from < size;) {
+    qsizetype to = text.indexOf(u' ', from + 1);
+    if (to < 0) to = size;
+    const QStaticText& word = LaidOut(painter, QStringView(text).sliced(from, to - from));
+    painter->drawStaticText(topLeft, word);
+    topLeft.rx() += word.size().width();
+    from = to;
+  }
+}
+
+const QStaticText& LogRowDelegate::LaidOut(QPainter* painter, QStringView word) const {
+  const QString key = word.toString();
+  auto kept = laidOut_.find(key);
   if (kept == laidOut_.end()) {
     if (laidOut_.size() >= kKeptTexts) laidOut_.clear();
-    QStaticText laid(text);
+    QStaticText laid(key);
     laid.setTextFormat(Qt::PlainText);
     laid.prepare(painter->transform(), painter->font());
-    kept = laidOut_.insert(text, laid);
+    kept = laidOut_.insert(key, laid);
   }
-  painter->drawStaticText(topLeft, *kept);
+  return *kept;
 }
 
 }  // namespace tracewindow

@@ -13,7 +13,7 @@ namespace tracewindow {
 // does not fit. The style's own item drawing lays each cell out as a text
 // document, and even Qt's eliding shapes a cell's whole text once to cut it
 // and again to draw it; here a cell is measured from its letters' widths and
-// shaped once, as it is drawn.
+// drawn from words laid out once.
 class LogRowDelegate final : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -30,15 +30,15 @@ class LogRowDelegate final : public QStyledItemDelegate {
   qreal Advance(const QString& text, qsizetype at, qsizetype letters) const;
   void Measure(const QFont& font) const;
   static void DrawGrid(QPainter* painter, const QStyleOptionViewItem& option);
-  void DrawText(QPainter* painter, const QPointF& topLeft, const QString& text) const;
+  void DrawText(QPainter* painter, QPointF topLeft, const QString& text) const;
+  const QStaticText& LaidOut(QPainter* painter, QStringView word) const;
 
   // Widths of the letters met so far, by code up to the end of Cyrillic; others are measured each time.
   mutable QFont measured_;
   mutable bool measuring_ = false;
   mutable std::vector<qreal> advances_;
   mutable qreal ellipsis_ = 0;
-  // Most cells repeat (the window, the call, "gotovo", a burst's millisecond):
-  // their letters are laid out once and drawn again as they were.
+  // The words drawn so far, laid out; let go of all at once when they grow many.
   mutable QHash<QString, QStaticText> laidOut_;
 };
 

@@ -8,6 +8,8 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -175,6 +177,64 @@ TEST(SteadyHeader, LooksAsAPlainHeadingDoesAsColumnsChangeAndRowsAreSelected) {
     EXPECT_EQ(Drawn(steady), Drawn(plain));
   }
   EXPECT_EQ(steady.sizeHint(), plain.sizeHint());
+}
+
+}  // namespace
+}  // namespace tracewindowtest
+
+namespace tracewindowtest {
+namespace {
+
+// Where ink fell: the left, right, top and bottom pixels that are not white.
+QRect Ink(const QImage& image) {
+  QRect ink;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != qRgb(255, 255, 255)) ink |= QRect(x, y, 1, 1);
+  return ink;
+}
+
+TEST(LogCell, DrawnWordByWordLandsWhereTheWholeTextWouldBeDrawn) {
+  const QString texts[] = {
+      "UPDATE \"tbl_Korisnici\" SET \"Ime\" = 'Đorđe', \"Telefon\" = '061  123' WHERE \"UserID\" IS 7",
+      "  two leading spaces, and two  between",
+      "gotovo",
+      "Ishod: sukob: \u05E9\u05DC\u05D5\u05DD and Arabic \u0645\u0631\u062D\u0628\u0627 read from the right",
+  };
+  QStandardItemModel model(1, 1);
+  const tracewindow::LogRowDelegate delegate;
+  for (const QString& text : texts) {
+    SCOPED_TRACE(text.toStdString());
+    model.setData(model.index(0, 0), text);
+    QStyleOptionViewItem option;
+    option.palette = QApplication::palette();
+    option.font = QApplication::font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.palette.setColor(QPalette::Text, Qt::black);
+    option.rect = QRect(0, 0, 1200, option.fontMetrics.height() + 6);
+    option.state = QStyle::State_Enabled | QStyle::State_Active;
+    QImage cell(option.rect.size(), QImage::Format_RGB32), whole(option.rect.size(), QImage::Format_RGB32);
+    for (QImage* image : {&cell, &whole}) image->fill(Qt::white);
+    {
+      QPainter painter(&cell);
+      painter.setFont(option.font);
+      delegate.paint(&painter, option, model.index(0, 0));
+      painter.fillRect(QRect(0, option.rect.bottom(), 1200, 1), Qt::white);  // the grid's edges, not the text
+      painter.fillRect(QRect(option.rect.right(), 0, 1, option.rect.height()), Qt::white);
+    }
+    {
+      QPainter painter(&whole);
+      painter.setFont(option.font);
+      painter.setPen(Qt::black);
+      const int baseline = (option.rect.height() - 1 - option.fontMetrics.height()) / 2 + option.fontMetrics.ascent();
+      painter.drawText(QPointF(4, baseline), text);
+    }
+    const QRect drawn = Ink(cell), expected = Ink(whole);
+    EXPECT_EQ(drawn.top(), expected.top());
+    EXPECT_EQ(drawn.bottom(), expected.bottom());
+    EXPECT_EQ(drawn.left(), expected.left());
+    EXPECT_NEAR(drawn.right(), expected.right(), 2);
+  }
 }
 
 }  // namespace
