@@ -38,6 +38,8 @@ qreal LogRowDelegate::Advance(const QString& text, qsizetype at, qsizetype lette
 
 LogRowDelegate::Fitted LogRowDelegate::Fit(const QString& text, qreal room, const QFont& font) const {
   Measure(font);
+  if (text.isEmpty()) return {};
+  if (room < ellipsis_) return {};  // not even the ellipsis fits: nothing spills into the next cell
   // Letters' widths summed come out a little wider than the text shaped whole
   // (kerning, rounding): a text that ends within this much past its room is
   // measured whole before it is cut.

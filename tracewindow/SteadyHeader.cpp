@@ -17,6 +17,17 @@ SteadyHeader::SteadyHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent
   connect(this, &QHeaderView::sectionResized, this, [this] { drawn_ = QPixmap(); });
 }
 
+void SteadyHeader::setModel(QAbstractItemModel* model) {
+  if (this->model()) disconnect(this->model(), nullptr, this, nullptr);
+  QHeaderView::setModel(model);
+  Forget();
+  if (!model) return;
+  // New captions, or a model that reads anew, may change the headings' look and size.
+  connect(model, &QAbstractItemModel::headerDataChanged, this, &SteadyHeader::Forget);
+  connect(model, &QAbstractItemModel::modelReset, this, &SteadyHeader::Forget);
+  connect(model, &QAbstractItemModel::layoutChanged, this, &SteadyHeader::Forget);
+}
+
 QSize SteadyHeader::sizeHint() const {
   if (!sizeHint_.isValid()) sizeHint_ = QHeaderView::sizeHint();
   return sizeHint_;

@@ -13,6 +13,7 @@ class SteadyHeader final : public QHeaderView {
  public:
   explicit SteadyHeader(QWidget* parent = nullptr);
   QSize sizeHint() const override;
+  void setModel(QAbstractItemModel* model) override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

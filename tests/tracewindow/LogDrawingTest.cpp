@@ -110,7 +110,10 @@ TEST(LogCell, IsCutToItsRoomAsQtWouldCutIt) {
     EXPECT_FALSE(c.text[kept.size()].isMark()) << fitted.text.toStdString();
     EXPECT_FALSE(kept.endsWith(QChar(0xD83D))) << fitted.text.toStdString();
   }
-  EXPECT_EQ(delegate.Fit(sql, 1, font).text, QString(QChar(0x2026)));
+  // A cell too narrow for the ellipsis shows nothing rather than spill into the next.
+  const int ellipsis = m.horizontalAdvance(QChar(0x2026));
+  EXPECT_EQ(delegate.Fit(sql, ellipsis + 1, font).text, QString(QChar(0x2026)));
+  EXPECT_EQ(delegate.Fit(sql, ellipsis - 2, font).text, QString());
 }
 
 // A bar or heading that keeps its last drawing, beside a plain one in the same state.
