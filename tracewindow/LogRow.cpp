@@ -68,7 +68,8 @@ QString OutcomeText(const Event& e) {
 }  // namespace
 
 QStringList LogColumnTitles() {
-  return {"Vreme", "Prozor", "Poziv", "SQL sa vrednostima", "Redova", "Trajanje", "Ishod"};
+  static const QStringList titles{"Vreme", "Prozor", "Poziv", "SQL sa vrednostima", "Redova", "Trajanje", "Ishod"};
+  return titles;
 }
 
 LogRowTexts LogRow(const Event& e) {

@@ -13,23 +13,23 @@ SteadyHeader::SteadyHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent
   // As a table's own headings: pressed as buttons, lit over the selected rows.
   setSectionsClickable(true);
   setHighlightSections(true);
-  connect(this, &QHeaderView::sectionCountChanged, this, &SteadyHeader::Forget);
-  connect(this, &QHeaderView::sectionResized, this, [this] { drawn_ = QPixmap(); });
 }
 
-void SteadyHeader::setModel(QAbstractItemModel* model) {
-  if (this->model()) disconnect(this->model(), nullptr, this, nullptr);
-  QHeaderView::setModel(model);
-  Forget();
-  if (!model) return;
-  // New captions, or a model that reads anew, may change the headings' look and size.
-  connect(model, &QAbstractItemModel::headerDataChanged, this, &SteadyHeader::Forget);
-  connect(model, &QAbstractItemModel::modelReset, this, &SteadyHeader::Forget);
-  connect(model, &QAbstractItemModel::layoutChanged, this, &SteadyHeader::Forget);
+QStringList SteadyHeader::Captions() const {
+  QStringList captions;
+  const QAbstractItemModel* shown = model();
+  for (int section = 0, sections = shown ? count() : 0; section < sections; ++section)
+    captions << shown->headerData(section, orientation(), Qt::DisplayRole).toString();
+  return captions;
 }
 
+// Measured again only for other captions or another font.
 QSize SteadyHeader::sizeHint() const {
-  if (!sizeHint_.isValid()) sizeHint_ = QHeaderView::sizeHint();
+  const QStringList captions = Captions();
+  if (!sizeHint_.isValid() || captions != measuredCaptions_) {
+    sizeHint_ = QHeaderView::sizeHint();
+    measuredCaptions_ = captions;
+  }
   return sizeHint_;
 }
 
@@ -39,7 +39,7 @@ void SteadyHeader::Forget() {
 }
 
 SteadyHeader::Look SteadyHeader::Now() const {
-  Look look{{}, {}, offset(), viewport()->size(), devicePixelRatio(), isEnabled(), isActiveWindow()};
+  Look look{Captions(), {}, {}, offset(), viewport()->size(), devicePixelRatio(), isEnabled(), isActiveWindow()};
   const QItemSelectionModel* selection = selectionModel();
   for (int visual = 0; visual < count(); ++visual) {
     const int logical = logicalIndex(visual);

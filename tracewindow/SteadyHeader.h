@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QPixmap>
+#include <QStringList>
 #include <QVector>
 
 namespace tracewindow {
@@ -13,7 +14,6 @@ class SteadyHeader final : public QHeaderView {
  public:
   explicit SteadyHeader(QWidget* parent = nullptr);
   QSize sizeHint() const override;
-  void setModel(QAbstractItemModel* model) override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -21,6 +21,7 @@ class SteadyHeader final : public QHeaderView {
 
  private:
   struct Look {
+    QStringList captions;
     QVector<int> sections;  // each column's size in the order shown
     QVector<char> lit;      // and how the selection marks it
     int offset = 0;
@@ -30,10 +31,12 @@ class SteadyHeader final : public QHeaderView {
     bool operator==(const Look&) const = default;
   };
   Look Now() const;
+  QStringList Captions() const;
   void Forget();
   void DrawSections(QPainter& painter);
 
   mutable QSize sizeHint_;
+  mutable QStringList measuredCaptions_;
   QPixmap drawn_;
   Look drawnLook_;
 };

@@ -1,11 +1,16 @@
 #include "tracewindow/SteadyScrollBar.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
 
 namespace tracewindow {
+
+SteadyScrollBar::SteadyScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void SteadyScrollBar::sliderChange(SliderChange change) {
   if (change == SliderStepsChange && singleStep() == shownSingleStep_ && pageStep() == shownPageStep_) return;
@@ -22,6 +27,7 @@ void SteadyScrollBar::paintEvent(QPaintEvent* event) {
   // Under the mouse or held, the style marks the part pointed at: drawn as it is.
   if (underMouse() || isSliderDown()) {
     drawn_ = QPixmap();
+    QPainter(this).fillRect(event->rect(), palette().brush(backgroundRole()));
     QScrollBar::paintEvent(event);
     return;
   }
@@ -29,8 +35,8 @@ void SteadyScrollBar::paintEvent(QPaintEvent* event) {
   if (drawn_.isNull() || !(look == drawnLook_)) {
     drawn_ = QPixmap(size() * look.pixelRatio);
     drawn_.setDevicePixelRatio(look.pixelRatio);
-    drawn_.fill(Qt::transparent);
     QPainter painter(&drawn_);
+    painter.fillRect(rect(), palette().brush(backgroundRole()));
     QStyleOptionSlider option;
     initStyleOption(&option);
     option.subControls = QStyle::SC_All;

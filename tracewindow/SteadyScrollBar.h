@@ -8,10 +8,11 @@ namespace tracewindow {
 // A scroll bar that draws itself again only when it changed. A view lays
 // itself out with every burst of rows, setting its bars' steps and
 // restacking them, which repaints both bars whole; a bar whose range,
-// place and state stayed the same is shown as it was last drawn.
+// place and state stayed the same is shown as it was last drawn. It fills
+// its whole place itself, so the window need not paint beneath it.
 class SteadyScrollBar final : public QScrollBar {
  public:
-  using QScrollBar::QScrollBar;
+  explicit SteadyScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
 
  protected:
   void sliderChange(SliderChange change) override;

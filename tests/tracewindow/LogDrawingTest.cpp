@@ -171,15 +171,24 @@ TEST(SteadyHeader, LooksAsAPlainHeadingDoesAsColumnsChangeAndRowsAreSelected) {
       [&](QHeaderView&) { selection.clear(); },
       [](QHeaderView& h) { h.setOffset(0); },
       [](QHeaderView& h) { h.resize(700, h.height()); },
+      [&](QHeaderView&) { model.setHeaderData(1, Qt::Horizontal, "Prozor u kome je poziv"); },
+      [&](QHeaderView&) {
+        QFont bigger = QApplication::font();
+        bigger.setPointSizeF(bigger.pointSizeF() * 1.5);
+        steady.setFont(bigger);
+        plain.setFont(bigger);
+      },
   };
   int step = 0;
   for (const auto& change : steps) {
     SCOPED_TRACE(step++);
     change(steady);
-    if (&change != &steps[3] && &change != &steps[4]) change(plain);
+    // The selection, the captions and the font are shared or set on both at once.
+    if (&change == &steps[1] || &change == &steps[2] || &change == &steps[5] || &change == &steps[6]) change(plain);
+    EXPECT_EQ(steady.sizeHint(), plain.sizeHint());
+    for (QHeaderView* h : {static_cast<QHeaderView*>(&steady), &plain}) h->resize(h->width(), h->sizeHint().height());
     EXPECT_EQ(Drawn(steady), Drawn(plain));
   }
-  EXPECT_EQ(steady.sizeHint(), plain.sizeHint());
 }
 
 }  // namespace
