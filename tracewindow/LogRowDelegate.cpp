@@ -66,13 +66,18 @@ LogRowDelegate::Fitted LogRowDelegate::Fit(const QString& text, qreal room, cons
 
 // The view's own grid is stroked line by line over the whole screen; a
 // cell's two edges filled as it is drawn look the same and cost far less.
-void LogRowDelegate::DrawGrid(QPainter* painter, const QStyleOptionViewItem& option) {
+// The grid's colour is the style's, asked once for each palette.
+void LogRowDelegate::DrawGrid(QPainter* painter, const QStyleOptionViewItem& option) const {
   const QWidget* view = option.widget;
   const QStyle* style = view ? view->style() : QApplication::style();
-  const QColor grid = QColor::fromRgba(static_cast<QRgb>(style->styleHint(QStyle::SH_Table_GridLineColor, &option, view)));
+  if (style != gridStyle_ || option.palette.cacheKey() != gridPalette_) {
+    grid_ = QColor::fromRgba(static_cast<QRgb>(style->styleHint(QStyle::SH_Table_GridLineColor, &option, view)));
+    gridStyle_ = style;
+    gridPalette_ = option.palette.cacheKey();
+  }
   const QRect& r = option.rect;
-  painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), grid);
-  painter->fillRect(QRect(r.right(), r.top(), 1, r.height() - 1), grid);
+  painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), grid_);
+  painter->fillRect(QRect(r.right(), r.top(), 1, r.height() - 1), grid_);
 }
 
 void LogRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

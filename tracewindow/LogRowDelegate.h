@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QHash>
 #include <QStaticText>
@@ -29,7 +30,7 @@ class LogRowDelegate final : public QStyledItemDelegate {
  private:
   qreal Advance(const QString& text, qsizetype at, qsizetype letters) const;
   void Measure(const QFont& font) const;
-  static void DrawGrid(QPainter* painter, const QStyleOptionViewItem& option);
+  void DrawGrid(QPainter* painter, const QStyleOptionViewItem& option) const;
   void DrawText(QPainter* painter, QPointF topLeft, const QString& text) const;
   const QStaticText& LaidOut(QPainter* painter, QStringView word) const;
 
@@ -38,6 +39,9 @@ class LogRowDelegate final : public QStyledItemDelegate {
   mutable bool measuring_ = false;
   mutable std::vector<qreal> advances_;
   mutable qreal ellipsis_ = 0;
+  mutable QColor grid_;
+  mutable const QStyle* gridStyle_ = nullptr;
+  mutable qint64 gridPalette_ = 0;
   // The words drawn so far, laid out; let go of all at once when they grow many.
   mutable QHash<QString, QStaticText> laidOut_;
 };
