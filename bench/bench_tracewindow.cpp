@@ -5,13 +5,17 @@
 // 3.2's whole click over 100,000 rows and an UpdateBatch of 10,000 changed
 // rows on tmpfs. Each figure is the median of rounds taken in turn; what the
 // window does after the work (taking the events in, painting) is counted
-// with the work, as the learner waits for it too.
+// with the work, as the learner waits for it too. With --profile [rounds]
+// it only sends the batch with the window open and tells where the time
+// after the send went, widget by widget.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QTableView>
 #include <QWindow>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -165,7 +169,6 @@ class EventCensus final : public QObject {
   };
   EventCensus() { qApp->installEventFilter(this); }
   ~EventCensus() override { qApp->removeEventFilter(this); }
-  void Reset() { tallies_.clear(); }
   void Listen(bool on) { on_ = on; }
   void Print(int rounds) const {
     for (const auto& [key, t] : tallies_)
@@ -209,7 +212,7 @@ class EventCensus final : public QObject {
   }
   static std::string NameOf(QObject* object) {
     std::string name = object->metaObject()->className();
-    if (auto* bar = qobject_cast<QScrollBar*>(object))
+    if (auto* bar = qobject_cast<QScrollBar*>(object); bar && bar->parent() && bar->parent()->parent())
       return std::string(bar->orientation() == Qt::Vertical ? "vertical" : "horizontal") + " scroll bar of " +
              NameOf(bar->parent()->parent());
     if (auto* area = qobject_cast<QAbstractScrollArea*>(object->parent()); area && area->viewport() == object)
@@ -334,7 +337,8 @@ void Measure() {
 int main(int argc, char** argv) {
   return bench::RunWindowBench(argc, argv, "bench_tracewindow", [&] {
     if (argc == 2 && std::strcmp(argv[1], "--log-alone") == 0) return LogAlone();
-    if (argc >= 2 && std::strcmp(argv[1], "--profile") == 0) return Profile(argc >= 3 ? std::max(1, std::atoi(argv[2])) : 15);
+    if (argc >= 2 && std::strcmp(argv[1], "--profile") == 0)
+      return Profile(argc >= 3 ? std::max(1, std::atoi(argv[2])) : 15);
     Measure();
     return 0;
   });
