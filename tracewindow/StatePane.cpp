@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "data/trace/SqlWithLiterals.h"
+#include "tracewindow/FactLabel.h"
 
 namespace tracewindow {
 
@@ -72,13 +73,13 @@ StatePane::StatePane(QWidget* parent) : QWidget(parent) {
   auto* facts = new QFormLayout;
   for (int i = 0; i < kFacts; ++i) {
     names_[i] = new QLabel(QString(kFactNames[i]) + ":", this);
-    values_[i] = new QLabel(this);
+    values_[i] = new FactLabel(this);
     values_[i]->setAccessibleName(kFactNames[i]);
     names_[i]->setBuddy(values_[i]);
     facts->addRow(names_[i], values_[i]);
   }
   layout->addLayout(facts);
-  pendingTitle_ = new QLabel(kPendingTitle, this);
+  pendingTitle_ = new FactLabel(kPendingTitle, this);
   layout->addWidget(pendingTitle_);
   pending_ = new QTreeWidget(this);
   pending_->setAccessibleName("Redovi koji čekaju slanje");

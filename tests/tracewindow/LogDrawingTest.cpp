@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QStyleOptionViewItem>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTimeZone>
@@ -19,6 +20,7 @@
 #include <optional>
 
 #include "tests/tracewindow/TraceEvents.h"
+#include "tracewindow/FactLabel.h"
 #include "tracewindow/LogRow.h"
 #include "tracewindow/LogRowDelegate.h"
 #include "tracewindow/SteadyHeader.h"
@@ -197,12 +199,13 @@ TEST(SteadyHeader, LooksAsAPlainHeadingDoesAsColumnsChangeAndRowsAreSelected) {
 namespace tracewindowtest {
 namespace {
 
-// Where ink fell: the left, right, top and bottom pixels that are not white.
+// Where ink fell: the bounds of the pixels unlike the top left one, the background.
 QRect Ink(const QImage& image) {
+  const QRgb background = image.pixel(0, 0);
   QRect ink;
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x)
-      if (image.pixel(x, y) != qRgb(255, 255, 255)) ink |= QRect(x, y, 1, 1);
+      if (image.pixel(x, y) != background) ink |= QRect(x, y, 1, 1);
   return ink;
 }
 
@@ -247,6 +250,34 @@ TEST(LogCell, DrawnWordByWordLandsWhereTheWholeTextWouldBeDrawn) {
     EXPECT_EQ(drawn.left(), expected.left());
     EXPECT_NEAR(drawn.right(), expected.right(), 2);
   }
+}
+
+}  // namespace
+}  // namespace tracewindowtest
+
+namespace tracewindowtest {
+namespace {
+
+TEST(FactLabel, LooksAsAPlainLabelDoesWithEachTextItShows) {
+  tracewindow::FactLabel fact;
+  QLabel plain;
+  const QString texts[] = {"—", "adUseClient", "odvojen (bez veze)", "adPosEOF (-3)", "adUseClient", "Đorđe Šćepanović",
+                           "<b>not markup</b>", "two\nlines"};
+  for (const QString& text : texts) {
+    SCOPED_TRACE(text.toStdString());
+    for (QLabel* label : {static_cast<QLabel*>(&fact), &plain}) {
+      label->setText(text);
+      label->resize(260, label->sizeHint().height() + 4);
+    }
+    const QRect drawn = Ink(Drawn(fact)), expected = Ink(Drawn(plain));
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(drawn.topLeft(), expected.topLeft());
+    EXPECT_NEAR(drawn.right(), expected.right(), 1);
+    EXPECT_EQ(drawn.bottom(), expected.bottom());
+  }
+  fact.setEnabled(false);
+  plain.setEnabled(false);
+  EXPECT_EQ(Ink(Drawn(fact)), Ink(Drawn(plain)));
 }
 
 }  // namespace
