@@ -5,12 +5,19 @@
 // 3.2's whole click over 100,000 rows and an UpdateBatch of 10,000 changed
 // rows on tmpfs. Each figure is the median of rounds taken in turn; what the
 // window does after the work (taking the events in, painting) is counted
-// with the work, as the learner waits for it too.
+// with the work, as the learner waits for it too. With --profile [rounds]
+// it only sends the batch with the window open and tells where the time
+// after the send went, widget by widget.
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTableView>
 #include <QWindow>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "bench/ChangedRows.h"
@@ -148,6 +155,116 @@ bench::ChangedRows ChangeRows(const bench::fs::path& file, long rows) {
                                  [](long n) { return "06" + std::to_string(round % 10) + " " + std::to_string(n); });
 }
 
+// --- profile: where the open window's part of a batch send goes ---
+
+// Times, per widget, the events that repaint and lay out the window, and
+// the queued calls that take the events in; the paint of one widget does not
+// include its children's, which are sent their own paint events.
+class EventCensus final : public QObject {
+ public:
+  struct Tally {
+    int count = 0;
+    qint64 nanos = 0;
+    qint64 pixels = 0;  // painted
+  };
+  EventCensus() { qApp->installEventFilter(this); }
+  ~EventCensus() override { qApp->removeEventFilter(this); }
+  void Listen(bool on) { on_ = on; }
+  void Print(int rounds) const {
+    for (const auto& [key, t] : tallies_)
+      std::printf("  %-70s %5.1f per send %7.3f ms per send %8.0f pixels per send\n", key.c_str(),
+                  static_cast<double>(t.count) / rounds, static_cast<double>(t.nanos) / 1e6 / rounds,
+                  static_cast<double>(t.pixels) / rounds);
+  }
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    const char* kind = KindOf(event->type());
+    if (!on_ || !kind || event == resending_) return false;
+    Tally& t = tallies_[std::string(kind) + " " + NameOf(object)];
+    ++t.count;
+    if (event->type() == QEvent::Paint)
+      for (const QRect& r : static_cast<QPaintEvent*>(event)->region()) t.pixels += qint64{r.width()} * r.height();
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Move) return false;
+    // Sent on again inside the timing (past this filter, to the object's
+    // own filters and handler), and then taken as handled.
+    QEvent* const outer = resending_;
+    resending_ = event;
+    QElapsedTimer timer;
+    timer.start();
+    QCoreApplication::sendEvent(object, event);
+    t.nanos += timer.nsecsElapsed();
+    resending_ = outer;
+    return true;
+  }
+
+ private:
+  static const char* KindOf(QEvent::Type type) {
+    switch (type) {
+      case QEvent::Paint: return "paint";
+      case QEvent::UpdateRequest: return "update-request";
+      case QEvent::LayoutRequest: return "layout-request";
+      case QEvent::MetaCall: return "queued-call";
+      case QEvent::Resize: return "resize";
+      case QEvent::Move: return "move";
+      default: return nullptr;
+    }
+  }
+  static std::string NameOf(QObject* object) {
+    std::string name = object->metaObject()->className();
+    if (auto* bar = qobject_cast<QScrollBar*>(object); bar && bar->parent() && bar->parent()->parent())
+      return std::string(bar->orientation() == Qt::Vertical ? "vertical" : "horizontal") + " scroll bar of " +
+             NameOf(bar->parent()->parent());
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(object->parent()); area && area->viewport() == object)
+      return "viewport of " + NameOf(area);
+    if (auto* w = qobject_cast<QWidget*>(object); w && !w->accessibleName().isEmpty())
+      name += " '" + w->accessibleName().toStdString() + "'";
+    else if (object->parent())
+      name += std::string(" in ") + object->parent()->metaObject()->className();
+    return name;
+  }
+  std::map<std::string, Tally> tallies_;
+  QEvent* resending_ = nullptr;
+  bool on_ = false;
+};
+
+// Sends the batch with the window open, as the ratio does, `rounds` times:
+// how long the send and the taking in took apart, and what was painted.
+int Profile(int rounds) {
+  bench::Folder shm("/dev/shm");
+  const auto batchFile = shm / "users-10k.db";
+  bench::MakeUsers(batchFile, 10'000);
+  tracewindow::TraceWindow trace;
+  trace.resize(1200, 600);
+  bench::ChangedRows batch;
+  EventCensus census;
+  std::vector<double> sends, takings;
+  for (int round = 0; round <= rounds; ++round) {
+    trace.close();
+    QCoreApplication::processEvents();
+    batch = ChangeRows(batchFile, 10'000);
+    bench::ShowExposed(&trace);
+    trace.Clear();
+    QCoreApplication::processEvents();
+    census.Listen(round > 0);  // the first round warms up
+    QElapsedTimer timer;
+    timer.start();
+    batch.rs->UpdateBatch(data::adAffectAll);
+    const qint64 sent = timer.nsecsElapsed();
+    QCoreApplication::processEvents();
+    census.Listen(false);
+    if (round == 0) continue;
+    sends.push_back(static_cast<double>(sent) / 1e6);
+    takings.push_back(static_cast<double>(timer.nsecsElapsed() - sent) / 1e6);
+  }
+  std::printf("# UpdateBatch of 10,000 rows, window open, medians of %d rounds: send %.3f ms, taking in %.3f ms\n",
+              rounds, bench::Median(sends), bench::Median(takings));
+  std::printf("# events in the taking in and the send, per send (times inclusive of what each one sends on):\n");
+  census.Print(rounds);
+  trace.close();
+  return 0;
+}
+
 void Measure() {
   const double paint = PaintRatio();
   const double logged = LoggedMiB();
@@ -220,6 +337,8 @@ void Measure() {
 int main(int argc, char** argv) {
   return bench::RunWindowBench(argc, argv, "bench_tracewindow", [&] {
     if (argc == 2 && std::strcmp(argv[1], "--log-alone") == 0) return LogAlone();
+    if (argc >= 2 && std::strcmp(argv[1], "--profile") == 0)
+      return Profile(argc >= 3 ? std::max(1, std::atoi(argv[2])) : 15);
     Measure();
     return 0;
   });

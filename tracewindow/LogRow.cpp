@@ -1,6 +1,8 @@
 #include "tracewindow/LogRow.h"
 
 #include <QDateTime>
+#include <QStringView>
+#include <climits>
 
 #include "data/trace/SqlWithLiterals.h"
 
@@ -18,8 +20,27 @@ QString OnOneLine(QString text) {
   return text;
 }
 
+// Turning a moment into local time reads the time zone's rules each time,
+// a file access for every row painted; the events of a burst share their
+// minute, and a zone's offset only changes at the turn of a minute.
 QString TimeText(std::int64_t micros) {
-  return QDateTime::fromMSecsSinceEpoch(micros / 1000).toString("HH:mm:ss.zzz");
+  constexpr std::int64_t kMinute = 60'000;
+  thread_local std::int64_t shownMinute = INT64_MIN;
+  thread_local QString hourAndMinute;
+  const std::int64_t millis = micros >= 0 ? micros / 1000 : -((-micros + 999) / 1000);
+  const std::int64_t minute = millis >= 0 ? millis / kMinute : -((-millis + kMinute - 1) / kMinute);
+  if (minute != shownMinute) {
+    hourAndMinute = QDateTime::fromMSecsSinceEpoch(minute * kMinute).toString("HH:mm:");
+    shownMinute = minute;
+  }
+  const int within = static_cast<int>(millis - minute * kMinute);
+  const char16_t secondsAndMillis[] = {char16_t(u'0' + within / 10'000), char16_t(u'0' + within / 1000 % 10), u'.',
+                                       char16_t(u'0' + within / 100 % 10), char16_t(u'0' + within / 10 % 10),
+                                       char16_t(u'0' + within % 10)};
+  QString text;
+  text.reserve(hourAndMinute.size() + 6);
+  text.append(hourAndMinute).append(QStringView(secondsAndMillis, 6));
+  return text;
 }
 
 QString SqlText(const Event& e) {
@@ -47,7 +68,8 @@ QString OutcomeText(const Event& e) {
 }  // namespace
 
 QStringList LogColumnTitles() {
-  return {"Vreme", "Prozor", "Poziv", "SQL sa vrednostima", "Redova", "Trajanje", "Ishod"};
+  static const QStringList titles{"Vreme", "Prozor", "Poziv", "SQL sa vrednostima", "Redova", "Trajanje", "Ishod"};
+  return titles;
 }
 
 LogRowTexts LogRow(const Event& e) {

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "data/trace/SqlWithLiterals.h"
+#include "tracewindow/FactLabel.h"
 
 namespace tracewindow {
 
@@ -18,6 +19,8 @@ using data::trace::RecordsetState;
 const char* const kFactNames[] = {"Prozor",         "CursorLocation", "CursorType",       "LockType",
                                   "Veza",           "BOF",            "EOF",              "AbsolutePosition",
                                   "RecordCount",    "EditMode"};
+
+const QString kPendingTitle = QStringLiteral("Redovi koji čekaju slanje:");
 
 QString YesNo(bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); }
 
@@ -70,14 +73,13 @@ StatePane::StatePane(QWidget* parent) : QWidget(parent) {
   auto* facts = new QFormLayout;
   for (int i = 0; i < kFacts; ++i) {
     names_[i] = new QLabel(QString(kFactNames[i]) + ":", this);
-    values_[i] = new QLabel(this);
-    values_[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    values_[i] = new FactLabel(this);
     values_[i]->setAccessibleName(kFactNames[i]);
     names_[i]->setBuddy(values_[i]);
     facts->addRow(names_[i], values_[i]);
   }
   layout->addLayout(facts);
-  pendingTitle_ = new QLabel("Redovi koji čekaju slanje:", this);
+  pendingTitle_ = new FactLabel(kPendingTitle, this);
   layout->addWidget(pendingTitle_);
   pending_ = new QTreeWidget(this);
   pending_->setAccessibleName("Redovi koji čekaju slanje");
@@ -96,7 +98,8 @@ void StatePane::Show(const RecordsetState* state) {
   if (!state) {
     for (QLabel* value : values_) value->setText("—");
     values_[kWindow]->setText("nijedan recordset još nije prijavio stanje");
-    pending_->clear();
+    if (pending_->topLevelItemCount() > 0) pending_->clear();
+    pendingTitle_->setText(kPendingTitle);
     return;
   }
   const RecordsetState& s = *state;
@@ -113,15 +116,32 @@ void StatePane::Show(const RecordsetState* state) {
   ShowPending(s);
 }
 
+// Rebuilding the list resets its view, which repaints it and forgets where
+// the learner scrolled to; a burst of calls mostly leaves the rows as they were.
 void StatePane::ShowPending(const RecordsetState& s) {
-  pending_->clear();
-  QList<QTreeWidgetItem*> items;
+  QList<QStringList> rows;
+  rows.reserve(static_cast<qsizetype>(s.pending.size()));
   for (const PendingRow& row : s.pending)
-    items << new QTreeWidgetItem({QString::number(row.position), StatusText(row.status), ChangesText(row)});
-  pending_->addTopLevelItems(items);
-  QString title = QStringLiteral("Redovi koji čekaju slanje: %1").arg(s.pendingTotal);
+    rows << QStringList{QString::number(row.position), StatusText(row.status), ChangesText(row)};
+  if (!ListsRows(rows)) {
+    pending_->clear();
+    QList<QTreeWidgetItem*> items;
+    for (const QStringList& row : rows) items << new QTreeWidgetItem(row);
+    pending_->addTopLevelItems(items);
+  }
+  QString title = kPendingTitle + QStringLiteral(" %1").arg(s.pendingTotal);
   if (s.pendingTotal > s.pending.size()) title += QStringLiteral(" (prikazano prvih %1)").arg(s.pending.size());
   pendingTitle_->setText(title);
+}
+
+bool StatePane::ListsRows(const QList<QStringList>& rows) const {
+  if (pending_->topLevelItemCount() != rows.size()) return false;
+  for (int i = 0; i < rows.size(); ++i) {
+    const QTreeWidgetItem* item = pending_->topLevelItem(i);
+    for (int c = 0; c < rows[i].size(); ++c)
+      if (item->text(c) != rows[i][c]) return false;
+  }
+  return true;
 }
 
 QString StatePane::Facts() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QStringList>
 #include <QWidget>
 
 #include "data/trace/Event.h"
@@ -27,6 +29,7 @@ class StatePane final : public QWidget {
   enum Fact { kWindow, kCursorLocation, kCursorType, kLockType, kConnected, kBof, kEof, kAbsolutePosition,
               kRecordCount, kEditMode, kFacts };
   void ShowPending(const data::trace::RecordsetState& state);
+  bool ListsRows(const QList<QStringList>& rows) const;
   QLabel* names_[kFacts] = {};
   QLabel* values_[kFacts] = {};
   QLabel* pendingTitle_ = nullptr;

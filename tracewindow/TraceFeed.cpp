@@ -16,7 +16,9 @@ void TraceFeed::OnState(const data::trace::RecordsetState& state) {
 }
 
 void TraceFeed::TellOnce() {
-  if (told_.exchange(true, std::memory_order_acq_rel)) return;
+  // Read before it is set: in a burst it is set already, and a read costs
+  // every event less than a locked exchange.
+  if (told_.load(std::memory_order_acquire) || told_.exchange(true, std::memory_order_acq_rel)) return;
   QMetaObject::invokeMethod(
       this,
       [this] {

@@ -26,6 +26,8 @@
 #include "tracewindow/LogRowDelegate.h"
 #include "tracewindow/StatePane.h"
 #include "tracewindow/StatementLogModel.h"
+#include "tracewindow/SteadyHeader.h"
+#include "tracewindow/SteadyScrollBar.h"
 #include "tracewindow/TraceFeed.h"
 #include "ui/Interaction.h"
 
@@ -40,6 +42,14 @@ namespace {
 
 constexpr char kGeometryKey[] = "TraceWindow/geometry";
 constexpr char kSplitterKey[] = "TraceWindow/splitter";
+
+// The log's row headings are hidden, yet a plain heading measures its
+// sections' captions again for its size with every burst of rows.
+class HiddenRowHeadings final : public QHeaderView {
+ public:
+  HiddenRowHeadings() : QHeaderView(Qt::Vertical) {}
+  QSize sizeHint() const override { return {}; }
+};
 
 QString AskWithDialog(QWidget* parent) {
   return QFileDialog::getSaveFileName(parent, "Sačuvaj dnevnik", QDir::home().filePath("sta-baza-vidi.txt"),
@@ -102,15 +112,23 @@ void TraceWindow::BuildLog() {
   log_->setSelectionBehavior(QAbstractItemView::SelectRows);
   log_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   log_->setWordWrap(false);
+  log_->setShowGrid(false);  // the delegate draws it
   log_->setTextElideMode(Qt::ElideRight);
   log_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  // A bar that came and went as the log outgrew its screen would narrow the
+  // columns, lay the view out again and repaint its header with it.
+  log_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  log_->setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical));
+  log_->setHorizontalScrollBar(new SteadyScrollBar(Qt::Horizontal));
   // Every row is one line high, so the view lays out and paints only the
   // rows on screen however many the log holds.
-  QHeaderView* rows = log_->verticalHeader();
+  auto* rows = new HiddenRowHeadings;
+  log_->setVerticalHeader(rows);
   rows->setSectionResizeMode(QHeaderView::Fixed);
   rows->setDefaultSectionSize(log_->fontMetrics().height() + 6);
   rows->hide();
-  QHeaderView* columns = log_->horizontalHeader();
+  auto* columns = new SteadyHeader;
+  log_->setHorizontalHeader(columns);
   columns->setSectionResizeMode(QHeaderView::Interactive);
   columns->setStretchLastSection(true);
   const QFontMetrics m = log_->fontMetrics();

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QSettings>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -120,6 +121,34 @@ TEST_F(StatePaneTest, ShowsTheWindowInFrontOrElseTheRecordsetTouchedLast) {
   inFront = "frmAbout";
   window.SetFrontWindowNamer([&inFront] { return inFront; });
   EXPECT_TRUE(window.State().Facts().contains("RecordCount: 36"));
+}
+
+TEST_F(StatePaneTest, ThePendingRowChosenStaysChosenWhileCallsLeaveTheRowsAsTheyWere) {
+  RecordsetState state = Opened("frmChapter36");
+  for (int i = 1; i <= 30; ++i)
+    state.pending.push_back(Pending(i, PendingRow::Status::Changed, {{"Ime", Value::Text("Ana"), Value::Text("Anja")}}));
+  state.pendingTotal = 30;
+  Shown(state);
+  QTreeWidget* rows = window.State().PendingRows();
+  rows->setCurrentItem(rows->topLevelItem(17));
+  state.absolutePosition = 5;  // a MoveNext: the same rows wait
+  EXPECT_TRUE(Shown(state).contains("AbsolutePosition: 5"));
+  ASSERT_NE(rows->currentItem(), nullptr);
+  EXPECT_EQ(rows->currentItem()->text(0), "18");
+  state.pending[17].status = PendingRow::Status::Conflict;  // a send: the rows change
+  EXPECT_TRUE(Shown(state).contains("18 | sukob | Ime: 'Ana' -> 'Anja'"));
+}
+
+TEST_F(StatePaneTest, ObrisiLeavesNoRecordsetAndNoRowsCounted) {
+  RecordsetState state = Opened("frmChapter36");
+  state.pending = {Pending(1, PendingRow::Status::New, {})};
+  state.pendingTotal = 1;
+  EXPECT_TRUE(Shown(state).contains("Redovi koji čekaju slanje: 1"));
+  window.ClearButton()->click();
+  const QStringList shown = window.State().Facts().split('\n');
+  EXPECT_TRUE(shown.contains("Prozor: nijedan recordset još nije prijavio stanje")) << shown.join('\n').toStdString();
+  EXPECT_TRUE(shown.contains("Redovi koji čekaju slanje:")) << shown.join('\n').toStdString();
+  EXPECT_EQ(window.State().PendingRows()->topLevelItemCount(), 0);
 }
 
 TEST_F(StatePaneTest, AnotherPanelGoesInATabOfItsOwnBesideStanje) {

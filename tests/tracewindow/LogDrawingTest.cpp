@@ -1,0 +1,284 @@
+// How the log draws itself: its time column read in local time, a cell's
+// text cut to its room as Qt would cut it, and the headings and scroll bars
+// that keep their last drawing looking exactly as plain ones do.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionViewItem>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTimeZone>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+
+#include "tests/tracewindow/TraceEvents.h"
+#include "tracewindow/FactLabel.h"
+#include "tracewindow/LogRow.h"
+#include "tracewindow/LogRowDelegate.h"
+#include "tracewindow/SteadyHeader.h"
+#include "tracewindow/SteadyScrollBar.h"
+
+namespace tracewindowtest {
+namespace {
+
+using tracewindow::LogRowDelegate;
+
+// Local time is this zone's for the test's length, as the learner's clock would have it.
+class InZone {
+ public:
+  explicit InZone(const char* zone) {
+    if (const char* was = std::getenv("TZ")) was_ = was;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~InZone() {
+    if (was_) setenv("TZ", was_->c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  std::optional<std::string> was_;
+};
+
+TEST(LogTime, ReadsEachMomentInLocalTimeAcrossMinutesAndAChangeOfTheClock) {
+  InZone belgrade("Europe/Belgrade");
+  // In this order: within one minute, the next, and over the night the clocks go forward.
+  const QDateTime utc[] = {
+      QDateTime(QDate(2026, 3, 4), QTime(9, 11, 12, 345), QTimeZone::utc()),
+      QDateTime(QDate(2026, 3, 4), QTime(9, 11, 59, 999), QTimeZone::utc()),
+      QDateTime(QDate(2026, 3, 4), QTime(9, 12, 0, 0), QTimeZone::utc()),
+      QDateTime(QDate(2026, 3, 4), QTime(9, 12, 0, 7), QTimeZone::utc()),
+      QDateTime(QDate(2026, 3, 29), QTime(0, 59, 59, 999), QTimeZone::utc()),
+      QDateTime(QDate(2026, 3, 29), QTime(1, 0, 0, 0), QTimeZone::utc()),
+      QDateTime(QDate(2026, 3, 29), QTime(0, 59, 30, 500), QTimeZone::utc()),
+  };
+  const char* const shown[] = {"10:11:12.345", "10:11:59.999", "10:12:00.000", "10:12:00.007",
+                               "01:59:59.999", "03:00:00.000", "01:59:30.500"};
+  for (std::size_t i = 0; i < std::size(utc); ++i) {
+    SCOPED_TRACE(shown[i]);
+    data::trace::Event e = Statement("SELECT 1", {});
+    e.timeMicros = MicrosOf(utc[i]) + 999;  // the microseconds past the millisecond are not shown
+    EXPECT_EQ(tracewindow::LogRow(e)[tracewindow::kTime], shown[i]);
+  }
+}
+
+TEST(LogCell, IsCutToItsRoomAsQtWouldCutIt) {
+  const QFont font = QApplication::font();
+  const QFontMetrics m(font);
+  const QString sql =
+      "UPDATE \"tbl_Korisnici\" SET \"Ime\" = 'Đorđe', \"Prezime\" = 'Šćepanović' WHERE \"UserID\" IS 7 AND "
+      "\"Ime\" IS 'Čedomir' AND \"Telefon\" IS NULL";
+  struct Case {
+    const char* name;
+    QString text;
+    int room;
+  };
+  const Case cases[] = {
+      {"a short text in a wide cell", "gotovo", 200},
+      {"a statement in a narrow cell", sql, 180},
+      {"a statement in a wider cell", sql, 420},
+      {"a statement that just fits", sql, m.horizontalAdvance(sql) + 2},
+      {"letters with marks set on them", QString("Zdravo sve\u0301te\u0301 ").repeated(8), 150},
+      {"letters outside the basic plane", QString::fromUtf8("\xF0\x9F\x98\x80 red ").repeated(12), 120},
+      {"an empty cell", QString(), 100},
+  };
+  const LogRowDelegate delegate;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LogRowDelegate::Fitted fitted = delegate.Fit(c.text, c.room, font);
+    const QString qt = m.elidedText(c.text, Qt::ElideRight, c.room);
+    EXPECT_LE(m.horizontalAdvance(fitted.text), c.room + 1) << fitted.text.toStdString();
+    // Its width, for right-aligned cells, as measured whole, within what summing the letters adds.
+    EXPECT_NEAR(fitted.width, m.horizontalAdvance(fitted.text), 2.0 + 0.01 * fitted.width) << fitted.text.toStdString();
+    if (qt == c.text) {
+      EXPECT_EQ(fitted.text, c.text);
+      continue;
+    }
+    ASSERT_TRUE(fitted.text.endsWith(QChar(0x2026))) << fitted.text.toStdString();
+    const QString kept = fitted.text.chopped(1);
+    EXPECT_TRUE(c.text.startsWith(kept)) << fitted.text.toStdString();
+    // As much as Qt keeps, give or take a letter its measuring rounds away.
+    EXPECT_NEAR(kept.size(), qt.size() - 1, 2) << fitted.text.toStdString() << "\nQt: " << qt.toStdString();
+    // Never cut inside a letter: not between a letter and its mark, nor inside a pair of surrogates.
+    EXPECT_FALSE(c.text[kept.size()].isMark()) << fitted.text.toStdString();
+    EXPECT_FALSE(kept.endsWith(QChar(0xD83D))) << fitted.text.toStdString();
+  }
+  // A cell too narrow for the ellipsis shows nothing rather than spill into the next.
+  const int ellipsis = m.horizontalAdvance(QChar(0x2026));
+  EXPECT_EQ(delegate.Fit(sql, ellipsis + 1, font).text, QString(QChar(0x2026)));
+  EXPECT_EQ(delegate.Fit(sql, ellipsis - 2, font).text, QString());
+}
+
+// A bar or heading that keeps its last drawing, beside a plain one in the same state.
+QImage Drawn(QWidget& widget) { return widget.grab().toImage().convertToFormat(QImage::Format_ARGB32); }
+
+TEST(SteadyScrollBar, LooksAsAPlainBarDoesInEveryStateItGoesThrough) {
+  struct State {
+    const char* name;
+    int minimum, maximum, value, pageStep;
+    bool enabled;
+  };
+  const State states[] = {
+      {"empty", 0, 0, 0, 400, true},          {"many rows at the end", 0, 9980, 9980, 20, true},
+      {"the same again", 0, 9980, 9980, 20, true}, {"moved up", 0, 9980, 4000, 20, true},
+      {"more rows", 0, 19980, 4000, 20, true},  {"disabled", 0, 19980, 4000, 20, false},
+      {"back at the end", 0, 9980, 9980, 20, true},
+  };
+  for (const Qt::Orientation orientation : {Qt::Vertical, Qt::Horizontal}) {
+    tracewindow::SteadyScrollBar steady(orientation);
+    QScrollBar plain(orientation);
+    const QSize size = orientation == Qt::Vertical ? QSize(16, 300) : QSize(400, 16);
+    for (QScrollBar* bar : {static_cast<QScrollBar*>(&steady), &plain}) bar->resize(size);
+    for (const State& s : states) {
+      SCOPED_TRACE(std::string(orientation == Qt::Vertical ? "vertical, " : "horizontal, ") + s.name);
+      for (QScrollBar* bar : {static_cast<QScrollBar*>(&steady), &plain}) {
+        bar->setRange(s.minimum, s.maximum);
+        bar->setPageStep(s.pageStep);
+        bar->setValue(s.value);
+        bar->setEnabled(s.enabled);
+      }
+      EXPECT_EQ(Drawn(steady), Drawn(plain));
+    }
+  }
+}
+
+TEST(SteadyHeader, LooksAsAPlainHeadingDoesAsColumnsChangeAndRowsAreSelected) {
+  QStandardItemModel model(20, 4);
+  model.setHorizontalHeaderLabels({"Vreme", "Prozor", "SQL sa vrednostima", "Ishod"});
+  QItemSelectionModel selection(&model);
+  tracewindow::SteadyHeader steady;
+  QHeaderView plain(Qt::Horizontal);
+  plain.setSectionsClickable(true);
+  plain.setHighlightSections(true);
+  for (QHeaderView* h : {static_cast<QHeaderView*>(&steady), &plain}) {
+    h->setModel(&model);
+    h->setSelectionModel(&selection);
+    h->setStretchLastSection(true);
+    h->resize(500, h->sizeHint().height());
+  }
+  const std::function<void(QHeaderView&)> steps[] = {
+      [](QHeaderView&) {},
+      [](QHeaderView& h) { h.resizeSection(2, 260); },
+      [](QHeaderView& h) { h.setOffset(60); },
+      [&](QHeaderView&) { selection.select(model.index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows); },
+      [&](QHeaderView&) { selection.clear(); },
+      [](QHeaderView& h) { h.setOffset(0); },
+      [](QHeaderView& h) { h.resize(700, h.height()); },
+      [&](QHeaderView&) { model.setHeaderData(1, Qt::Horizontal, "Prozor u kome je poziv"); },
+      [&](QHeaderView&) {
+        QFont bigger = QApplication::font();
+        bigger.setPointSizeF(bigger.pointSizeF() * 1.5);
+        steady.setFont(bigger);
+        plain.setFont(bigger);
+      },
+  };
+  int step = 0;
+  for (const auto& change : steps) {
+    SCOPED_TRACE(step++);
+    change(steady);
+    // The selection, the captions and the font are shared or set on both at once.
+    if (&change == &steps[1] || &change == &steps[2] || &change == &steps[5] || &change == &steps[6]) change(plain);
+    EXPECT_EQ(steady.sizeHint(), plain.sizeHint());
+    for (QHeaderView* h : {static_cast<QHeaderView*>(&steady), &plain}) h->resize(h->width(), h->sizeHint().height());
+    EXPECT_EQ(Drawn(steady), Drawn(plain));
+  }
+}
+
+}  // namespace
+}  // namespace tracewindowtest
+
+namespace tracewindowtest {
+namespace {
+
+// Where ink fell: the bounds of the pixels unlike the top left one, the background.
+QRect Ink(const QImage& image) {
+  const QRgb background = image.pixel(0, 0);
+  QRect ink;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != background) ink |= QRect(x, y, 1, 1);
+  return ink;
+}
+
+TEST(LogCell, DrawnWordByWordLandsWhereTheWholeTextWouldBeDrawn) {
+  const QString texts[] = {
+      "UPDATE \"tbl_Korisnici\" SET \"Ime\" = 'Đorđe', \"Telefon\" = '061  123' WHERE \"UserID\" IS 7",
+      "  two leading spaces, and two  between",
+      "gotovo",
+      "Ishod: sukob: \u05E9\u05DC\u05D5\u05DD and Arabic \u0645\u0631\u062D\u0628\u0627 read from the right",
+  };
+  QStandardItemModel model(1, 1);
+  const tracewindow::LogRowDelegate delegate;
+  for (const QString& text : texts) {
+    SCOPED_TRACE(text.toStdString());
+    model.setData(model.index(0, 0), text);
+    QStyleOptionViewItem option;
+    option.palette = QApplication::palette();
+    option.font = QApplication::font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.palette.setColor(QPalette::Text, Qt::black);
+    option.rect = QRect(0, 0, 1200, option.fontMetrics.height() + 6);
+    option.state = QStyle::State_Enabled | QStyle::State_Active;
+    QImage cell(option.rect.size(), QImage::Format_RGB32), whole(option.rect.size(), QImage::Format_RGB32);
+    for (QImage* image : {&cell, &whole}) image->fill(Qt::white);
+    {
+      QPainter painter(&cell);
+      painter.setFont(option.font);
+      delegate.paint(&painter, option, model.index(0, 0));
+      painter.fillRect(QRect(0, option.rect.bottom(), 1200, 1), Qt::white);  // the grid's edges, not the text
+      painter.fillRect(QRect(option.rect.right(), 0, 1, option.rect.height()), Qt::white);
+    }
+    {
+      QPainter painter(&whole);
+      painter.setFont(option.font);
+      painter.setPen(Qt::black);
+      const int baseline = (option.rect.height() - 1 - option.fontMetrics.height()) / 2 + option.fontMetrics.ascent();
+      painter.drawText(QPointF(4, baseline), text);
+    }
+    const QRect drawn = Ink(cell), expected = Ink(whole);
+    EXPECT_EQ(drawn.top(), expected.top());
+    EXPECT_EQ(drawn.bottom(), expected.bottom());
+    EXPECT_EQ(drawn.left(), expected.left());
+    EXPECT_NEAR(drawn.right(), expected.right(), 2);
+  }
+}
+
+}  // namespace
+}  // namespace tracewindowtest
+
+namespace tracewindowtest {
+namespace {
+
+TEST(FactLabel, LooksAsAPlainLabelDoesWithEachTextItShows) {
+  tracewindow::FactLabel fact;
+  QLabel plain;
+  const QString texts[] = {"—", "adUseClient", "odvojen (bez veze)", "adPosEOF (-3)", "adUseClient", "Đorđe Šćepanović",
+                           "<b>not markup</b>", "two\nlines"};
+  for (const QString& text : texts) {
+    SCOPED_TRACE(text.toStdString());
+    for (QLabel* label : {static_cast<QLabel*>(&fact), &plain}) {
+      label->setText(text);
+      label->resize(260, label->sizeHint().height() + 4);
+    }
+    const QRect drawn = Ink(Drawn(fact)), expected = Ink(Drawn(plain));
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(drawn.topLeft(), expected.topLeft());
+    EXPECT_NEAR(drawn.right(), expected.right(), 1);
+    EXPECT_EQ(drawn.bottom(), expected.bottom());
+  }
+  fact.setEnabled(false);
+  plain.setEnabled(false);
+  EXPECT_EQ(Ink(Drawn(fact)), Ink(Drawn(plain)));
+}
+
+}  // namespace
+}  // namespace tracewindowtest

@@ -1,0 +1,48 @@
+#include "tracewindow/FactLabel.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QTextDocument>
+
+namespace tracewindow {
+
+namespace {
+
+constexpr qsizetype kKeptTexts = 64;
+
+}  // namespace
+
+void FactLabel::paintEvent(QPaintEvent* event) {
+  // Only a plain line, left and centred, as the pane shows its facts; anything else as a label draws it.
+  const QString shown = text();
+  if (shown.contains(u'\n') || Qt::mightBeRichText(shown) || alignment() != (Qt::AlignLeft | Qt::AlignVCenter) ||
+      margin() != 0 || indent() > 0 || frameWidth() != 0 || isRightToLeft()) {
+    QLabel::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  painter.setFont(font());
+  painter.setPen(palette().color(foregroundRole()));
+  const QStaticText& laid = LaidOut(painter);
+  const QRect room = contentsRect();
+  painter.drawStaticText(QPointF(room.left(), room.top() + (room.height() - fontMetrics().height()) / 2), laid);
+}
+
+const QStaticText& FactLabel::LaidOut(QPainter& painter) {
+  auto kept = laidOut_.find(text());
+  if (kept == laidOut_.end()) {
+    if (laidOut_.size() >= kKeptTexts) laidOut_.clear();
+    QStaticText laid(text());
+    laid.setTextFormat(Qt::PlainText);
+    laid.prepare(painter.transform(), painter.font());
+    kept = laidOut_.insert(text(), laid);
+  }
+  return *kept;
+}
+
+void FactLabel::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) laidOut_.clear();
+  QLabel::changeEvent(event);
+}
+
+}  // namespace tracewindow

@@ -1,0 +1,56 @@
+#include "tracewindow/SteadyScrollBar.h"
+
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionSlider>
+
+namespace tracewindow {
+
+SteadyScrollBar::SteadyScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void SteadyScrollBar::sliderChange(SliderChange change) {
+  if (change == SliderStepsChange && singleStep() == shownSingleStep_ && pageStep() == shownPageStep_) return;
+  shownSingleStep_ = singleStep();
+  shownPageStep_ = pageStep();
+  QScrollBar::sliderChange(change);
+}
+
+SteadyScrollBar::Look SteadyScrollBar::Now() const {
+  return Look{minimum(), maximum(), value(), pageStep(), size(), devicePixelRatio(), isEnabled(), isActiveWindow()};
+}
+
+void SteadyScrollBar::paintEvent(QPaintEvent* event) {
+  // Under the mouse or held, the style marks the part pointed at: drawn as it is.
+  if (underMouse() || isSliderDown()) {
+    drawn_ = QPixmap();
+    QPainter(this).fillRect(event->rect(), palette().brush(backgroundRole()));
+    QScrollBar::paintEvent(event);
+    return;
+  }
+  const Look look = Now();
+  if (drawn_.isNull() || !(look == drawnLook_)) {
+    drawn_ = QPixmap(size() * look.pixelRatio);
+    drawn_.setDevicePixelRatio(look.pixelRatio);
+    QPainter painter(&drawn_);
+    painter.fillRect(rect(), palette().brush(backgroundRole()));
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    option.subControls = QStyle::SC_All;
+    option.activeSubControls = QStyle::SC_None;
+    style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+    drawnLook_ = look;
+  }
+  QPainter(this).drawPixmap(0, 0, drawn_);
+}
+
+void SteadyScrollBar::changeEvent(QEvent* event) {
+  // A new palette, style or font changes how the same bar looks.
+  drawn_ = QPixmap();
+  QScrollBar::changeEvent(event);
+}
+
+}  // namespace tracewindow
