@@ -3,7 +3,8 @@
 // against a plain prepared UPDATE loop in one transaction; and the same with
 // a conflict every 100 rows (another writer changed the row after it was
 // read) against that loop with the same optimistic check, the row found by
-// its key and the value it had when read. All in the same rounds, with
+// its key and the value it had when read; and the send with no conflict
+// against that checked loop with none. All in the same rounds, with
 // QSqlTableModel::submitAll of the 10,000 rows for scale. Only the send is
 // timed; reading and changing the rows come before the clock starts.
 #include <QCoreApplication>
@@ -164,6 +165,15 @@ void Measure() {
            if (conflicts != rows / kConflictEvery) throw std::runtime_error("the checked loop missed conflicts");
            return s;
          }},
+        // The same check with no other writer: the statements UpdateBatch
+        // runs, so what lies between the two is the layer's own work.
+        {[&] { plain = ReadRows(file, rows); },
+         [&] {
+           long conflicts = 0;
+           const double s = bench::Seconds([&] { conflicts = PlainSend(file, plain, true); });
+           if (conflicts != 0) throw std::runtime_error("the checked loop saw conflicts with no other writer");
+           return s;
+         }},
     };
     if (rows == 10'000)
       contenders.push_back({[&] { QtChangeRows(qt, file, rows); },
@@ -177,12 +187,15 @@ void Measure() {
     const std::string n = std::to_string(rows);
     std::printf(
         "# %s changed rows on tmpfs, medians of %d rounds: UpdateBatch %.4f s, prepared UPDATE loop %.4f s;"
-        " with a conflict every %ld rows: UpdateBatch %.4f s, the loop with the same check %.4f s",
-        n.c_str(), kRounds, m[0], m[1], kConflictEvery, m[2], m[3]);
-    if (m.size() > 4) std::printf("; QSqlTableModel::submitAll %.4f s", m[4]);
+        " with a conflict every %ld rows: UpdateBatch %.4f s, the loop with the same check %.4f s;"
+        " the checked loop with no conflict %.4f s",
+        n.c_str(), kRounds, m[0], m[1], kConflictEvery, m[2], m[3], m[4]);
+    if (m.size() > 5) std::printf("; QSqlTableModel::submitAll %.4f s", m[5]);
     std::printf("\n");
     bench::PrintRatio(("data_update_batch_" + n + "_vs_prepared_loop_tmpfs").c_str(), m[0] / m[1], 1.15);
     bench::PrintRatio(("data_update_batch_" + n + "_conflicts_vs_checked_loop_tmpfs").c_str(), m[2] / m[3], 1.15);
+    // Against the statements it runs itself: the layer's own share, apart from what the check costs the engine.
+    bench::PrintRatio(("data_update_batch_" + n + "_vs_checked_loop_no_conflict_tmpfs").c_str(), m[0] / m[4], 1.15);
   }
 }
 
