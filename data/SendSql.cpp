@@ -95,9 +95,4 @@ std::string ReadBackByRowIdSql(const QueryShape& shape) {
   return "SELECT " + EveryColumn(shape) + " FROM " + QuoteIdentifier(shape.table) + " WHERE " + RowIdentity(shape) + " = ?1";
 }
 
-std::string RowExistsSql(const QueryShape& shape) {
-  int index = 1;
-  return "SELECT 1 FROM " + QuoteIdentifier(shape.table) + " WHERE " + KeyCondition(shape, index);
-}
-
 }  // namespace data

@@ -36,8 +36,4 @@ std::string InsertSql(const QueryShape& shape, const ColumnMask& given);
 std::string ReadBackByKeySql(const QueryShape& shape);
 std::string ReadBackByRowIdSql(const QueryShape& shape);
 
-// Whether a row with the key as read is still there; tells a changed row
-// from a deleted one after a conflict. Parameters: the key as read.
-std::string RowExistsSql(const QueryShape& shape);
-
 }  // namespace data

@@ -77,8 +77,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "AND \"b\" COLLATE BINARY IS ?2"},
         SqlCase{"ReadBackByTheRowTheDatabaseAssigned", data::ReadBackByRowIdSql(kUsers),
                 "SELECT \"UserID\", \"Ime\", \"Telefon\" FROM \"tbl_Korisnici\" WHERE _rowid_ = ?1"},
-        SqlCase{"RowExistsByItsKey", data::RowExistsSql(kUsers),
-                "SELECT 1 FROM \"tbl_Korisnici\" WHERE \"UserID\" IS ?1 AND \"UserID\" COLLATE BINARY IS ?1"},
         SqlCase{"ColumnsThatCompareByteForByteAreComparedOnce",
                 data::UpdateSql(ComparingExactly(kUsers, {0}), Mask(3, {1, 2})),
                 "UPDATE \"tbl_Korisnici\" SET \"Ime\" = ?1, \"Telefon\" = ?2 WHERE \"UserID\" IS ?3 AND \"Ime\" IS ?4 "
