@@ -6,12 +6,6 @@
 
 namespace tracewindow {
 
-namespace {
-
-constexpr qsizetype kKeptTexts = 64;
-
-}  // namespace
-
 void FactLabel::paintEvent(QPaintEvent* event) {
   // Only a plain line, left and centred, as the pane shows its facts; anything else as a label draws it.
   const QString shown = text();
@@ -23,25 +17,13 @@ void FactLabel::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setFont(font());
   painter.setPen(palette().color(foregroundRole()));
-  const QStaticText& laid = LaidOut(painter);
+  const QStaticText& laid = laidOut_.Of(shown, painter);
   const QRect room = contentsRect();
   painter.drawStaticText(QPointF(room.left(), room.top() + (room.height() - fontMetrics().height()) / 2), laid);
 }
 
-const QStaticText& FactLabel::LaidOut(QPainter& painter) {
-  auto kept = laidOut_.find(text());
-  if (kept == laidOut_.end()) {
-    if (laidOut_.size() >= kKeptTexts) laidOut_.clear();
-    QStaticText laid(text());
-    laid.setTextFormat(Qt::PlainText);
-    laid.prepare(painter.transform(), painter.font());
-    kept = laidOut_.insert(text(), laid);
-  }
-  return *kept;
-}
-
 void FactLabel::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) laidOut_.clear();
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) laidOut_.Clear();
   QLabel::changeEvent(event);
 }
 

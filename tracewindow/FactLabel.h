@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QHash>
 #include <QLabel>
-#include <QStaticText>
+
+#include "tracewindow/LaidOutTexts.h"
 
 namespace tracewindow {
 
@@ -19,8 +19,7 @@ class FactLabel final : public QLabel {
   void changeEvent(QEvent* event) override;
 
  private:
-  const QStaticText& LaidOut(QPainter& painter);
-  QHash<QString, QStaticText> laidOut_;
+  LaidOutTexts laidOut_{64};
 };
 
 }  // namespace tracewindow

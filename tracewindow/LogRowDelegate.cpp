@@ -13,7 +13,6 @@ namespace {
 constexpr char16_t kEllipsis = 0x2026;
 constexpr qsizetype kTabled = 0x0530;  // Latin with its accents, Greek and Cyrillic
 constexpr qreal kUnmeasured = -1;
-constexpr qsizetype kKeptTexts = 2000;
 
 }  // namespace
 
@@ -22,7 +21,7 @@ void LogRowDelegate::Measure(const QFont& font) const {
   measured_ = font;
   measuring_ = true;
   advances_.assign(kTabled, kUnmeasured);
-  laidOut_.clear();
+  laidOut_.Clear();
   ellipsis_ = QFontMetricsF(font).horizontalAdvance(QChar(kEllipsis));
 }
 
@@ -117,24 +116,11 @@ void LogRowDelegate::DrawText(QPainter* painter, QPointF topLeft, const QString&
   for (qsizetype from = 0, size = text.size(); from < size;) {
     qsizetype to = text.indexOf(u' ', from + 1);
     if (to < 0) to = size;
-    const QStaticText& word = LaidOut(painter, QStringView(text).sliced(from, to - from));
+    const QStaticText& word = laidOut_.Of(text.sliced(from, to - from), *painter);
     painter->drawStaticText(topLeft, word);
     topLeft.rx() += word.size().width();
     from = to;
   }
-}
-
-const QStaticText& LogRowDelegate::LaidOut(QPainter* painter, QStringView word) const {
-  const QString key = word.toString();
-  auto kept = laidOut_.find(key);
-  if (kept == laidOut_.end()) {
-    if (laidOut_.size() >= kKeptTexts) laidOut_.clear();
-    QStaticText laid(key);
-    laid.setTextFormat(Qt::PlainText);
-    laid.prepare(painter->transform(), painter->font());
-    kept = laidOut_.insert(key, laid);
-  }
-  return *kept;
 }
 
 }  // namespace tracewindow

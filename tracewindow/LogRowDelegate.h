@@ -2,11 +2,11 @@
 
 #include <QColor>
 #include <QFont>
-#include <QHash>
-#include <QStaticText>
 #include <QString>
 #include <QStyledItemDelegate>
 #include <vector>
+
+#include "tracewindow/LaidOutTexts.h"
 
 namespace tracewindow {
 
@@ -32,7 +32,6 @@ class LogRowDelegate final : public QStyledItemDelegate {
   void Measure(const QFont& font) const;
   void DrawGrid(QPainter* painter, const QStyleOptionViewItem& option) const;
   void DrawText(QPainter* painter, QPointF topLeft, const QString& text) const;
-  const QStaticText& LaidOut(QPainter* painter, QStringView word) const;
 
   // Widths of the letters met so far, by code up to the end of Cyrillic; others are measured each time.
   mutable QFont measured_;
@@ -43,7 +42,7 @@ class LogRowDelegate final : public QStyledItemDelegate {
   mutable const QStyle* gridStyle_ = nullptr;
   mutable qint64 gridPalette_ = 0;
   // The words drawn so far, laid out; let go of all at once when they grow many.
-  mutable QHash<QString, QStaticText> laidOut_;
+  mutable LaidOutTexts laidOut_{2000};
 };
 
 }  // namespace tracewindow
