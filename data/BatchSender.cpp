@@ -1,5 +1,8 @@
 #include "data/BatchSender.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "data/Connection.h"
 #include "data/ProviderError.h"
 #include "data/QuotedForMessage.h"
@@ -239,11 +242,19 @@ void BatchSender::Conflicted(const PendingChange& change, SendReport& report) {
   report.unsaved.push_back(std::move(row));
 }
 
+void BatchSender::ThrowSendFailed(const engine::Failure& failure) {
+  ThrowProviderFailure(connection_, failure, ErrorNumber::ProviderFailure,
+                       sending_ + " in \"" + connection_.DataSource() + "\" failed (" + failure.message + ")" +
+                           kNothingSaved);
+}
+
+void BatchSender::ThrowTransactionEnded() {
+  ThrowProviderFailure(connection_, database_.LastFailure(), ErrorNumber::ProviderFailure,
+                       Failed() + "the database ended the transaction" + kNothingSaved);
+}
+
 RowOutcome BatchSender::Refused(const PendingChange& change, const engine::Failure& failure, SendReport& report) {
-  if (!engine::IsOneRowsRefusal(failure.kind))
-    ThrowProviderFailure(connection_, failure, ErrorNumber::ProviderFailure,
-                         sending_ + " in \"" + connection_.DataSource() + "\" failed (" + failure.message + ")" +
-                             kNothingSaved);
+  if (!engine::IsOneRowsRefusal(failure.kind)) ThrowSendFailed(failure);
   UnsavedRow row{change.row, RowOutcome::Refused, {}, {}, {}};
   row.summary = RowName(change) + " was refused: " + RefusalReason(failure);
   row.error = ProviderErrorEntry(failure, ErrorNumber::ProviderFailure, shape_.table + ": " + row.summary + kStillWaits);
@@ -314,50 +325,178 @@ SendReport BatchSender::Send(const std::vector<PendingChange>& changes) {
   return Send(rows);
 }
 
+std::string BatchSender::Failed() const { return sending_ + " in \"" + connection_.DataSource() + "\" failed: "; }
+
+// One row in a statement of its own, within a savepoint of its own where
+// the statement could leave part of its work behind.
+void BatchSender::SendRow(const PendingChange& change, SendReport& report) {
+  // A Null in a key read could match more than one row; the savepoint undoes such a statement.
+  const bool ownSavepoint = needSavepoints_ || KeyHasNull(change);
+  if (ownSavepoint) RunTransactionStep([&] { database_.Savepoint(); });
+  const RowOutcome outcome = SendOne(change, report);
+  // A rule of the table (RAISE(ROLLBACK), ON CONFLICT ROLLBACK) may have
+  // undone the whole transaction, savepoints and the rows before included.
+  if (!database_.InTransaction()) {
+    if (outcome != RowOutcome::Refused) ThrowTransactionEnded();
+    Error entry = std::move(report.unsaved.back().error);
+    entry.Number = ErrorNumber::ProviderFailure;
+    entry.Description = Failed() + report.unsaved.back().summary + ", and the database undid the whole send" + kNothingSaved;
+    ThrowProviderFailure(connection_, std::move(entry));
+  }
+  if (ownSavepoint) {
+    if (outcome != RowOutcome::Saved) RunTransactionStep([&] { database_.RollbackToSavepoint(); });
+    RunTransactionStep([&] { database_.ReleaseSavepoint(); });
+  }
+  // Read back only once its savepoint has undone whatever its own statement left.
+  if (outcome == RowOutcome::Conflict) Conflicted(change, report);
+}
+
+// --- sending rows in groups ---
+
+namespace {
+
+// Rows per group: the engine's fixed cost of a statement is then small
+// against its rows; fewer rows would not pay for it. Every engine takes 999
+// parameters in a statement.
+constexpr std::size_t kRowsPerGroup = 128;
+constexpr std::size_t kFewestRowsPerGroup = 64;
+constexpr std::size_t kMostParameters = 999;
+
+bool NamesAlike(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+}  // namespace
+
+// A group's rows are told apart by the keys its statement gives back, so
+// the key must be one column that compares exactly, and a table whose rules
+// could leave part of a refused group behind is sent row by row.
+bool BatchSender::MaySendInGroups() const {
+  return shape_.dialect.updatesFromValues && !needSavepoints_ && shape_.keyColumns.size() == 1 &&
+         shape_.columns[static_cast<std::size_t>(shape_.keyColumns.front())].comparesExactly &&
+         !NamesAlike(shape_.table, kGroupValuesAlias);
+}
+
+bool BatchSender::Groupable(const PendingChange& change) const {
+  return change.kind == PendingChange::Kind::Update && change.changed && change.changed->Any() &&
+         change.read[static_cast<std::size_t>(shape_.keyColumns.front())].kind() == Value::Kind::Integer;
+}
+
+std::size_t BatchSender::GroupRows(const ColumnMask& changed) const {
+  const std::size_t rows = std::min(kRowsPerGroup, kMostParameters / (1 + 2 * changed.Count()));
+  return rows >= kFewestRowsPerGroup ? rows : 0;
+}
+
+std::int64_t BatchSender::KeyOf(const PendingChange& change) const {
+  return change.read[static_cast<std::size_t>(shape_.keyColumns.front())].AsInteger();
+}
+
+// Rows that change other columns than those held end the group: the held
+// rows go first, so that every row is sent in its turn.
+void BatchSender::Hold(const PendingChange& change, SendReport& report) {
+  if (!held_.empty() && !(*held_.front().changed == *change.changed)) SendHeldRowByRow(report);
+  if (held_.empty()) groupRows_ = GroupRows(*change.changed);
+  if (groupRows_ == 0) return SendRow(change, report);
+  held_.push_back(change);
+  if (held_.size() == groupRows_) SendHeldAsGroup(report);
+}
+
+void BatchSender::SendHeldRowByRow(SendReport& report) {
+  for (const PendingChange& change : held_) SendRow(change, report);
+  held_.clear();
+}
+
+// Two rows of one group with one key would both match the same row.
+bool BatchSender::HeldKeysDistinct() const {
+  std::vector<std::int64_t> keys;
+  keys.reserve(held_.size());
+  for (const PendingChange& change : held_) keys.push_back(KeyOf(change));
+  if (std::is_sorted(keys.begin(), keys.end()))
+    return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
+  std::sort(keys.begin(), keys.end());
+  return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
+}
+
+void BatchSender::SendHeldAsGroup(SendReport& report) {
+  if (!HeldKeysDistinct()) return SendHeldRowByRow(report);
+  const ColumnMask& changed = *held_.front().changed;
+  const auto key = static_cast<std::size_t>(shape_.keyColumns.front());
+  Statement& s = Cached(StatementKind::GroupedUpdate, changed,
+                        [&] { return GroupedUpdateSql(shape_, changed, held_.size()); });
+  int index = 1;
+  for (const PendingChange& change : held_) {
+    Bind(s, index, change.read[key], key);
+    changed.ForEach([&](std::size_t c) { Bind(s, index, change.now[c], c); });
+    changed.ForEach([&](std::size_t c) { Bind(s, index, change.read[c], c); });
+  }
+  returned_.clear();
+  try {
+    while (s.StepJudgedByCaller()) {
+      const engine::Cell& cell = s.Engine().Column(0);
+      // A key stored as 5.0 matches the 5 that was read.
+      returned_.push_back(cell.type == engine::Cell::Type::Integer ? cell.integer
+                                                                   : static_cast<std::int64_t>(cell.real));
+    }
+  } catch (const engine::Failure& failure) {
+    s.Reset();
+    GroupRefused(failure);
+    return SendHeldRowByRow(report);
+  }
+  TakeGroupOutcome(report);
+  held_.clear();
+}
+
+// The engine undid the refused statement alone; its rows go again one by
+// one, and only the one at fault is refused. A failure that is not a row's
+// fails the whole send.
+void BatchSender::GroupRefused(const engine::Failure& failure) {
+  if (!engine::IsOneRowsRefusal(failure.kind)) ThrowSendFailed(failure);
+  if (!database_.InTransaction()) ThrowTransactionEnded();
+}
+
+// Each key given back is one row changed, so a group that gives back as many
+// keys as it has rows saved them all; a row whose key is missing is in
+// conflict, told in the order the rows were sent.
+void BatchSender::TakeGroupOutcome(SendReport& report) {
+  if (returned_.size() == held_.size()) return;
+  std::sort(returned_.begin(), returned_.end());
+  for (const PendingChange& change : held_)
+    if (!std::binary_search(returned_.begin(), returned_.end(), KeyOf(change))) Conflicted(change, report);
+}
+
 SendReport BatchSender::Send(PendingRows& changes) {
   SendReport report;
   PendingChange change;
   if (!changes.Next(change)) return report;
-  const std::string failed = sending_ + " in \"" + connection_.DataSource() + "\" failed: ";
   // Take the write lock before the first row, so no other writer comes between the checks and the commit.
   try {
     database_.Begin();
   } catch (const engine::Failure& failure) {
     const bool busy = failure.kind == engine::ErrorKind::Busy;
     ThrowProviderFailure(connection_, failure, ErrorNumber::ProviderFailure,
-                         failed + (busy ? "the file is in use by another program" : failure.message) + kNothingSaved);
+                         Failed() + (busy ? "the file is in use by another program" : failure.message) + kNothingSaved);
   }
   Transaction transaction(database_);
-  const bool tableNeedsSavepoints = StatementsMayLeavePartialWork();
+  needSavepoints_ = StatementsMayLeavePartialWork();
+  const bool grouping = MaySendInGroups();
+  held_.clear();
   do {
     ++report.sent;
-    // A Null in a key read could match more than one row; the savepoint undoes such a statement.
-    const bool ownSavepoint = tableNeedsSavepoints || KeyHasNull(change);
-    if (ownSavepoint) RunTransactionStep([&] { database_.Savepoint(); });
-    const RowOutcome outcome = SendOne(change, report);
-    // A rule of the table (RAISE(ROLLBACK), ON CONFLICT ROLLBACK) may have
-    // undone the whole transaction, savepoints and the rows before included.
-    if (!database_.InTransaction()) {
-      if (outcome != RowOutcome::Refused)
-        ThrowProviderFailure(connection_, database_.LastFailure(), ErrorNumber::ProviderFailure,
-                             failed + "the database ended the transaction" + kNothingSaved);
-      Error entry = std::move(report.unsaved.back().error);
-      entry.Number = ErrorNumber::ProviderFailure;
-      entry.Description = failed + report.unsaved.back().summary + ", and the database undid the whole send" + kNothingSaved;
-      ThrowProviderFailure(connection_, std::move(entry));
+    if (grouping && Groupable(change)) {
+      Hold(change, report);
+    } else {
+      SendHeldRowByRow(report);
+      SendRow(change, report);
     }
-    if (ownSavepoint) {
-      if (outcome != RowOutcome::Saved) RunTransactionStep([&] { database_.RollbackToSavepoint(); });
-      RunTransactionStep([&] { database_.ReleaseSavepoint(); });
-    }
-    // Read back only once its savepoint has undone whatever its own statement left.
-    if (outcome == RowOutcome::Conflict) Conflicted(change, report);
   } while (changes.Next(change));
+  SendHeldRowByRow(report);
   try {
     database_.Commit();
   } catch (const engine::Failure& failure) {
     ThrowProviderFailure(connection_, failure, ErrorNumber::ProviderFailure,
-                         failed + "the commit did not happen (" + failure.message + ")" + kNothingSaved);
+                         Failed() + "the commit did not happen (" + failure.message + ")" + kNothingSaved);
   }
   transaction.Committed();
   for (auto& [key, statement] : statements_) statement.Reset();

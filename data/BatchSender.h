@@ -28,6 +28,13 @@ namespace engine { class Database; class Failure; class Statement; }
 // a commit that fails) rolls back all and throws: nothing is then saved and
 // every change still waits. The statements come from SendSql; this class
 // only runs them.
+//
+// Where the engine allows it, a long run of changed rows that change the same
+// columns of a table keyed by one integer column goes in groups, one UPDATE
+// for each group of rows, with the same checks for every row; a group the
+// database refuses is sent again row by row, so that only the row at fault
+// is refused. Fewer rows than a group, as in most sends, go one by one.
+// Either way each row ends saved, in conflict or refused just the same.
 class BatchSender {
  public:
   BatchSender(Connection& connection, const QueryShape& shape);
@@ -42,7 +49,8 @@ class BatchSender {
 
  private:
   // The statements a send prepares, each once per shape of row.
-  enum class StatementKind : std::uint8_t { Update, Delete, Insert, ReadBackByKey, ReadBackByRowId };
+  enum class StatementKind : std::uint8_t { Update, Delete, Insert, ReadBackByKey, ReadBackByRowId, GroupedUpdate };
+  static constexpr std::size_t kStatementKinds = 6;
   struct StatementKey {
     StatementKind kind;
     ColumnMask columns;
@@ -54,7 +62,21 @@ class BatchSender {
     }
   };
 
+  void SendRow(const PendingChange& change, SendReport& report);
   RowOutcome SendOne(const PendingChange& change, SendReport& report);
+  bool MaySendInGroups() const;
+  bool Groupable(const PendingChange& change) const;
+  std::size_t GroupRows(const ColumnMask& changed) const;
+  std::int64_t KeyOf(const PendingChange& change) const;
+  void Hold(const PendingChange& change, SendReport& report);
+  void SendHeldRowByRow(SendReport& report);
+  void SendHeldAsGroup(SendReport& report);
+  bool HeldKeysDistinct() const;
+  void GroupRefused(const engine::Failure& failure);
+  void TakeGroupOutcome(SendReport& report);
+  std::string Failed() const;
+  [[noreturn]] void ThrowSendFailed(const engine::Failure& failure);
+  [[noreturn]] void ThrowTransactionEnded();
   RowOutcome Refused(const PendingChange& change, const engine::Failure& failure, SendReport& report);
   void Conflicted(const PendingChange& change, SendReport& report);
   bool StatementsMayLeavePartialWork();
@@ -88,7 +110,13 @@ class BatchSender {
     ColumnMask columns;
     Statement* statement = nullptr;
   };
-  std::array<LastUsed, static_cast<std::size_t>(StatementKind::ReadBackByRowId) + 1> lastUsed_;  // by kind
+  std::array<LastUsed, kStatementKinds> lastUsed_;  // by kind
+  bool needSavepoints_ = false;  // the table's rules could leave part of a failed statement behind
+  // Rows waiting to go as one group, all changing the same columns, and how
+  // many make a group of that shape; the keys the group's statement gave back.
+  std::vector<PendingChange> held_;
+  std::size_t groupRows_ = 0;
+  std::vector<std::int64_t> returned_;
 };
 
 }  // namespace data

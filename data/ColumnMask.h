@@ -23,6 +23,11 @@ class ColumnMask {
       if (w) return true;
     return false;
   }
+  std::size_t Count() const noexcept {
+    std::size_t n = static_cast<std::size_t>(std::popcount(first_));
+    for (std::uint64_t w : more_) n += static_cast<std::size_t>(std::popcount(w));
+    return n;
+  }
   bool operator==(const ColumnMask&) const = default;
 
   // Calls `visit` with each column of the set, in increasing order; a row

@@ -1,6 +1,7 @@
 #include "data/SendSql.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "data/Statement.h"
 
@@ -12,15 +13,18 @@ std::string Name(const QueryShape& shape, std::size_t c) { return QuoteIdentifie
 
 std::string Parameter(int& index) { return "?" + std::to_string(index++); }
 
-// "column IS ?n", comparing exactly. The column's own collation (NOCASE,
+// "column IS value", comparing exactly. The column's own collation (NOCASE,
 // RTRIM) would take 'MILAN' for the 'Milan' that was read; the first term
 // keeps the column's index usable, the second makes the match exact. A
 // column known to compare byte for byte needs only the first.
+std::string Compared(const QueryShape& shape, std::size_t c, const std::string& column, const std::string& value,
+                     std::string_view is) {
+  if (shape.columns[c].comparesExactly) return column + std::string(is) + value;
+  return column + std::string(is) + value + " AND " + column + " COLLATE BINARY" + std::string(is) + value;
+}
+
 std::string IsExactly(const QueryShape& shape, std::size_t c, int& index, bool isKey = false) {
-  const std::string column = Name(shape, c), parameter = Parameter(index);
-  const std::string is(isKey ? shape.dialect.keyEquals : shape.dialect.nullSafeEquals);
-  if (shape.columns[c].comparesExactly) return column + is + parameter;
-  return column + is + parameter + " AND " + column + " COLLATE BINARY" + is + parameter;
+  return Compared(shape, c, Name(shape, c), Parameter(index), isKey ? shape.dialect.keyEquals : shape.dialect.nullSafeEquals);
 }
 
 bool IsKey(const QueryShape& shape, std::size_t c) {
@@ -62,6 +66,34 @@ std::string UpdateSql(const QueryShape& shape, const ColumnMask& changed) {
   for (std::size_t c = 0; c < n; ++c)
     if (changed.Has(c)) where += " AND " + IsExactly(shape, c, index);
   return "UPDATE " + QuoteIdentifier(shape.table) + " SET " + set + " WHERE " + where;
+}
+
+// UPDATE "t" SET "c" = "sent"."column2" FROM (VALUES (?1, ?2, ?3), ...) AS "sent"
+// WHERE "t"."k" = "sent"."column1" AND "t"."c" IS "sent"."column3" RETURNING "k":
+// VALUES names its columns column1, column2, ... in order.
+std::string GroupedUpdateSql(const QueryShape& shape, const ColumnMask& changed, std::size_t rows) {
+  const std::string table = QuoteIdentifier(shape.table), alias = QuoteIdentifier(kGroupValuesAlias);
+  const auto key = static_cast<std::size_t>(shape.keyColumns.front());
+  const auto valueColumn = [&](int n) { return alias + ".\"column" + std::to_string(n) + "\""; };
+  std::vector<std::size_t> columns;
+  changed.ForEach([&](std::size_t c) { columns.push_back(c); });
+  const int changedCount = static_cast<int>(columns.size());
+  std::string set, where = table + "." + Name(shape, key) + " = " + valueColumn(1);
+  for (int i = 0; i < changedCount; ++i) {
+    const std::size_t c = columns[static_cast<std::size_t>(i)];
+    set += (set.empty() ? "" : ", ") + Name(shape, c) + " = " + valueColumn(2 + i);
+    where += " AND " + Compared(shape, c, table + "." + Name(shape, c), valueColumn(2 + changedCount + i),
+                                shape.dialect.nullSafeEquals);
+  }
+  std::string values;
+  int index = 1;
+  for (std::size_t r = 0; r < rows; ++r) {
+    values += r == 0 ? "(" : ", (";
+    for (int p = 0; p < 1 + 2 * changedCount; ++p) values += (p == 0 ? "" : ", ") + Parameter(index);
+    values += ")";
+  }
+  return "UPDATE " + table + " SET " + set + " FROM (VALUES " + values + ") AS " + alias + " WHERE " + where +
+         " RETURNING " + Name(shape, key);
 }
 
 std::string DeleteSql(const QueryShape& shape) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "data/ColumnMask.h"
 #include "data/Query.h"
@@ -22,6 +24,19 @@ namespace data {
 // another writer changed in the same columns is not overwritten.
 // Parameters: the changed values now, the key as read, the changed values as read.
 std::string UpdateSql(const QueryShape& shape, const ColumnMask& changed);
+
+// One UPDATE for `rows` rows that change the same columns of a table whose
+// key is one column, each row's values given in a row of VALUES: its key as
+// read, the changed values now, the changed values as read. It changes a row
+// only where the key and the changed columns still hold what was read, as
+// UpdateSql does for one row, and returns the key of every row it changed,
+// so that a row missing from what it returns is a conflict.
+// Parameters: row after row, the key as read, the changed values now, the
+// changed values as read.
+std::string GroupedUpdateSql(const QueryShape& shape, const ColumnMask& changed, std::size_t rows);
+// The alias the group's VALUES take in that statement; a table of that name
+// is not sent in groups.
+inline constexpr std::string_view kGroupValuesAlias = "sent";
 
 // DELETE: WHERE every column IS its value as read. Parameters: every value as read.
 std::string DeleteSql(const QueryShape& shape);

@@ -20,6 +20,10 @@ struct Dialect {
   bool insertReturnsKey = false;
   // Whether a table's rows have numbers (`_rowid_`) to read them in order by.
   bool rowNumbers = true;
+  // Whether one UPDATE may take many rows' values from a FROM (VALUES ...)
+  // and give back the keys of the rows it changed (RETURNING), which lets a
+  // large send go in groups of rows, one statement per group.
+  bool updatesFromValues = false;
 };
 
 }  // namespace data::engine

@@ -294,9 +294,10 @@ TEST(TraceOfABackgroundReading, IsToldAsPartOfTheOpeningOnceEveryRowIsRead) {
   EXPECT_EQ(listener.LastState().absolutePosition, 5000);
 }
 
-// Two threads send at once, each its own rows through its own statement:
-// every run's event carries its own row's values, in its thread's order,
-// as the sink tells them one at a time.
+// Two threads send at once, each its own rows through its own statements
+// (a group of rows in one, the rest one by one): every run's event carries
+// only its own thread's rows' values, in that thread's order, as the sink
+// tells them one at a time.
 TEST(TraceFromTwoThreads, EachRunCarriesItsOwnRowsValuesInItsThreadsOrder) {
   constexpr int kRows = 300;
   const std::string prefixes[] = {"Ana čćšžđ ", "Đorđe ČĆŠŽĐ "};
@@ -317,18 +318,18 @@ TEST(TraceFromTwoThreads, EachRunCarriesItsOwnRowsValuesInItsThreadsOrder) {
   int next[2] = {1, 1};
   for (const Event& e : listener.Events()) {
     if (e.kind != EventKind::Statement || e.sql.str().rfind("UPDATE", 0) != 0) continue;
-    int ofThread = -1, row = 0;
+    int ofThread = -1;
     for (const Value& v : e.values)
       for (int t = 0; t < 2; ++t)
         if (v.kind() == Value::Kind::Text && v.AsText().rfind(prefixes[t], 0) == 0) {
-          EXPECT_EQ(ofThread, -1) << "two rows' values in one event";
+          EXPECT_TRUE(ofThread == -1 || ofThread == t) << "two threads' rows in one event";
           ofThread = t;
-          row = std::stoi(v.AsText().substr(prefixes[t].size()));
+          const int row = std::stoi(v.AsText().substr(prefixes[t].size()));
+          EXPECT_EQ(row, next[t]) << Line(e);
+          next[t] = row + 1;
+          EXPECT_NE(std::find(e.values.begin(), e.values.end(), Value::Integer(row)), e.values.end()) << Line(e);
         }
     ASSERT_NE(ofThread, -1) << Line(e);
-    EXPECT_EQ(row, next[ofThread]) << Line(e);
-    next[ofThread] = row + 1;
-    EXPECT_NE(std::find(e.values.begin(), e.values.end(), Value::Integer(row)), e.values.end()) << Line(e);
   }
   EXPECT_EQ(next[0], kRows + 1);
   EXPECT_EQ(next[1], kRows + 1);

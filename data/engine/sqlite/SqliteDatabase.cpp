@@ -149,7 +149,12 @@ std::string SqliteDatabase::Source() const { return EngineSource(); }
 
 // `IS` compares Null as a value and is found through an index; every table has row numbers.
 const Dialect& SqliteDatabase::SqlDialect() const noexcept {
-  static constexpr Dialect kSqlite{};
+  // UPDATE ... FROM came with SQLite 3.33, RETURNING with 3.35.
+  static const Dialect kSqlite = [] {
+    Dialect d;
+    d.updatesFromValues = sqlite3_libversion_number() >= 3035000;
+    return d;
+  }();
   return kSqlite;
 }
 
