@@ -9,6 +9,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -20,6 +21,7 @@
 #include "data/RuntimeError.h"
 #include "data/engine/sqlite/SqliteDatabase.h"
 #include "tests/data/TestDatabase.h"
+#include "tests/support/RecordingListener.h"
 
 namespace {
 
@@ -81,57 +83,78 @@ std::string Scalar(data::Connection& c, const char* sql) {
   return result;
 }
 
+// Whether the send's rows went to the database in groups, one statement for many rows.
+bool SentAGroup(const std::vector<data::trace::Event>& events) {
+  return std::any_of(events.begin(), events.end(), [](const data::trace::Event& e) {
+    return e.kind == data::trace::EventKind::Statement && e.sql.str().find("FROM (VALUES") != std::string::npos;
+  });
+}
+
+// Changed rows and new ones, each sent by a statement of its own; and enough
+// changed rows alone for them to go in groups, where a group's statement is
+// the one that finds the disk full.
 TEST(DiskFull, ASendSavesNothingKeepsTheFileAndEveryChangeAndGoesThroughOnceThereIsRoom) {
-  testsupport::TempFolder folder;
-  SmallDisk disk(folder.Path());
-  const fs::path file = folder / "db1.mdb";
-  fs::copy_file(TestDatabase(20).Path(), file);
-  auto connection = std::make_shared<data::Connection>();
-  connection->Open(datatest::ConnectionStringFor(file));
-  auto rs = std::make_unique<Recordset>();
-  rs->SetCursorLocation(data::adUseClient);
-  rs->Open("SELECT * FROM tbl_Korisnici", connection, data::adOpenDynamic, data::adLockBatchOptimistic);
-  for (; !rs->Eof(); rs->MoveNext()) rs->Fields("Ime").SetValue(Value::Text(std::string(50, 'i')));
-  for (int i = 0; i < kNewRows; ++i) {
-    rs->AddNew();
-    rs->Fields("Username").SetValue(Value::Text("novi" + std::to_string(i)));
-    rs->Fields("Prezime").SetValue(Value::Text(std::string(50, 'p')));
-  }
-  if (disk.Mounted()) {
-    disk.Fill();
-  } else {
-    const std::string limit = "PRAGMA max_page_count = " + Scalar(*connection, "PRAGMA page_count");
-    ASSERT_EQ(sqlite3_exec(HandleOf(*connection), limit.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-  }
-  SCOPED_TRACE(disk.Mounted() ? "a full tmpfs" : "a page limit");
-  ::testing::Test::RecordProperty("disk", disk.Mounted() ? "a full tmpfs" : "a page limit");
-  const std::string before = Bytes(file);
+  struct Case {
+    int users, newRows;
+    bool inGroups;
+  };
+  for (const Case c : {Case{20, kNewRows, false}, Case{300, 0, true}}) {
+    SCOPED_TRACE(std::to_string(c.users) + " changed rows, " + std::to_string(c.newRows) + " new ones");
+    testsupport::TempFolder folder;
+    SmallDisk disk(folder.Path());
+    const fs::path file = folder / "db1.mdb";
+    fs::copy_file(TestDatabase(c.users).Path(), file);
+    auto connection = std::make_shared<data::Connection>();
+    connection->Open(datatest::ConnectionStringFor(file));
+    auto rs = std::make_unique<Recordset>();
+    rs->SetCursorLocation(data::adUseClient);
+    rs->Open("SELECT * FROM tbl_Korisnici", connection, data::adOpenDynamic, data::adLockBatchOptimistic);
+    for (; !rs->Eof(); rs->MoveNext()) rs->Fields("Ime").SetValue(Value::Text(std::string(50, 'i')));
+    for (int i = 0; i < c.newRows; ++i) {
+      rs->AddNew();
+      rs->Fields("Username").SetValue(Value::Text("novi" + std::to_string(i)));
+      rs->Fields("Prezime").SetValue(Value::Text(std::string(50, 'p')));
+    }
+    if (disk.Mounted()) {
+      disk.Fill();
+    } else {
+      const std::string limit = "PRAGMA max_page_count = " + Scalar(*connection, "PRAGMA page_count");
+      ASSERT_EQ(sqlite3_exec(HandleOf(*connection), limit.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    SCOPED_TRACE(disk.Mounted() ? "a full tmpfs" : "a page limit");
+    ::testing::Test::RecordProperty("disk", disk.Mounted() ? "a full tmpfs" : "a page limit");
+    const std::string before = Bytes(file);
 
-  try {
+    testsupport::RecordingListener listener(false);
+    try {
+      rs->UpdateBatch();
+      FAIL() << "the send succeeded on a full disk";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.Number(), EN::ProviderFailure);
+      EXPECT_NE(e.Description().find("full"), std::string::npos) << e.Description();
+      EXPECT_NE(e.Description().find("nothing was saved"), std::string::npos) << e.Description();
+    }
+    EXPECT_EQ(SentAGroup(listener.Events()), c.inGroups);
+    EXPECT_EQ(connection->Errors().Item(0).NativeError & 0xFF, SQLITE_FULL);
+    EXPECT_TRUE(Bytes(file) == before) << "the file is byte for byte as it was";
+    EXPECT_FALSE(fs::exists(folder / "db1.mdb-journal"));
+    EXPECT_EQ(rs->RecordCount(), c.users + c.newRows);
+    long waiting = 0;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) waiting += rs->Status() != data::adRecUnmodified;
+    EXPECT_EQ(waiting, c.users + c.newRows) << "every change still waits";
+
+    if (disk.Mounted()) {
+      disk.Free();
+    } else {
+      ASSERT_EQ(sqlite3_exec(HandleOf(*connection), "PRAGMA max_page_count = 1000000", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
     rs->UpdateBatch();
-    FAIL() << "the send succeeded on a full disk";
-  } catch (const RuntimeError& e) {
-    EXPECT_EQ(e.Number(), EN::ProviderFailure);
-    EXPECT_NE(e.Description().find("full"), std::string::npos) << e.Description();
-    EXPECT_NE(e.Description().find("nothing was saved"), std::string::npos) << e.Description();
+    EXPECT_EQ(TestDatabase::ScalarIn(file, "SELECT count(*) FROM tbl_Korisnici WHERE Ime = '" + std::string(50, 'i') + "'"),
+              std::to_string(c.users));
+    EXPECT_EQ(TestDatabase::ScalarIn(file, "SELECT count(*) FROM tbl_Korisnici WHERE Username LIKE 'novi%'"),
+              std::to_string(c.newRows));
+    EXPECT_EQ(TestDatabase::ScalarIn(file, "PRAGMA integrity_check"), "ok");
   }
-  EXPECT_EQ(connection->Errors().Item(0).NativeError & 0xFF, SQLITE_FULL);
-  EXPECT_TRUE(Bytes(file) == before) << "the file is byte for byte as it was";
-  EXPECT_FALSE(fs::exists(folder / "db1.mdb-journal"));
-  EXPECT_EQ(rs->RecordCount(), 20 + kNewRows);
-  long waiting = 0;
-  for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) waiting += rs->Status() != data::adRecUnmodified;
-  EXPECT_EQ(waiting, 20 + kNewRows) << "every change still waits";
-
-  if (disk.Mounted()) {
-    disk.Free();
-  } else {
-    ASSERT_EQ(sqlite3_exec(HandleOf(*connection), "PRAGMA max_page_count = 1000000", nullptr, nullptr, nullptr), SQLITE_OK);
-  }
-  rs->UpdateBatch();
-  EXPECT_EQ(TestDatabase::ScalarIn(file, "SELECT count(*) FROM tbl_Korisnici WHERE Ime = '" + std::string(50, 'i') + "'"), "20");
-  EXPECT_EQ(TestDatabase::ScalarIn(file, "SELECT count(*) FROM tbl_Korisnici WHERE Username LIKE 'novi%'"), std::to_string(kNewRows));
-  EXPECT_EQ(TestDatabase::ScalarIn(file, "PRAGMA integrity_check"), "ok");
 }
 
 }  // namespace

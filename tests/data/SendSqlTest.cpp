@@ -81,6 +81,13 @@ INSTANTIATE_TEST_SUITE_P(
                 data::UpdateSql(ComparingExactly(kUsers, {0}), Mask(3, {1, 2})),
                 "UPDATE \"tbl_Korisnici\" SET \"Ime\" = ?1, \"Telefon\" = ?2 WHERE \"UserID\" IS ?3 AND \"Ime\" IS ?4 "
                 "AND \"Ime\" COLLATE BINARY IS ?4 AND \"Telefon\" IS ?5 AND \"Telefon\" COLLATE BINARY IS ?5"},
+        SqlCase{"GroupedUpdateGivesEachRowItsKeyValuesNowAndValuesAsReadAndReturnsTheKeysItChanged",
+                data::GroupedUpdateSql(ComparingExactly(kUsers, {0}), Mask(3, {1, 2}), 2),
+                "UPDATE \"tbl_Korisnici\" SET \"Ime\" = \"sent\".\"column2\", \"Telefon\" = \"sent\".\"column3\" FROM "
+                "(VALUES (?1, ?2, ?3, ?4, ?5), (?6, ?7, ?8, ?9, ?10)) AS \"sent\" WHERE \"tbl_Korisnici\".\"UserID\" = "
+                "\"sent\".\"column1\" AND \"tbl_Korisnici\".\"Ime\" IS \"sent\".\"column4\" AND \"tbl_Korisnici\".\"Ime\" "
+                "COLLATE BINARY IS \"sent\".\"column4\" AND \"tbl_Korisnici\".\"Telefon\" IS \"sent\".\"column5\" AND "
+                "\"tbl_Korisnici\".\"Telefon\" COLLATE BINARY IS \"sent\".\"column5\" RETURNING \"UserID\""},
         SqlCase{"QuotesInNamesAreDoubled", data::UpdateSql(kQuoted, Mask(2, {1})),
                 "UPDATE \"od \"\"nas\"\"\" SET \"x\"\"y\" = ?1 WHERE \"id\" IS ?2 AND \"id\" COLLATE BINARY IS ?2 AND "
                 "\"x\"\"y\" IS ?3 AND \"x\"\"y\" COLLATE BINARY IS ?3"}),
@@ -94,6 +101,8 @@ TEST(ColumnMask, TellsColumnsApartBeyondTheFirstWord) {
   EXPECT_TRUE(a == Mask(130, {129, 64, 1}));
   EXPECT_TRUE(Mask(130, {100}).Any());
   EXPECT_FALSE(Mask(130, {}).Any());
+  EXPECT_EQ(a.Count(), 3u);
+  EXPECT_EQ(Mask(130, {}).Count(), 0u);
   std::vector<std::size_t> visited;
   Mask(130, {129, 0, 63, 64, 127, 128}).ForEach([&](std::size_t c) { visited.push_back(c); });
   EXPECT_EQ(visited, (std::vector<std::size_t>{0, 63, 64, 127, 128, 129})) << "every column once, in order";
