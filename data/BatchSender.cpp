@@ -379,9 +379,12 @@ bool BatchSender::MaySendInGroups() const {
          !NamesAlike(shape_.table, kGroupValuesAlias);
 }
 
+// A row that changes its key is sent alone: the key its group would give
+// back is the new one, which tells nothing of the row as it was read.
 bool BatchSender::Groupable(const PendingChange& change) const {
+  const auto key = static_cast<std::size_t>(shape_.keyColumns.front());
   return change.kind == PendingChange::Kind::Update && change.changed && change.changed->Any() &&
-         change.read[static_cast<std::size_t>(shape_.keyColumns.front())].kind() == Value::Kind::Integer;
+         !change.changed->Has(key) && change.read[key].kind() == Value::Kind::Integer;
 }
 
 std::size_t BatchSender::GroupRows(const ColumnMask& changed) const {

@@ -127,4 +127,36 @@ TEST(BatchGroups, EachRowOfAGroupEndsAsItWouldAlone) {
   }
 }
 
+// Rows that change their key are saved under the new one, however many
+// change at once and whichever of them meets another writer, and the next
+// send finds them by it.
+TEST(BatchGroups, RowsThatChangeTheirKeyAreSavedUnderTheNewOne) {
+  TestDatabase db(kUsers);
+  auto connection = db.Connect();
+  auto rs = db.OpenClient(connection);
+  for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+    const long id = static_cast<long>(rs->Fields("UserID").GetValue().AsInteger());
+    rs->Fields("UserID").SetValue(Value::Integer(id + 1000));
+    rs->Fields("Ime").SetValue(Value::Text("novo" + std::to_string(id)));
+  }
+  db.Exec("UPDATE tbl_Korisnici SET Ime = 'tudje' WHERE UserID = 10");
+  EXPECT_EQ(SendError(*rs).Number(), EN::RowNotLocatable);
+  ASSERT_EQ(connection->Errors().Count(), 1);
+  EXPECT_NE(connection->Errors().Item(0).Description.find("UserID 10 was changed"), std::string::npos)
+      << connection->Errors().Item(0).Description;
+  EXPECT_EQ(db.Scalar("SELECT count(*) FROM tbl_Korisnici WHERE UserID = 1000 + substr(Ime, 5)"),
+            std::to_string(kUsers - 1));
+  for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+    if (rs->Status() != data::adRecUnmodified) {
+      EXPECT_EQ(rs->Fields("Ime").OriginalValue().AsText(), "Ime10");
+      rs->CancelUpdate();
+      continue;
+    }
+    rs->Fields("Ime").SetValue(Value::Text("opet"));
+  }
+  EXPECT_EQ(datatest::ErrorOf([&] { rs->UpdateBatch(); }), 0);
+  EXPECT_EQ(db.Scalar("SELECT count(*) FROM tbl_Korisnici WHERE Ime = 'opet' AND UserID > 1000"),
+            std::to_string(kUsers - 1));
+}
+
 }  // namespace
