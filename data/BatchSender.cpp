@@ -434,6 +434,7 @@ void BatchSender::SendHeldAsGroup(SendReport& report) {
     changed.ForEach([&](std::size_t c) { Bind(s, index, change.now[c], c); });
     changed.ForEach([&](std::size_t c) { Bind(s, index, change.read[c], c); });
   }
+  s.NoteRowsCarried(static_cast<std::int64_t>(held_.size()));
   returned_.clear();
   try {
     while (s.StepJudgedByCaller()) {

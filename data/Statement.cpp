@@ -51,6 +51,8 @@ bool Statement::Step() {
 
 void Statement::NoteBoundForTrace(int index, const Value& value) { (run_ ? *run_ : Run()).Bound(index, value); }
 
+void Statement::NoteRowsCarriedForTrace(std::int64_t rows) { Run().rowsCarried = rows; }
+
 trace::StatementRun& Statement::Run() {
   if (!run_) run_ = std::make_unique<trace::StatementRun>();
   return *run_;

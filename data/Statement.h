@@ -52,6 +52,11 @@ class Statement {
   // until the statement is reset or finalized.
   void Bind(int index, const Value& value, const ColumnInfo* column, bool valueOutlivesBinding = false);
   void BindInteger(int index, std::int64_t value);
+  // For the trace: the rows the coming run of a send's statement is to
+  // change, when it carries more than one.
+  void NoteRowsCarried(std::int64_t rows) {
+    if (trace::Tracing()) NoteRowsCarriedForTrace(rows);
+  }
   // For a caller that binds through Engine() itself: the value, for the trace.
   void NoteBound(int index, const Value& value) {
     if (trace::Tracing()) NoteBoundForTrace(index, value);
@@ -63,6 +68,7 @@ class Statement {
   bool TracedStep(bool failureToCaller);
   trace::StatementRun& Run();
   void NoteBoundForTrace(int index, const Value& value);
+  void NoteRowsCarriedForTrace(std::int64_t rows);
   // Tells the sink of a run that began and was not told yet.
   void EndTracedRun(bool unbind) noexcept;
 

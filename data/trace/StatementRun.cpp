@@ -17,9 +17,17 @@ bool StartsWithWord(std::string_view sql, std::string_view word) {
 
 // A send finds its row by the values it read: a row it changed or deleted
 // that is no longer there as read was changed or deleted by another writer.
-bool IsConflict(const CallContext& context, std::string_view sql, std::int64_t rowsChanged, bool readsOnly) {
-  if (readsOnly || rowsChanged != 0 || !context.call || std::string_view(context.call) != "UpdateBatch") return false;
+// A statement that carries a group of rows and changes fewer met such rows.
+bool IsConflict(const CallContext& context, std::string_view sql, std::int64_t rowsChanged, std::int64_t rowsCarried,
+                bool readsOnly) {
+  if (readsOnly || rowsChanged >= rowsCarried || !context.call || std::string_view(context.call) != "UpdateBatch")
+    return false;
   return StartsWithWord(sql, "UPDATE") || StartsWithWord(sql, "DELETE");
+}
+
+std::string GroupConflict(std::int64_t rowsChanged, std::int64_t rowsCarried) {
+  return std::to_string(rowsCarried - rowsChanged) + " of the " + std::to_string(rowsCarried) +
+         " rows were changed or deleted by another user after they were read";
 }
 
 }  // namespace
@@ -37,8 +45,15 @@ void StatementRun::Bound(int index, const Value& value) {
 void StatementRun::Done(const std::string& sql, std::int64_t rows, bool readsOnly) noexcept {
   static const std::string conflict = "the row was changed or deleted by another user after it was read";
   static const std::string none;
-  const bool conflicted = IsConflict(context, sql, rows, readsOnly);
-  Told(sql, rows, conflicted ? Outcome::Conflict : Outcome::Done, conflicted ? conflict : none);
+  const bool conflicted = IsConflict(context, sql, rows, rowsCarried, readsOnly);
+  if (!conflicted) return Told(sql, rows, Outcome::Done, none);
+  if (rowsCarried == 1) return Told(sql, rows, Outcome::Conflict, conflict);
+  std::string reason;
+  try {
+    reason = GroupConflict(rows, rowsCarried);
+  } catch (...) {  // no room to word it: the conflict is told without its reason
+  }
+  Told(sql, rows, Outcome::Conflict, reason);
 }
 
 void StatementRun::Refused(const std::string& sql, const std::string& reason) noexcept {

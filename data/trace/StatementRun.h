@@ -25,6 +25,8 @@ struct StatementRun {
   std::vector<Value> values;
   std::size_t bound = 0;
   std::int64_t rowsReturned = 0;
+  // The rows a send's UPDATE or DELETE is to change: one, or a group's rows.
+  std::int64_t rowsCarried = 1;
   std::int64_t start = 0;  // SteadyMicros() at the first step
 
   void Begin() noexcept {

@@ -92,6 +92,9 @@ TEST(BatchGroups, EachRowOfAGroupEndsAsItWouldAlone) {
     EXPECT_TRUE(std::any_of(events.begin(), events.end(),
                             [](const Event& e) { return IsGroupedUpdate(e) && e.outcome == Outcome::Refused; }))
         << "the group holding the refused row";
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const Event& e) {
+      return IsGroupedUpdate(e) && e.outcome == Outcome::Conflict && e.reason.find("of the 128 rows") != std::string::npos;
+    })) << "the group that met another writer's rows";
 
     std::vector<std::string> errorsInSendOrder;
     for (const Special& s : specials)
