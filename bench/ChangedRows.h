@@ -17,9 +17,7 @@ struct ChangedRows {
   std::unique_ptr<data::Recordset> rs;
 };
 
-// Sets every row's telephone to `phoneOf(n)` for its place n from 1; a
-// telephone never used before makes each send really change every row.
-inline ChangedRows ChangeEveryPhone(const fs::path& file, long rows, const std::function<std::string(long n)>& phoneOf) {
+inline ChangedRows OpenUsers(const fs::path& file, long rows) {
   ChangedRows b;
   b.conn = std::make_shared<data::Connection>();
   b.conn->Open(ConnectionString(file));
@@ -27,8 +25,30 @@ inline ChangedRows ChangeEveryPhone(const fs::path& file, long rows, const std::
   b.rs->SetCursorLocation(data::adUseClient);
   b.rs->Open("SELECT * FROM tbl_Korisnici WHERE UserID <= " + std::to_string(rows), b.conn, data::adOpenDynamic,
              data::adLockBatchOptimistic);
+  return b;
+}
+
+// Sets every row's telephone to `phoneOf(n)` for its place n from 1; a
+// telephone never used before makes each send really change every row.
+// Rows that all change the same column go to the database in groups.
+inline ChangedRows ChangeEveryPhone(const fs::path& file, long rows, const std::function<std::string(long n)>& phoneOf) {
+  ChangedRows b = OpenUsers(file, rows);
   long n = 0;
   for (b.rs->MoveFirst(); !b.rs->Eof(); b.rs->MoveNext()) b.rs->Fields("Telefon").SetValue(data::Value::Text(phoneOf(++n)));
+  return b;
+}
+
+// As ChangeEveryPhone, but every second row changes its surname instead:
+// with two shapes of change in turn no group fills, so every row goes in a
+// statement of its own and the send tells an event for each, as a send of
+// rows changed here and there does.
+inline ChangedRows ChangeRowsOneByOne(const fs::path& file, long rows, const std::function<std::string(long n)>& valueOf) {
+  ChangedRows b = OpenUsers(file, rows);
+  long n = 0;
+  for (b.rs->MoveFirst(); !b.rs->Eof(); b.rs->MoveNext()) {
+    ++n;
+    b.rs->Fields(n % 2 ? "Telefon" : "Prezime").SetValue(data::Value::Text(valueOf(n)));
+  }
   return b;
 }
 

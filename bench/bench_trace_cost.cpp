@@ -27,12 +27,14 @@ constexpr int kRunsPerChild = 9;
 
 void Click(const bench::fs::path& file) { bench::ClickChapter32(bench::ConnectionString(file)); }
 
-// Every row's telephone changed to one never used before, so that each run really changes every row.
+// Every row changed to a value never used before, so that each run really
+// changes every row; each row in a statement of its own, so that every hook
+// runs for every row.
 bench::ChangedRows ChangeRows(const bench::fs::path& file) {
   static int run = 0;
   ++run;
-  return bench::ChangeEveryPhone(file, kBatchRows,
-                                 [](long n) { return "07" + std::to_string(run) + " " + std::to_string(n); });
+  return bench::ChangeRowsOneByOne(file, kBatchRows,
+                                   [](long n) { return "07" + std::to_string(run) + " " + std::to_string(n); });
 }
 
 // Listens and asks for every state, and does nothing with them: the least

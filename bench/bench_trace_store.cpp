@@ -1,5 +1,6 @@
 // What telling and keeping each event costs, without the window's paint: an
-// UpdateBatch of 10,000 changed rows on tmpfs with no listener, with one that
+// UpdateBatch of 10,000 changed rows on tmpfs, each row in a statement of its
+// own (10,002 events), with no listener, with one that
 // keeps nothing, and with one that keeps every event in the window's log;
 // and the log's own appending of those 10,000 events, as the send told them.
 // Each figure is the median of rounds taken in turn.
@@ -44,8 +45,8 @@ class KeepsCopies final : public data::trace::Listener {
 bench::ChangedRows ChangeRows(const bench::fs::path& file) {
   static int round = 0;
   ++round;
-  return bench::ChangeEveryPhone(file, kRows,
-                                 [](long n) { return "06" + std::to_string(round % 10) + " " + std::to_string(n); });
+  return bench::ChangeRowsOneByOne(file, kRows,
+                                   [](long n) { return "06" + std::to_string(round % 10) + " " + std::to_string(n); });
 }
 
 void Measure() {

@@ -148,11 +148,14 @@ class BareListener final : public data::trace::Listener {
 
 // --- UpdateBatch ---
 
-bench::ChangedRows ChangeRows(const bench::fs::path& file, long rows) {
+// Each row in a statement of its own, so that the window takes in an event
+// for every row; or, with `inGroups`, every row changing the same column, so
+// that the rows go to the database in groups.
+bench::ChangedRows ChangeRows(const bench::fs::path& file, long rows, bool inGroups = false) {
   static int round = 0;
   ++round;
-  return bench::ChangeEveryPhone(file, rows,
-                                 [](long n) { return "06" + std::to_string(round % 10) + " " + std::to_string(n); });
+  const auto value = [](long n) { return "06" + std::to_string(round % 10) + " " + std::to_string(n); };
+  return inGroups ? bench::ChangeEveryPhone(file, rows, value) : bench::ChangeRowsOneByOne(file, rows, value);
 }
 
 // --- profile: where the open window's part of a batch send goes ---
@@ -316,6 +319,11 @@ void Measure() {
                 bench::Timed(send, [&] { closed(); batch = ChangeRows(batchFile, 10'000); bareOnly(); })});
   closed();
   const std::size_t sendEvents = static_cast<std::size_t>(trace.Model().rowCount());
+  const auto grouped = bench::MedianSeconds(
+      kRounds, {bench::Timed(send, [&] { closed(); batch = ChangeRows(batchFile, 10'000, true); }),
+                bench::Timed(send, [&] { closed(); batch = ChangeRows(batchFile, 10'000, true); open(); })});
+  closed();
+  const std::size_t groupedEvents = static_cast<std::size_t>(trace.Model().rowCount());
   trace.close();
 
   std::printf("# 100,000 logged batch events: %.1f MiB more at the peak (medians of %d processes)\n", logged,
@@ -323,13 +331,17 @@ void Measure() {
   std::printf("# chapter 3.2's click over 100,000 rows, medians of %d rounds: window closed %.4f s, open %.4f s"
               " (%zu events logged); a listener that keeps nothing %.4f s\n",
               kRounds, clicks[0], clicks[1], clickEvents, clicks[2]);
-  std::printf("# UpdateBatch of 10,000 rows on tmpfs, medians of %d rounds: window closed %.4f s, open %.4f s"
-              " (%zu events logged); a listener that keeps nothing %.4f s\n",
+  std::printf("# UpdateBatch of 10,000 rows on tmpfs, each in a statement of its own, medians of %d rounds:"
+              " window closed %.4f s, open %.4f s (%zu events logged); a listener that keeps nothing %.4f s\n",
               kRounds, sends[0], sends[1], sendEvents, sends[2]);
+  std::printf("# UpdateBatch of 10,000 rows on tmpfs in groups, medians of %d rounds: window closed %.4f s,"
+              " open %.4f s (%zu events logged)\n",
+              kRounds, grouped[0], grouped[1], groupedEvents);
   bench::PrintRatio("trace_log_last_screen_100000_vs_1000_events", paint, 1.5);
   bench::PrintRatio("trace_log_peak_memory_100000_vs_64mb", logged * 1024 * 1024 / (64.0 * 1000 * 1000), 1.0);
   bench::PrintRatio("trace_window_open_chapter32_click_100000_vs_closed", clicks[1] / clicks[0], 1.10);
   bench::PrintRatio("trace_window_open_update_batch_10000_vs_closed", sends[1] / sends[0], 1.30);
+  bench::PrintRatio("trace_window_open_update_batch_10000_in_groups_vs_closed", grouped[1] / grouped[0], 1.30);
 }
 
 }  // namespace
