@@ -356,8 +356,8 @@ void BatchSender::SendRow(const PendingChange& change, SendReport& report) {
 namespace {
 
 // Rows per group: the engine's fixed cost of a statement is then small
-// against its rows; fewer rows would not pay for it. Every engine takes 999
-// parameters in a statement.
+// against its rows; fewer rows would not pay for it. SQLite takes at least
+// 999 parameters in a statement, however it was built.
 constexpr std::size_t kRowsPerGroup = 128;
 constexpr std::size_t kFewestRowsPerGroup = 64;
 constexpr std::size_t kMostParameters = 999;
@@ -416,9 +416,7 @@ bool BatchSender::HeldKeysDistinct() const {
   std::vector<std::int64_t> keys;
   keys.reserve(held_.size());
   for (const PendingChange& change : held_) keys.push_back(KeyOf(change));
-  if (std::is_sorted(keys.begin(), keys.end()))
-    return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
-  std::sort(keys.begin(), keys.end());
+  if (!std::is_sorted(keys.begin(), keys.end())) std::sort(keys.begin(), keys.end());
   return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
 }
 
@@ -438,10 +436,10 @@ void BatchSender::SendHeldAsGroup(SendReport& report) {
   returned_.clear();
   try {
     while (s.StepJudgedByCaller()) {
+      // Only a whole number matches the integer key that was read; one stored as 5.0 matches 5.
       const engine::Cell& cell = s.Engine().Column(0);
-      // A key stored as 5.0 matches the 5 that was read.
-      returned_.push_back(cell.type == engine::Cell::Type::Integer ? cell.integer
-                                                                   : static_cast<std::int64_t>(cell.real));
+      if (cell.type == engine::Cell::Type::Integer) returned_.push_back(cell.integer);
+      if (cell.type == engine::Cell::Type::Double) returned_.push_back(static_cast<std::int64_t>(cell.real));
     }
   } catch (const engine::Failure& failure) {
     s.Reset();
