@@ -38,16 +38,16 @@ inline ChangedRows ChangeEveryPhone(const fs::path& file, long rows, const std::
   return b;
 }
 
-// As ChangeEveryPhone, but every second row changes its surname instead:
-// with two shapes of change in turn no group fills, so every row goes in a
-// statement of its own and the send tells an event for each, as a send of
-// rows changed here and there does.
+// As ChangeEveryPhone, but every 100th row changes its surname instead:
+// each run of rows that change the same column is then shorter than a
+// group, so every row goes in a statement of its own (nearly all of them
+// the same one) and the send tells an event for each.
 inline ChangedRows ChangeRowsOneByOne(const fs::path& file, long rows, const std::function<std::string(long n)>& valueOf) {
   ChangedRows b = OpenUsers(file, rows);
   long n = 0;
   for (b.rs->MoveFirst(); !b.rs->Eof(); b.rs->MoveNext()) {
     ++n;
-    b.rs->Fields(n % 2 ? "Telefon" : "Prezime").SetValue(data::Value::Text(valueOf(n)));
+    b.rs->Fields(n % 100 ? "Telefon" : "Prezime").SetValue(data::Value::Text(valueOf(n)));
   }
   return b;
 }
