@@ -91,6 +91,7 @@ class BatchSender {
   std::optional<std::vector<Value>> ReadByKeyRead(const PendingChange& change);
   template <class BuildSql>
   Statement& Cached(StatementKind kind, const ColumnMask& columns, BuildSql&& buildSql);
+  Statement& GroupedUpdate(const ColumnMask& changed, std::size_t rows);
   void StepRow(Statement& statement);
   void Bind(Statement& s, int& index, const Value& v, std::size_t column);
   static bool BindDirectly(engine::Statement& engine, int at, const Value& v) noexcept;
