@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int kRounds = 7;
+constexpr int kRounds = 11;
 constexpr int kMemoryRounds = 3;
 constexpr long kLoggedEvents = 100'000;
 

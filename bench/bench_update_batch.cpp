@@ -26,7 +26,9 @@
 namespace {
 
 constexpr long kRows = 1'000'000;
-constexpr int kRounds = 5;
+// A send of 10,000 rows takes about 15 ms, so a burst of the machine's
+// other work can take a whole round: nine rounds keep it out of the medians.
+constexpr int kRounds = 9;
 constexpr long kConflictEvery = 100;
 
 // A round's new telephone numbers, different from every round before, so
