@@ -219,9 +219,9 @@ inline Contender Timed(std::function<void()> work, std::function<void()> prepare
 }
 
 // Every contender runs once per round, in an order reversed every other
-// round so that neither gains from going first or from a warmer cache; the
-// median of each one's rounds is its figure.
-inline std::vector<double> MedianSeconds(int rounds, const std::vector<Contender>& contenders) {
+// round so that neither gains from going first or from a warmer cache: each
+// one's seconds, round by round.
+inline std::vector<std::vector<double>> SecondsOfRounds(int rounds, const std::vector<Contender>& contenders) {
   std::vector<std::vector<double>> seconds(contenders.size());
   for (int round = 0; round < rounds; ++round) {
     for (std::size_t k = 0; k < contenders.size(); ++k) {
@@ -230,9 +230,25 @@ inline std::vector<double> MedianSeconds(int rounds, const std::vector<Contender
       seconds[i].push_back(contenders[i].timed());
     }
   }
+  return seconds;
+}
+
+// The median of each contender's rounds is its figure.
+inline std::vector<double> MedianSeconds(int rounds, const std::vector<Contender>& contenders) {
   std::vector<double> medians;
-  for (auto& s : seconds) medians.push_back(Median(s));
+  for (std::vector<double>& s : SecondsOfRounds(rounds, contenders)) medians.push_back(Median(std::move(s)));
   return medians;
+}
+
+// The median, over the rounds, of one contender's time against another's in
+// the same round. The two ran side by side, so a spell of the shared
+// machine's other work that slows several rounds slows both alike: the
+// ratio of each round stays, where a ratio of the two medians could take
+// one from the quick rounds and the other from the slow ones.
+inline double MedianRatio(const std::vector<double>& measured, const std::vector<double>& baseline) {
+  std::vector<double> ratios;
+  for (std::size_t r = 0; r < measured.size() && r < baseline.size(); ++r) ratios.push_back(measured[r] / baseline[r]);
+  return Median(std::move(ratios));
 }
 
 inline void PrintRatio(const char* name, double measured, double goal) {

@@ -301,9 +301,10 @@ void Measure() {
   auto& form = chapters::frmChapter32::Instance();
   form.Show();
   const auto emptyBox = [&] { form.Ctl().txtData->SetText(""); };
-  const auto clicks = bench::MedianSeconds(kRounds, {bench::Timed([&] { Click(clickFile); }, [&] { closed(); emptyBox(); }),
-                                                     bench::Timed([&] { Click(clickFile); }, [&] { open(); emptyBox(); }),
-                                                     bench::Timed([&] { Click(clickFile); }, [&] { bareOnly(); emptyBox(); })});
+  const auto clickRounds =
+      bench::SecondsOfRounds(kRounds, {bench::Timed([&] { Click(clickFile); }, [&] { closed(); emptyBox(); }),
+                                       bench::Timed([&] { Click(clickFile); }, [&] { open(); emptyBox(); }),
+                                       bench::Timed([&] { Click(clickFile); }, [&] { bareOnly(); emptyBox(); })});
   closed();
   const std::size_t clickEvents = static_cast<std::size_t>(trace.Model().rowCount());
   form.Unload();
@@ -313,19 +314,25 @@ void Measure() {
     batch.rs->UpdateBatch(data::adAffectAll);
     QCoreApplication::processEvents();
   };
-  const auto sends = bench::MedianSeconds(
+  const auto sendRounds = bench::SecondsOfRounds(
       kRounds, {bench::Timed(send, [&] { closed(); batch = ChangeRows(batchFile, 10'000); }),
                 bench::Timed(send, [&] { closed(); batch = ChangeRows(batchFile, 10'000); open(); }),
                 bench::Timed(send, [&] { closed(); batch = ChangeRows(batchFile, 10'000); bareOnly(); })});
   closed();
   const std::size_t sendEvents = static_cast<std::size_t>(trace.Model().rowCount());
-  const auto grouped = bench::MedianSeconds(
+  const auto groupedRounds = bench::SecondsOfRounds(
       kRounds, {bench::Timed(send, [&] { closed(); batch = ChangeRows(batchFile, 10'000, true); }),
                 bench::Timed(send, [&] { closed(); batch = ChangeRows(batchFile, 10'000, true); open(); })});
   closed();
   const std::size_t groupedEvents = static_cast<std::size_t>(trace.Model().rowCount());
   trace.close();
 
+  const auto medians = [](const std::vector<std::vector<double>>& rounds) {
+    std::vector<double> m;
+    for (const std::vector<double>& r : rounds) m.push_back(bench::Median(r));
+    return m;
+  };
+  const auto clicks = medians(clickRounds), sends = medians(sendRounds), grouped = medians(groupedRounds);
   std::printf("# 100,000 logged batch events: %.1f MiB more at the peak (medians of %d processes)\n", logged,
               kMemoryRounds);
   std::printf("# chapter 3.2's click over 100,000 rows, medians of %d rounds: window closed %.4f s, open %.4f s"
@@ -339,9 +346,12 @@ void Measure() {
               kRounds, grouped[0], grouped[1], groupedEvents);
   bench::PrintRatio("trace_log_last_screen_100000_vs_1000_events", paint, 1.5);
   bench::PrintRatio("trace_log_peak_memory_100000_vs_64mb", logged * 1024 * 1024 / (64.0 * 1000 * 1000), 1.0);
-  bench::PrintRatio("trace_window_open_chapter32_click_100000_vs_closed", clicks[1] / clicks[0], 1.10);
-  bench::PrintRatio("trace_window_open_update_batch_10000_vs_closed", sends[1] / sends[0], 1.30);
-  bench::PrintRatio("trace_window_open_update_batch_10000_in_groups_vs_closed", grouped[1] / grouped[0], 1.30);
+  bench::PrintRatio("trace_window_open_chapter32_click_100000_vs_closed",
+                    bench::MedianRatio(clickRounds[1], clickRounds[0]), 1.10);
+  bench::PrintRatio("trace_window_open_update_batch_10000_vs_closed", bench::MedianRatio(sendRounds[1], sendRounds[0]),
+                    1.30);
+  bench::PrintRatio("trace_window_open_update_batch_10000_in_groups_vs_closed",
+                    bench::MedianRatio(groupedRounds[1], groupedRounds[0]), 1.30);
 }
 
 }  // namespace

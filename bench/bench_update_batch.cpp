@@ -6,7 +6,9 @@
 // its key and the value it had when read; and the send with no conflict
 // against that checked loop with none. All in the same rounds, with
 // QSqlTableModel::submitAll of the 10,000 rows for scale. Only the send is
-// timed; reading and changing the rows come before the clock starts.
+// timed; reading and changing the rows come before the clock starts. Each
+// ratio is the median of the rounds' own ratios; the times printed are each
+// contender's median.
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -184,7 +186,12 @@ void Measure() {
                               qt.model.reset();  // it reads the table again, holding a lock on it
                               return s;
                             }});
-    const auto m = bench::MedianSeconds(kRounds, contenders);
+    const auto rounds = bench::SecondsOfRounds(kRounds, contenders);
+    std::vector<double> m;
+    for (const std::vector<double>& r : rounds) m.push_back(bench::Median(r));
+    const auto ratio = [&](std::size_t measured, std::size_t baseline) {
+      return bench::MedianRatio(rounds[measured], rounds[baseline]);
+    };
     ours = {};
     const std::string n = std::to_string(rows);
     std::printf(
@@ -194,10 +201,11 @@ void Measure() {
         n.c_str(), kRounds, m[0], m[1], kConflictEvery, m[2], m[3], m[4]);
     if (m.size() > 5) std::printf("; QSqlTableModel::submitAll %.4f s", m[5]);
     std::printf("\n");
-    bench::PrintRatio(("data_update_batch_" + n + "_vs_prepared_loop_tmpfs").c_str(), m[0] / m[1], 1.15);
-    bench::PrintRatio(("data_update_batch_" + n + "_conflicts_vs_checked_loop_tmpfs").c_str(), m[2] / m[3], 1.15);
-    // Against the statements it runs itself: the layer's own share, apart from what the check costs the engine.
-    bench::PrintRatio(("data_update_batch_" + n + "_vs_checked_loop_no_conflict_tmpfs").c_str(), m[0] / m[4], 1.15);
+    bench::PrintRatio(("data_update_batch_" + n + "_vs_prepared_loop_tmpfs").c_str(), ratio(0, 1), 1.15);
+    bench::PrintRatio(("data_update_batch_" + n + "_conflicts_vs_checked_loop_tmpfs").c_str(), ratio(2, 3), 1.15);
+    // Against the statements a send of rows one by one runs: what the layer
+    // adds to them, apart from what the check costs the engine.
+    bench::PrintRatio(("data_update_batch_" + n + "_vs_checked_loop_no_conflict_tmpfs").c_str(), ratio(0, 4), 1.15);
   }
 }
 
