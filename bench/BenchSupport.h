@@ -234,10 +234,14 @@ inline std::vector<std::vector<double>> SecondsOfRounds(int rounds, const std::v
 }
 
 // The median of each contender's rounds is its figure.
-inline std::vector<double> MedianSeconds(int rounds, const std::vector<Contender>& contenders) {
+inline std::vector<double> Medians(const std::vector<std::vector<double>>& rounds) {
   std::vector<double> medians;
-  for (std::vector<double>& s : SecondsOfRounds(rounds, contenders)) medians.push_back(Median(std::move(s)));
+  for (const std::vector<double>& s : rounds) medians.push_back(Median(s));
   return medians;
+}
+
+inline std::vector<double> MedianSeconds(int rounds, const std::vector<Contender>& contenders) {
+  return Medians(SecondsOfRounds(rounds, contenders));
 }
 
 // The median, over the rounds, of one contender's time against another's in

@@ -327,12 +327,8 @@ void Measure() {
   const std::size_t groupedEvents = static_cast<std::size_t>(trace.Model().rowCount());
   trace.close();
 
-  const auto medians = [](const std::vector<std::vector<double>>& rounds) {
-    std::vector<double> m;
-    for (const std::vector<double>& r : rounds) m.push_back(bench::Median(r));
-    return m;
-  };
-  const auto clicks = medians(clickRounds), sends = medians(sendRounds), grouped = medians(groupedRounds);
+  const auto clicks = bench::Medians(clickRounds), sends = bench::Medians(sendRounds),
+             grouped = bench::Medians(groupedRounds);
   std::printf("# 100,000 logged batch events: %.1f MiB more at the peak (medians of %d processes)\n", logged,
               kMemoryRounds);
   std::printf("# chapter 3.2's click over 100,000 rows, medians of %d rounds: window closed %.4f s, open %.4f s"

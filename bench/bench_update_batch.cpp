@@ -187,8 +187,7 @@ void Measure() {
                               return s;
                             }});
     const auto rounds = bench::SecondsOfRounds(kRounds, contenders);
-    std::vector<double> m;
-    for (const std::vector<double>& r : rounds) m.push_back(bench::Median(r));
+    const std::vector<double> m = bench::Medians(rounds);
     const auto ratio = [&](std::size_t measured, std::size_t baseline) {
       return bench::MedianRatio(rounds[measured], rounds[baseline]);
     };

@@ -1,6 +1,6 @@
 #include <algorithm>
-#include <cctype>
 
+#include "data/AsciiCase.h"
 #include "data/BatchSender.h"
 #include "data/SendSql.h"
 #include "data/engine/Database.h"
@@ -19,12 +19,6 @@ constexpr std::size_t kRowsPerGroup = 128;
 constexpr std::size_t kFewestRowsPerGroup = 64;
 constexpr std::size_t kMostParameters = 999;
 
-bool NamesAlike(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
 }  // namespace
 
 // A group's rows are told apart by the keys its statement gives back, so
@@ -33,7 +27,7 @@ bool NamesAlike(std::string_view a, std::string_view b) {
 bool BatchSender::MaySendInGroups() const {
   return shape_.dialect.updatesFromValues && !needSavepoints_ && shape_.keyColumns.size() == 1 &&
          shape_.columns[static_cast<std::size_t>(shape_.keyColumns.front())].comparesExactly &&
-         !NamesAlike(shape_.table, kGroupValuesAlias);
+         !EqualsIgnoringCase(shape_.table, kGroupValuesAlias);
 }
 
 // A row that changes its key is sent alone: the key its group would give

@@ -1,9 +1,9 @@
 #include "data/Connection.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
+#include "data/AsciiCase.h"
 #include "data/ConnectionString.h"
 #include "data/ProviderError.h"
 #include "data/RuntimeError.h"
@@ -17,12 +17,6 @@ namespace data {
 namespace {
 
 constexpr int kDefaultBusyTimeoutMs = 2000;
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 

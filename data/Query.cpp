@@ -1,9 +1,9 @@
 #include "data/Query.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 
+#include "data/AsciiCase.h"
 #include "data/Connection.h"
 #include "data/ProviderError.h"
 #include "data/RuntimeError.h"
@@ -13,14 +13,6 @@
 namespace data {
 
 namespace {
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Column and table names compare as SQLite compares them: ASCII letters in any case.
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
-}
 
 // Fails with the numbers a program expects for a missing table or a bad query.
 [[noreturn]] void FailToPrepare(Connection& connection, const std::string& source, const engine::Failure& failure) {
