@@ -35,6 +35,9 @@ bool Main() {
 // Another folder would hold another Data/db1.mdb, which chapters 3.5 and 3.6
 // would change: without the program's own folder the program does not start.
 bool Main(const ProgramFolderLookup& programFolder, const platform::EnvironmentLookup& environment) {
+  // The trace names the window in front and goes to its file wherever the database is.
+  NameWindowsForTrace();
+  if (!StartTraceFile(QCoreApplication::arguments())) return false;
   // A database on a server needs no file of the program's own.
   if (const std::optional<std::string>& server = ServerConnection()) {
     UsePasswordDialog();
@@ -49,8 +52,6 @@ bool Main(const ProgramFolderLookup& programFolder, const platform::EnvironmentL
                                             "(Data/db1.mdb in that folder) cannot be found. The program ends."));
     return false;
   }
-  NameWindowsForTrace();
-  if (!StartTraceFile(QCoreApplication::arguments())) return false;
   try {
     const common::DatabasePlace place = common::FindDatabasePlace(*folder, environment);
     common::MakePerUserCopy(place);

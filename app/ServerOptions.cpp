@@ -1,8 +1,9 @@
 #include "app/ServerOptions.h"
 
 #include <cctype>
-#include <fstream>
+#include <sstream>
 
+#include "app/SettingsFile.h"
 #include "data/ConnectionString.h"
 #include "data/RuntimeError.h"
 #include "data/sample/ServerSample.h"
@@ -67,8 +68,9 @@ ServerOptions ServerOptionsOf(const CommandLine& line) {
 }
 
 std::optional<std::string> ConnectionInFile(const std::string& file) {
-  std::ifstream in(file);
-  if (!in) return std::nullopt;
+  const std::optional<std::string> text = ReadSettingsFile(file);
+  if (!text) return std::nullopt;
+  std::istringstream in(*text);
   std::optional<std::string> found;
   for (std::string line; std::getline(in, line);) {
     line = Trimmed(line);
@@ -79,16 +81,18 @@ std::optional<std::string> ConnectionInFile(const std::string& file) {
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
     found = value;
   }
-  if (found && found->empty()) return std::nullopt;
   return found;
 }
 
+// The first file that has the key decides: an empty value there is the
+// program's own database file, whatever the files after it say.
 std::optional<std::string> ConfiguredConnection(const platform::EnvironmentLookup& environment) {
   const char* home = environment("HOME");
   std::vector<std::string> folders = Folders(environment("XDG_CONFIG_HOME"), home && *home ? std::string(home) + "/.config" : "");
   for (const std::string& f : Folders(environment("XDG_CONFIG_DIRS"), "/etc/xdg")) folders.push_back(f);
   for (const std::string& folder : folders)
-    if (auto connection = ConnectionInFile(folder + "/" + kFileName)) return connection;
+    if (auto connection = ConnectionInFile(folder + "/" + kFileName))
+      return connection->empty() ? std::nullopt : connection;
   return std::nullopt;
 }
 

@@ -25,13 +25,16 @@ ServerOptions ServerOptionsOf(const CommandLine& line);
 
 // The key `Connection` of tralmona.conf: the user's ($XDG_CONFIG_HOME, else
 // ~/.config), else the system's ($XDG_CONFIG_DIRS, else /etc/xdg), which a
-// teacher installs once per machine. Nothing when neither names one.
+// teacher installs once per machine. Nothing when neither names one, or when
+// the first file that has the key leaves it empty (the program's own file).
+// Throws SettingsFileRefused (SettingsFile.h) for a file that must not be used.
 std::optional<std::string> ConfiguredConnection(const platform::EnvironmentLookup& environment);
-// The value of `Connection` in one such file; nothing when it has none.
+// The value of `Connection` in one such file, empty as written; nothing when
+// there is no file or it has no such key. Throws as ConfiguredConnection.
 std::optional<std::string> ConnectionInFile(const std::string& file);
 
 // The connection the windows open: --connect, else the configured one;
-// nothing for the program's own database file.
+// nothing for the program's own database file. Throws as ConfiguredConnection.
 std::optional<std::string> ChosenConnection(const ServerOptions& options, const platform::EnvironmentLookup& environment);
 
 // Remembered by main for start-up; nothing for the file.

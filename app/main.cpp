@@ -11,6 +11,7 @@
 #include "app/QuitAfterStart.h"
 #include "app/ResetData.h"
 #include "app/ServerOptions.h"
+#include "app/SettingsFile.h"
 #include "platform/AppInfo.h"
 #include "ui/EnterPressesButtons.h"
 
@@ -42,7 +43,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (server.createSample) return app::CreateSample(server, std::cout, std::cerr);
-  app::SetServerConnection(app::ChosenConnection(server, Environment));
+  try {
+    app::SetServerConnection(app::ChosenConnection(server, Environment));
+  } catch (const app::SettingsFileRefused& refused) {
+    // Going on with another database would put the learner's work somewhere unexpected.
+    std::cerr << "tralmona: " << refused.what() << "\n";
+    return EXIT_FAILURE;
+  }
   if (!app::DisplayNamed(Environment)) {
     std::cerr << app::NoDisplayLine("no display is set (DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM)");
     return EXIT_FAILURE;

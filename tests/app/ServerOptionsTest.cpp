@@ -68,8 +68,10 @@ TEST_F(Configuration, TheUsersFileWinsOverTheMachinesAndTheFileIsTheDefault) {
   EXPECT_EQ(Configured(), "Provider=PostgreSQL;Data Source=postgresql://kod-kuce/skola");
   environment_["XDG_CONFIG_HOME"] = (folder_ / "elsewhere").string();
   EXPECT_EQ(Configured(), kServer) << "XDG_CONFIG_HOME names the user's folder instead of ~/.config";
+  Write(folder_ / "elsewhere", "[General]\n# the class's server is not for home\n");
+  EXPECT_EQ(Configured(), kServer) << "a file without the key leaves it to the next";
   Write(folder_ / "elsewhere", "Connection=\n");
-  EXPECT_EQ(Configured(), kServer) << "an empty key names nothing";
+  EXPECT_EQ(Configured(), std::nullopt) << "the user's empty key names the program's own file, over the machine's";
 }
 
 TEST(ServerOptions, TheCaptionNamesTheDatabaseAndTheServerOnlyForAServer) {

@@ -1,0 +1,97 @@
+#include "tests/app/ProgramRun.h"
+
+#include <gtest/gtest.h>
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include "tests/support/UsersFile.h"
+
+namespace apptest {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Read before any child starts: getpwnam is not safe to call after fork.
+struct OrdinaryUser {
+  bool known = false;
+  uid_t uid = 0;
+  gid_t gid = 0;
+};
+
+const OrdinaryUser& Nobody() {
+  static const OrdinaryUser user = [] {
+    OrdinaryUser u;
+    if (const passwd* p = getpwnam("nobody")) u = {true, p->pw_uid, p->pw_gid};
+    return u;
+  }();
+  return user;
+}
+
+void OpenToEveryone(const fs::path& top) {
+  std::error_code ignored;
+  fs::permissions(top, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                           fs::perms::others_exec,
+                  ignored);
+}
+
+}  // namespace
+
+std::string WhyNoOrdinaryUser() {
+  if (geteuid() != 0) return {};
+  if (!Nobody().known) return "the tests run as root and there is no user \"nobody\" to run the program as";
+  return {};
+}
+
+InstalledProgram::InstalledProgram() {
+  const fs::path program = temp_ / "prefix/bin/tralmona";
+  fs::create_directories(program.parent_path());
+  std::error_code noHardLinks;
+  fs::create_hard_link(TRALMONA_PROGRAM, program, noHardLinks);
+  if (noHardLinks) fs::copy_file(TRALMONA_PROGRAM, program);
+  fs::create_directories(Sample().parent_path());
+  testsupport::MakeSampleDatabase(Sample());
+  fs::create_directories(UserSettings().parent_path());
+  fs::create_directories(MachineSettings().parent_path());
+}
+
+ProgramOutcome InstalledProgram::Run(const QStringList& arguments, const std::map<QString, QString>& environment,
+                                     bool asOrdinaryUser) const {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("TRALMONA_QUIT_AFTER_START", "1");
+  env.insert("XDG_DATA_HOME", QString::fromStdString((temp_ / "data").string()));
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString((temp_ / "user-config").string()));
+  env.insert("XDG_CONFIG_DIRS", QString::fromStdString((temp_ / "machine-config").string()));
+  env.insert("HOME", QString::fromStdString((temp_ / "home").string()));
+  for (const auto& [name, value] : environment) env.insert(name, value);
+  QProcess process;
+  process.setProcessEnvironment(env);
+  const bool becomeNobody = asOrdinaryUser && geteuid() == 0;
+  if (becomeNobody) {
+    EXPECT_EQ(WhyNoOrdinaryUser(), "");
+    OpenToEveryone(temp_.Path());
+    const OrdinaryUser user = Nobody();
+    process.setChildProcessModifier([user] {
+      if (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0) _exit(125);
+    });
+  }
+  process.start(QString::fromStdString((temp_ / "prefix/bin/tralmona").string()), arguments);
+  const bool ended = process.waitForFinished(30000);
+  EXPECT_TRUE(ended) << "the program did not end";
+  if (!ended) {
+    process.kill();
+    process.waitForFinished();
+  }
+  ProgramOutcome outcome;
+  outcome.status = ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+  outcome.out = process.readAllStandardOutput().toStdString();
+  outcome.err = process.readAllStandardError().toStdString();
+  return outcome;
+}
+
+}  // namespace apptest
