@@ -1,12 +1,18 @@
 #include "app/TraceFileOption.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <iostream>
 #include <memory>
 #include <stdexcept>
+
+#include "app/TraceWindowToggle.h"
 
 #include "common/ErrorReporting.h"
 #include "data/RuntimeError.h"
 #include "data/trace/JsonLinesFile.h"
 #include "platform/RuntimeErrorNumbers.h"
+#include "tracewindow/TraceWindow.h"
 
 namespace app {
 
@@ -29,6 +35,19 @@ TraceFile& TheTraceFile() {
   data::trace::Sink::Instance();  // made first, so that it outlives the file
   static TraceFile trace;
   return trace;
+}
+
+// Said once, the moment a line fails: on standard error, and in the trace
+// window, whose widgets only the GUI thread touches. The learner's work goes on.
+void SayWriteFailed(const std::string& path, const std::string& reason) {
+  std::cerr << "tralmona: The trace file \"" << path << "\" could not be written (" << reason
+            << "); it is closed and takes no more lines. The work goes on.\n"
+            << std::flush;
+  if (!QCoreApplication::instance()) return;
+  const QString status = QStringLiteral("Upis u datoteku traga „%1“ nije uspeo (%2), pa je zatvorena. Rad se nastavlja.")
+                             .arg(QString::fromStdString(path), QString::fromStdString(reason));
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [status] { TheTraceWindow().SetStatus(status); }, Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -54,7 +73,8 @@ bool StartTraceFile(const QStringList& arguments) {
   try {
     TraceFile& trace = TheTraceFile();
     trace.Stop();
-    trace.file = std::make_unique<data::trace::JsonLinesFile>(*path);
+    trace.file = std::make_unique<data::trace::JsonLinesFile>(
+        *path, [file = *path](const std::string& reason) { SayWriteFailed(file, reason); });
     data::trace::Sink::Instance().Add(trace.file.get());
   } catch (const std::runtime_error& e) {
     common::ShowErrorBox(data::RuntimeError(platform::ErrorNumber::PathNotFound,

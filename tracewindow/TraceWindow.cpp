@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QHideEvent>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
@@ -89,6 +90,12 @@ TraceWindow::TraceWindow(std::size_t capacity)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(splitter_, 1);
   layout->addWidget(BuildButtons());
+  status_ = new QLabel;
+  status_->setAccessibleName("Obaveštenje");
+  status_->setWordWrap(true);
+  status_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  status_->hide();
+  layout->addWidget(status_);
   connect(feed_.get(), &TraceFeed::Arrived, this, &TraceWindow::CatchUp);
   connect(log_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TraceWindow::ShowDetail);
   connect(model_, &QAbstractItemModel::modelReset, detail_, &QPlainTextEdit::clear);
@@ -273,6 +280,11 @@ void TraceWindow::Clear() {
   model_->Clear();
   states_.Clear();
   ShowFrontState();
+}
+
+void TraceWindow::SetStatus(const QString& text) {
+  status_->setText(text);
+  status_->setVisible(!text.isEmpty());
 }
 
 void TraceWindow::KeepPlace() const {

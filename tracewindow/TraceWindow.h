@@ -10,6 +10,7 @@
 #include "tracewindow/EventLog.h"
 #include "tracewindow/StateStore.h"
 
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
@@ -51,6 +52,11 @@ class TraceWindow final : public QWidget {
   void CopySelection() const;
   void Clear();
 
+  // A line under the buttons for what the learner should know about the
+  // trace itself (a trace file that could not be written); empty hides it.
+  void SetStatus(const QString& text);
+  QLabel* StatusLine() const { return status_; }
+
   QTableView* Log() const { return log_; }
   // The chosen row's whole statement, wrapped, for one too long for its cell.
   QPlainTextEdit* Detail() const { return detail_; }
@@ -87,6 +93,7 @@ class TraceWindow final : public QWidget {
   QTabWidget* panels_ = nullptr;
   StatePane* state_ = nullptr;
   QPushButton *copy_ = nullptr, *save_ = nullptr, *clear_ = nullptr;
+  QLabel* status_ = nullptr;
   std::function<std::string()> frontWindow_;
   SavePathAsker askPath_;
   bool listening_ = false;

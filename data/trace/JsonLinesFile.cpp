@@ -1,8 +1,13 @@
 #include "data/trace/JsonLinesFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
@@ -145,17 +150,52 @@ std::string JsonLine(const Event& event) {
   return out;
 }
 
-JsonLinesFile::JsonLinesFile(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {
-  if (!file_) throw std::runtime_error(std::strerror(errno));
+JsonLinesFile::JsonLinesFile(const std::string& path, WriteFailed writeFailed) : writeFailed_(std::move(writeFailed)) {
+  // A FIFO without a reader would block the opening, a device may act on it: only a regular file is written.
+  struct stat facts {};
+  if (::stat(path.c_str(), &facts) == 0 && !S_ISREG(facts.st_mode)) throw std::runtime_error("it is not a regular file");
+  fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd_ < 0) throw std::runtime_error(std::strerror(errno));
+  if (::fstat(fd_, &facts) != 0 || !S_ISREG(facts.st_mode)) {  // replaced since the look above
+    ::close(fd_);
+    throw std::runtime_error("it is not a regular file");
+  }
 }
 
-JsonLinesFile::~JsonLinesFile() = default;
+JsonLinesFile::~JsonLinesFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
 
 void JsonLinesFile::OnEvent(const Event& event) {
+  if (fd_ < 0) return;
   std::string line = JsonLine(event);
   line += '\n';
-  std::fwrite(line.data(), 1, line.size(), file_.get());
-  std::fflush(file_.get());
+  std::size_t written = 0;
+  while (written < line.size()) {
+    const ssize_t n = ::write(fd_, line.data() + written, line.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int error = n < 0 ? errno : ENOSPC;
+      // Whole lines only: a line begun is taken back, so every line stays one JSON object.
+      if (written > 0) {
+        const off_t end = ::lseek(fd_, 0, SEEK_END);
+        if (end >= static_cast<off_t>(written)) (void)::ftruncate(fd_, end - static_cast<off_t>(written));
+      }
+      Fail(error);
+      return;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+}
+
+void JsonLinesFile::Fail(int error) noexcept {
+  ::close(fd_);
+  fd_ = -1;
+  if (!writeFailed_) return;
+  try {
+    writeFailed_(std::strerror(error));
+  } catch (...) {
+  }
 }
 
 }  // namespace data::trace

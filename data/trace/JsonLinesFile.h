@@ -1,7 +1,6 @@
 #pragma once
 
-#include <cstdio>
-#include <memory>
+#include <functional>
 #include <string>
 
 #include "data/trace/Sink.h"
@@ -20,20 +19,28 @@ namespace data::trace {
 // program that ends abruptly leaves whole lines.
 class JsonLinesFile final : public Listener {
  public:
-  // Opens `path` to append to, creating it; throws std::runtime_error with
-  // the system's reason when it cannot.
-  explicit JsonLinesFile(const std::string& path);
+  // Told once, with the system's reason, when a line cannot be written; the
+  // file is closed by then. Called on the thread that wrote, within OnEvent.
+  using WriteFailed = std::function<void(const std::string& reason)>;
+
+  // Opens `path` to append to, creating it as a regular file; throws
+  // std::runtime_error with the reason when it cannot, or when the path names
+  // anything but a regular file (a FIFO or a device is never waited on).
+  explicit JsonLinesFile(const std::string& path, WriteFailed writeFailed = {});
   ~JsonLinesFile();
   JsonLinesFile(const JsonLinesFile&) = delete;
   JsonLinesFile& operator=(const JsonLinesFile&) = delete;
 
+  // Nothing more is written after a failed line: the trace must never stop
+  // the learner's work, which the data layer has done whatever the file says.
   void OnEvent(const Event& event) override;
+  bool IsOpen() const noexcept { return fd_ >= 0; }
 
  private:
-  struct Closer {
-    void operator()(std::FILE* f) const noexcept { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, Closer> file_;
+  void Fail(int error) noexcept;
+
+  int fd_ = -1;
+  WriteFailed writeFailed_;
 };
 
 // One event as the line JsonLinesFile writes, without its end of line.

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <csignal>
 
 #include "tests/support/UsersFile.h"
 
@@ -60,7 +62,7 @@ InstalledProgram::InstalledProgram() {
 }
 
 ProgramOutcome InstalledProgram::Run(const QStringList& arguments, const std::map<QString, QString>& environment,
-                                     bool asOrdinaryUser) const {
+                                     bool asOrdinaryUser, long fileSizeLimit) const {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("TRALMONA_QUIT_AFTER_START", "1");
@@ -75,11 +77,17 @@ ProgramOutcome InstalledProgram::Run(const QStringList& arguments, const std::ma
   if (becomeNobody) {
     EXPECT_EQ(WhyNoOrdinaryUser(), "");
     OpenToEveryone(temp_.Path());
-    const OrdinaryUser user = Nobody();
-    process.setChildProcessModifier([user] {
-      if (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0) _exit(125);
-    });
   }
+  const OrdinaryUser user = Nobody();
+  process.setChildProcessModifier([user, becomeNobody, fileSizeLimit] {
+    if (fileSizeLimit > 0) {
+      // A write past the limit then fails with EFBIG instead of ending the child.
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+    }
+    if (becomeNobody && (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0)) _exit(125);
+  });
   process.start(QString::fromStdString((temp_ / "prefix/bin/tralmona").string()), arguments);
   const bool ended = process.waitForFinished(30000);
   EXPECT_TRUE(ended) << "the program did not end";

@@ -34,8 +34,10 @@ class InstalledProgram {
   // Runs it with `arguments` and `environment` added to the test's own.
   // `asOrdinaryUser`: as "nobody" when the tests run as root, to whom file
   // permissions apply (the test's folder is then opened to every user).
+  // `fileSizeLimit`: no file of the child grows past so many bytes (a disk
+  // that fills), its writes failing instead; 0 for none.
   ProgramOutcome Run(const QStringList& arguments, const std::map<QString, QString>& environment = {},
-                     bool asOrdinaryUser = false) const;
+                     bool asOrdinaryUser = false, long fileSizeLimit = 0) const;
 
  private:
   testsupport::TempFolder temp_;

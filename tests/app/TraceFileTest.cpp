@@ -3,21 +3,28 @@
 // no password or connection string in it.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QWidget>
+#include <sys/resource.h>
+
+#include <csignal>
 #include <fstream>
 
 #include "app/ActiveWindowName.h"
 #include "app/TraceFileOption.h"
+#include "app/TraceWindowToggle.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "tests/support/RecordingListener.h"
 #include "tests/support/Recorder.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/UsersFile.h"
+#include "tracewindow/TraceWindow.h"
 
 namespace {
 
@@ -122,6 +129,77 @@ TEST(TraceFile, AFileThatCannotBeOpenedEndsTheProgramWithTheErrorBox) {
   EXPECT_TRUE(boxes[0].text.contains("such.jsonl")) << boxes[0].text.toStdString();
   EXPECT_FALSE(app::StartTraceFile({"tralmona", "--trace-file"}));
   EXPECT_EQ(testsupport::CurrentRecorder().TakeBoxes().size(), 1u);
+}
+
+// Files of this process grow no further than `bytes` while it lives, as on
+// a disk that fills: a write past it fails (EFBIG) instead of ending the process.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &before_);
+    previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, before_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &before_);
+    std::signal(SIGXFSZ, previousSignal_);
+  }
+
+ private:
+  rlimit before_{};
+  void (*previousSignal_)(int) = SIG_DFL;
+};
+
+// The send is the learner's work: a trace file that fills in its middle must
+// not touch it. The failure is said once, on standard error and in the trace
+// window, and the file keeps whole lines only.
+TEST(TraceFile, ALineThatCannotBeWrittenIsSaidOnceAndTheSendGoesOnUnharmed) {
+  testsupport::TempFolder dir;
+  const auto db = dir / "db1.mdb";
+  const auto trace = dir / "trace.jsonl";
+  testsupport::CreateUsersFile(db, testsupport::NumberedUsers(3));
+  std::string earlier;
+  while (earlier.size() < (1u << 20)) earlier += "{\"earlier\":true}\n";
+  { std::ofstream(trace, std::ios::binary) << earlier; }
+  ASSERT_LT(std::filesystem::file_size(db), earlier.size()) << "the database must stay below the limit";
+
+  testing::internal::CaptureStderr();
+  {
+    FileSizeLimit full(earlier.size() + 400);  // the opening's lines fit, the send's do not
+    ASSERT_TRUE(app::StartTraceFile({"tralmona", "--trace-file", QString::fromStdString(trace.string())}));
+    auto connection = std::make_shared<data::Connection>();
+    connection->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + db.string());
+    data::Recordset rs;
+    rs.SetCursorLocation(data::adUseClient);
+    rs.Open("SELECT * FROM tbl_Korisnici", connection, data::adOpenDynamic, data::adLockBatchOptimistic);
+    for (int row = 0; row < 3; ++row, rs.MoveNext()) rs.Fields("Ime").SetValue(data::Value::Text("Novo" + std::to_string(row)));
+    rs.UpdateBatch();
+    rs.Close();
+    connection->Close();
+    app::StopTraceFile();
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+
+  std::vector<testsupport::UserRow> expected = testsupport::NumberedUsers(3);
+  for (int row = 0; row < 3; ++row) expected[row].Ime = "Novo" + std::to_string(row);
+  EXPECT_EQ(testsupport::ReadUsers(db), expected) << "the send saved every row";
+
+  const std::string said = "The trace file \"" + trace.string() + "\" could not be written (File too large)";
+  EXPECT_NE(err.find(said), std::string::npos) << err;
+  EXPECT_EQ(err.find(said), err.rfind(said)) << "said once: " << err;
+
+  QCoreApplication::processEvents();
+  const QString status = app::TheTraceWindow().StatusLine()->text();
+  EXPECT_TRUE(status.contains(QString::fromStdString(trace.string()))) << status.toStdString();
+  EXPECT_TRUE(status.contains("File too large")) << status.toStdString();
+  EXPECT_FALSE(app::TheTraceWindow().StatusLine()->isHidden());
+
+  std::string text;
+  const std::vector<QJsonObject> lines = ReadLines(trace, &text);
+  EXPECT_EQ(text.rfind(earlier, 0), 0u);
+  EXPECT_GT(lines.size(), earlier.size() / 17) << "the opening's lines were written";
+  EXPECT_EQ(text.find("UPDATE"), std::string::npos) << "no line after the failed one";
 }
 
 // The window named is the one in front: the last shown that is still
