@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/engine/PasswordMask.h"
 #include "platform/AppInfo.h"
 
 namespace app {
@@ -59,7 +60,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const st
   CommandLine line;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (argument.rfind("--", 0) != 0) return Mistake("unexpected argument '" + argument + "'");
+    if (argument.rfind("--", 0) != 0) return Mistake("unexpected argument '" + data::engine::WithoutPasswords(argument) + "'");
     const std::size_t equals = argument.find('=');
     const std::string name = argument.substr(0, equals);
     const Option* option = FindOption(options, name);

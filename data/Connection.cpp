@@ -9,6 +9,7 @@
 #include "data/RuntimeError.h"
 #include "data/engine/Database.h"
 #include "data/engine/Open.h"
+#include "data/engine/PasswordMask.h"
 #include "data/trace/TracedDatabase.h"
 #include "data/trace/Tracing.h"
 
@@ -20,11 +21,12 @@ constexpr int kDefaultBusyTimeoutMs = 2000;
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
-// Only the file's path is told: a connection string may hold a password.
+// Only the file's path or the server's address is told: a connection string
+// may hold a password, and so may an address that is refused for it.
 void TellConnection(const char* what, const std::string& path, std::int64_t start, const std::string& refusal = {}) {
   trace::Event event;
   event.kind = trace::EventKind::Connection;
-  event.sql = std::string(what) + " " + path;
+  event.sql = std::string(what) + " " + engine::WithoutPasswords(path);
   event.durationMicros = trace::SteadyMicros() - start;
   if (!refusal.empty()) {
     event.outcome = trace::Outcome::Refused;

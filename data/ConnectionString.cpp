@@ -1,8 +1,11 @@
 #include "data/ConnectionString.h"
 
+#include <algorithm>
 #include <cctype>
 
+#include "data/QuotedForMessage.h"
 #include "data/RuntimeError.h"
+#include "data/engine/PasswordMask.h"
 
 namespace data {
 
@@ -16,9 +19,15 @@ std::string Lower(std::string_view s) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// Enough for any connection string a person writes.
+constexpr std::size_t kShownCharacters = 200;
+
+// The text is quoted once, its passwords masked (a string that cannot be
+// read may still hold one) and cut when long.
 [[noreturn]] void Malformed(std::string_view text, std::string why) {
-  throw RuntimeError(ErrorNumber::BadConnectionString,
-                     "The connection string \"" + std::string(text) + "\" cannot be read: " + why + ".");
+  throw RuntimeError(ErrorNumber::BadConnectionString, "The connection string " +
+                                                           QuotedForMessage(engine::WithoutPasswords(text), kShownCharacters) +
+                                                           " cannot be read: " + why + ".");
 }
 
 // Reads one value starting at `at`, up to the ';' that ends it (or the end).
@@ -62,8 +71,8 @@ ConnectionString ConnectionString::Parse(std::string_view text) {
     const std::size_t equals = text.find('=', at);
     const std::size_t semicolon = text.find(';', at);
     if (equals == std::string_view::npos || (semicolon != std::string_view::npos && semicolon < equals))
-      Malformed(text, "\"" + std::string(text.substr(at, semicolon == std::string_view::npos ? semicolon : semicolon - at)) +
-                          "\" is not of the form Key=Value");
+      Malformed(text, "its part " + std::to_string(std::count(text.begin(), text.begin() + at, ';') + 1) +
+                          " (parts are separated by ';') is not of the form Key=Value");
     std::string_view key = text.substr(at, equals - at);
     while (!key.empty() && IsBlank(key.back())) key.remove_suffix(1);
     if (key.empty()) Malformed(text, "a value has no key in front of its '='");

@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/RuntimeError.h"
+#include "data/engine/PasswordMask.h"
 
 namespace data {
 
@@ -89,7 +90,7 @@ void ThrowProviderFailure(Connection& connection, Error entry) {
 }
 
 std::string EngineFailureText(const engine::Failure& failure, const std::string& what, const std::string& dataSource) {
-  return what + " in \"" + dataSource + "\" failed: " + PlainWords(failure) + ".";
+  return what + " in \"" + engine::WithoutPasswords(dataSource) + "\" failed: " + PlainWords(failure) + ".";
 }
 
 std::int32_t EngineFailureNumber(const engine::Failure& failure) noexcept {

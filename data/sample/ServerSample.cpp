@@ -6,6 +6,7 @@
 #include "data/ProviderError.h"
 #include "data/RuntimeError.h"
 #include "data/engine/Database.h"
+#include "data/engine/PasswordMask.h"
 
 namespace data::sample {
 
@@ -54,7 +55,7 @@ std::string CreateServerSample(const std::string& connectionString) {
   engine::Database& db = connection.Engine();
   const std::string& script = ServerScript();
   const std::vector<std::string> objects = ObjectsCreatedBy(script);
-  const std::string where = "the database \"" + connection.DataSource() + "\"";
+  const std::string where = "the database \"" + engine::WithoutPasswords(connection.DataSource()) + "\"";
   try {
     Transaction transaction(db);
     std::vector<std::string> present;

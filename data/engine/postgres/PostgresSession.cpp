@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "data/engine/PasswordMask.h"
 #include "data/engine/postgres/PostgresFailure.h"
 
 namespace data::engine::postgres {
@@ -21,16 +22,27 @@ struct Target {
   throw ConnectionFailure(kind, std::move(message), kNoSource, std::move(sqlState));
 }
 
+// A password written into the address would stand in settings, on command lines and in every message.
+[[noreturn]] void RefuseWrittenPassword() {
+  Refuse(ErrorKind::CannotOpen,
+         "The Data Source holds a password; a password is never written into the connection string. Put it in the "
+         "password file (~/.pgpass), or type it when the program asks for it.",
+         "28000");
+}
+
 Target TargetOf(const OpenRequest& request) {
   if (request.dataSource.empty())
     Refuse(ErrorKind::CannotOpen, "The connection string names no Data Source: there is no database server to connect to.",
            "08001");
+  // Found before libpq reads the address: its reasons quote the address, password and all, even one it cannot parse.
+  if (HoldsPassword(request.dataSource)) RefuseWrittenPassword();
   char* error = nullptr;
   PQconninfoOption* options = PQconninfoParse(request.dataSource.c_str(), &error);
   if (!options) {
-    const std::string why = Trimmed(error);
+    const std::string why = WithoutPasswords(Trimmed(error));
     PQfreemem(error);
-    Refuse(ErrorKind::CannotOpen, "The Data Source \"" + request.dataSource + "\" is not a server address (" + why + ").",
+    Refuse(ErrorKind::CannotOpen,
+           "The Data Source \"" + WithoutPasswords(request.dataSource) + "\" is not a server address (" + why + ").",
            "08001");
   }
   Target t;
@@ -46,12 +58,7 @@ Target TargetOf(const OpenRequest& request) {
     else if (key == "password") password = true;
   }
   PQconninfoFree(options);
-  // A password written into the address would stand in settings, on command lines and in every message.
-  if (password)
-    Refuse(ErrorKind::CannotOpen,
-           "The Data Source holds a password; a password is never written into the connection string. Put it in the "
-           "password file (~/.pgpass), or type it when the program asks for it.",
-           "28000");
+  if (password) RefuseWrittenPassword();
   if (!request.user.empty()) t.user = request.user;
   t.server = (host.empty() ? "localhost" : host) + ":" + (port.empty() ? "5432" : port);
   if (t.database.empty()) t.database = t.user;
