@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "data/QuotedForMessage.h"
 #include "data/RuntimeError.h"
 #include "data/engine/PasswordMask.h"
 
@@ -19,14 +18,11 @@ std::string Lower(std::string_view s) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Enough for any connection string a person writes.
-constexpr std::size_t kShownCharacters = 200;
-
 // The text is quoted once, its passwords masked (a string that cannot be
 // read may still hold one) and cut when long.
 [[noreturn]] void Malformed(std::string_view text, std::string why) {
   throw RuntimeError(ErrorNumber::BadConnectionString, "The connection string " +
-                                                           QuotedForMessage(engine::WithoutPasswords(text), kShownCharacters) +
+                                                           engine::QuotedConnectionText(text) +
                                                            " cannot be read: " + why + ".");
 }
 

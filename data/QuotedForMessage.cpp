@@ -8,6 +8,8 @@ namespace data {
 
 namespace {
 
+constexpr std::size_t kShownCharacters = 60;
+
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // The first `characters` characters of well-formed UTF-8 text.
@@ -22,12 +24,12 @@ std::string_view Beginning(std::string_view text, std::size_t characters) {
 
 }  // namespace
 
-std::string QuotedForMessage(std::string_view text, std::size_t shown) {
+std::string QuotedForMessage(std::string_view text) {
   const std::optional<std::size_t> characters = Utf8CharacterCount(text);
   const std::size_t length = characters ? *characters : text.size();
-  if (length <= shown) return "\"" + std::string(text) + "\"";
-  const std::string_view beginning = characters ? Beginning(text, shown) : text.substr(0, shown);
-  return "\"" + std::string(beginning) + "...\" (" + std::to_string(length) +
+  if (length <= kShownCharacters) return "\"" + std::string(text) + "\"";
+  const std::string_view shown = characters ? Beginning(text, kShownCharacters) : text.substr(0, kShownCharacters);
+  return "\"" + std::string(shown) + "...\" (" + std::to_string(length) +
          (characters ? " characters)" : " bytes)");
 }
 

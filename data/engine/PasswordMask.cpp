@@ -8,6 +8,7 @@ namespace data::engine {
 namespace {
 
 constexpr std::string_view kMask = "***";
+constexpr std::size_t kLongestQuoted = 200;  // bytes
 
 struct Span {
   std::size_t begin, end;  // the password's bytes, [begin, end)
@@ -137,6 +138,14 @@ std::string WithoutPasswords(std::string_view text) {
 bool HoldsPassword(std::string_view text) {
   const std::vector<Span> spans = Passwords(text);
   return std::any_of(spans.begin(), spans.end(), [](const Span& s) { return s.end > s.begin; });
+}
+
+std::string QuotedConnectionText(std::string_view text) {
+  const std::string masked = WithoutPasswords(text);
+  if (masked.size() <= kLongestQuoted) return "\"" + masked + "\"";
+  std::size_t end = kLongestQuoted;
+  while (end > 0 && (static_cast<unsigned char>(masked[end]) & 0xC0) == 0x80) --end;  // not within a character
+  return "\"" + masked.substr(0, end) + "...\" (" + std::to_string(masked.size()) + " bytes)";
 }
 
 }  // namespace data::engine

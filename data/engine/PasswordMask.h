@@ -21,4 +21,9 @@ std::string WithoutPasswords(std::string_view text);
 // Whether the text holds a password in any of those forms, empty ones aside.
 bool HoldsPassword(std::string_view text);
 
+// The text as a message quotes it, once: its passwords masked, in double
+// quotes, and when longer than any string a person writes only its
+// beginning, "...", and its length, so that a huge value makes no huge message.
+std::string QuotedConnectionText(std::string_view text);
+
 }  // namespace data::engine

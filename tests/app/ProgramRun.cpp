@@ -70,6 +70,11 @@ ProgramOutcome InstalledProgram::Run(const QStringList& arguments, const std::ma
   env.insert("XDG_CONFIG_HOME", QString::fromStdString((temp_ / "user-config").string()));
   env.insert("XDG_CONFIG_DIRS", QString::fromStdString((temp_ / "machine-config").string()));
   env.insert("HOME", QString::fromStdString((temp_ / "home").string()));
+  // A private runtime folder, as a desktop session gives one, so that Qt has nothing to say about it.
+  const fs::path runtime = temp_ / "runtime";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
   for (const auto& [name, value] : environment) env.insert(name, value);
   QProcess process;
   process.setProcessEnvironment(env);
@@ -77,6 +82,7 @@ ProgramOutcome InstalledProgram::Run(const QStringList& arguments, const std::ma
   if (becomeNobody) {
     EXPECT_EQ(WhyNoOrdinaryUser(), "");
     OpenToEveryone(temp_.Path());
+    if (chown(runtime.c_str(), Nobody().uid, Nobody().gid) != 0) ADD_FAILURE() << "cannot give the runtime folder to nobody";
   }
   const OrdinaryUser user = Nobody();
   process.setChildProcessModifier([user, becomeNobody, fileSizeLimit] {

@@ -167,6 +167,26 @@ TEST_F(SettingsFile, AnEmptyConnectionInTheUsersFileMeansTheProgramsOwnFile) {
   EXPECT_NE(machines.err.find("127.0.0.1:1"), std::string::npos) << machines.err;
 }
 
+// A value near the limit that names no database is told in one short line,
+// quoted once and cut.
+TEST_F(SettingsFile, AHugeValueIsQuotedOnceAndCut) {
+  const std::string filler(60'000, 'x');
+  const std::string values[] = {
+      "Provider=PostgreSQL;Data Source='" + filler,
+      "Provider=PostgreSQL;Data Source=postgresql://[" + filler,
+      "Provider=PostgreSQL;" + filler,
+  };
+  for (const std::string& value : values) {
+    SCOPED_TRACE(value.substr(0, 40));
+    WriteSettings(program_.UserSettings(), "Connection=" + value + "\n");
+    const apptest::ProgramOutcome run = program_.Run({});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_LT(run.err.size(), 500u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    EXPECT_NE(run.err.find("...\" (600"), std::string::npos) << "cut, with its length: " << run.err;
+  }
+}
+
 // --connect needs no settings file: a bad one is not even read.
 TEST_F(SettingsFile, ConnectComesBeforeABadFile) {
   WriteSettings(program_.UserSettings(), "Connection=x\n", fs::perms(0666));

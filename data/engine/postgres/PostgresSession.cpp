@@ -22,6 +22,15 @@ struct Target {
   throw ConnectionFailure(kind, std::move(message), kNoSource, std::move(sqlState));
 }
 
+// libpq's words, cut to a message's length, never within a character.
+std::string Shortened(std::string words) {
+  constexpr std::size_t kLongest = 200;
+  if (words.size() <= kLongest) return words;
+  std::size_t end = kLongest;
+  while (end > 0 && (static_cast<unsigned char>(words[end]) & 0xC0) == 0x80) --end;
+  return words.substr(0, end) + "...";
+}
+
 // A password written into the address would stand in settings, on command lines and in every message.
 [[noreturn]] void RefuseWrittenPassword() {
   Refuse(ErrorKind::CannotOpen,
@@ -39,10 +48,15 @@ Target TargetOf(const OpenRequest& request) {
   char* error = nullptr;
   PQconninfoOption* options = PQconninfoParse(request.dataSource.c_str(), &error);
   if (!options) {
-    const std::string why = WithoutPasswords(Trimmed(error));
+    std::string why = Trimmed(error);
     PQfreemem(error);
+    // libpq's reason ends by quoting the whole address, which the message quotes once already.
+    const std::string quotedWhole = ": \"" + request.dataSource + "\"";
+    if (why.size() >= quotedWhole.size() && why.compare(why.size() - quotedWhole.size(), quotedWhole.size(), quotedWhole) == 0)
+      why.erase(why.size() - quotedWhole.size());
     Refuse(ErrorKind::CannotOpen,
-           "The Data Source \"" + WithoutPasswords(request.dataSource) + "\" is not a server address (" + why + ").",
+           "The Data Source " + QuotedConnectionText(request.dataSource) + " is not a server address (" +
+               Shortened(WithoutPasswords(why)) + ").",
            "08001");
   }
   Target t;
