@@ -115,6 +115,7 @@ TEST_F(InstalledProgram, TheMachinesConfigurationNamesTheDatabaseAndConnectComes
   fs::create_directories(machine / "tralmona");
   std::ofstream(machine / "tralmona" / "tralmona.conf")
       << "[General]\nConnection=Provider=PostgreSQL;Data Source=postgresql://127.0.0.1:1/skola;User ID=ucenik\n";
+  fs::permissions(machine / "tralmona" / "tralmona.conf", fs::perms(0644));  // whatever the umask: a file the program trusts
   qputenv("XDG_CONFIG_DIRS", QByteArray::fromStdString(machine.string()));
   qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((temp / "no-user-config").string()));
   const Outcome configured = Run({});

@@ -45,6 +45,7 @@ TEST(PasswordInMessages, NeitherStandardErrorNorTheTraceFileHoldsIt) {
       QStringList arguments{"--trace-file", QString::fromStdString(trace.string())};
       if (fromSettings) {
         std::ofstream(program.UserSettings()) << "[General]\nConnection=" << c.connection << "\n";
+        fs::permissions(program.UserSettings(), fs::perms(0644));  // whatever the umask: a file the program trusts
       } else {
         arguments << "--connect" << QString::fromStdString(c.connection);
       }

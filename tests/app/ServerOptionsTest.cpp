@@ -48,6 +48,7 @@ class Configuration : public ::testing::Test {
   void Write(const std::filesystem::path& folder, const std::string& text) {
     std::filesystem::create_directories(folder / "tralmona");
     std::ofstream(folder / "tralmona" / "tralmona.conf") << text;
+    std::filesystem::permissions(folder / "tralmona" / "tralmona.conf", std::filesystem::perms(0644));
   }
   std::optional<std::string> Configured() {
     return app::ConfiguredConnection([this](const char* name) -> const char* {
