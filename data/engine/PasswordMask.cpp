@@ -99,7 +99,10 @@ void AddKeyedPasswords(std::string_view text, std::vector<Span>& spans) {
 void AddUriPasswords(std::string_view text, std::vector<Span>& spans) {
   for (std::size_t at = text.find("://"); at != std::string_view::npos; at = text.find("://", at + 3)) {
     const std::size_t start = at + 3;
-    const std::size_t end = std::min(text.find_first_of(";\"\n", start), text.size());
+    std::size_t end = text.find_first_of(";\"\n", start);
+    while (end != std::string_view::npos && text[end] == '"' && end + 1 < text.size() && text[end + 1] == '"')
+      end = text.find_first_of(";\"\n", end + 2);  // a doubled quote within a value quoted with "
+    end = std::min(end, text.size());
     const std::string_view address = text.substr(start, end - start);
     const std::size_t colon = address.find(':'), lastAt = address.rfind('@');
     if (colon == std::string_view::npos || lastAt == std::string_view::npos || lastAt < colon) continue;

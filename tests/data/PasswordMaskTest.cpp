@@ -41,6 +41,8 @@ const MaskCase kMasks[] = {
     {"libpq's keywords, plain: hides the rest", "host=h password=tajna dbname=d", "host=h password=***"},
     {"an address quoted with a doubled quote", "Data Source='postgresql://u:taj''na@h/db';User ID=u",
      "Data Source='postgresql://u:***@h/db';User ID=u"},
+    {"an address quoted with a doubled double quote", "Data Source=\"postgresql://u:taj\"\"na@h/db\";User ID=u",
+     "Data Source=\"postgresql://u:***@h/db\";User ID=u"},
     {"a user without a password", "postgresql://u@h:5432/db", "postgresql://u@h:5432/db"},
     {"an IPv6 host", "postgresql://[::1]:5432/db?host=/run/postgresql", "postgresql://[::1]:5432/db?host=/run/postgresql"},
     {"a database file", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/home/ucenik/Data/db1.mdb",
