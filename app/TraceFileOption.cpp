@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 #include "app/TraceWindowToggle.h"
-
 #include "common/ErrorReporting.h"
 #include "data/RuntimeError.h"
 #include "data/trace/JsonLinesFile.h"
