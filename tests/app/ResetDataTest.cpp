@@ -133,7 +133,7 @@ class ResetData : public ::testing::Test {
   std::string CannotBeWritten() const { return "tralmona: The file " + db.string() + " cannot be written: "; }
 };
 
-enum class Hindrance { ReadOnlyFolder, ReadOnlyFiles, ImmutableFile };
+enum class Hindrance { ReadOnlyFolder, ReadOnlyFiles, ImmutableFile, AnotherWriter };
 
 struct RefusalCase {
   const char* name;
@@ -148,13 +148,19 @@ TEST_F(ResetData, ThatCannotFinishLeavesTheFileAndItsJournalAsTheyWere) {
       {"ReadOnlyFolder", Hindrance::ReadOnlyFolder, "Permission denied."},
       {"ReadOnlyFileAndJournal", Hindrance::ReadOnlyFiles, "attempt to write a readonly database."},
       {"ImmutableFile", Hindrance::ImmutableFile, "attempt to write a readonly database."},
+      // Another program in the middle of a write; opening the file, it rolled the journal back.
+      {"AnotherProgramWriting", Hindrance::AnotherWriter, "database is locked."},
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(data);
     DatabaseWithAHotJournal(0664);
     std::optional<passwd> asUser;
-    if (c.hindrance == Hindrance::ImmutableFile) {
+    std::optional<testsupport::RawConnection> writer;
+    if (c.hindrance == Hindrance::AnotherWriter) {
+      writer.emplace(db);
+      writer->Exec("SELECT count(*) FROM tbl_Korisnici");
+    } else if (c.hindrance == Hindrance::ImmutableFile) {
       if (const int error = MakeImmutable(db, true)) {
         std::cout << "[  SKIPPED ] " << c.name << ": no file can be made immutable here (" << std::strerror(error)
                   << ")\n";
@@ -175,8 +181,12 @@ TEST_F(ResetData, ThatCannotFinishLeavesTheFileAndItsJournalAsTheyWere) {
       }
     }
     const auto before = testsupport::Snapshot(data);
+    // Begun only now: closing any file of its database, as the snapshot does,
+    // would let go of the process's locks on it.
+    if (writer) writer->Exec("BEGIN IMMEDIATE");
 
     const Outcome refused = Reset(asUser);
+    writer.reset();
     EXPECT_EQ(refused.status, 1) << refused.err;
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.err.rfind(CannotBeWritten(), 0), 0u) << refused.err;
@@ -256,7 +266,7 @@ TEST_F(ResetData, PutsTheSampleInPlaceWithTheFilesModeAndOwner) {
 // no reset through; once it has ended, the reset goes ahead.
 TEST_F(ResetData, IsRefusedWhileATralmonaRunsWhateverIsRemovedBesideTheDatabase) {
   DatabaseWithAHotJournal(0664);
-  testsupport::RawConnection(db).Exec("SELECT 1");  // the journal rolled back, as the running program would
+  testsupport::RawConnection(db).Exec("SELECT count(*) FROM tbl_Korisnici");  // the journal rolled back
   committedUsers = testsupport::ReadUsers(db);
   testsupport::WriteFile(db.string() + ".tralmona-lock", "");
   QProcess running;
