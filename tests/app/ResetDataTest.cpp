@@ -162,7 +162,7 @@ TEST_F(ResetData, ThatCannotFinishLeavesTheFileAndItsJournalAsTheyWere) {
       writer->Exec("SELECT count(*) FROM tbl_Korisnici");
     } else if (c.hindrance == Hindrance::ImmutableFile) {
       if (const int error = MakeImmutable(db, true)) {
-        std::cout << "[  SKIPPED ] " << c.name << ": no file can be made immutable here (" << std::strerror(error)
+        std::cout << "Case skipped: " << c.name << ": no file can be made immutable here (" << std::strerror(error)
                   << ")\n";
         continue;
       }
@@ -170,7 +170,7 @@ TEST_F(ResetData, ThatCannotFinishLeavesTheFileAndItsJournalAsTheyWere) {
       if (geteuid() == 0) {  // root writes whatever the modes say
         asUser = Nobody();
         if (!asUser) {
-          std::cout << "[  SKIPPED ] " << c.name << ": run as root, and there is no user \"nobody\" to run as\n";
+          std::cout << "Case skipped: " << c.name << ": run as root, and there is no user \"nobody\" to run as\n";
           continue;
         }
       }
@@ -231,7 +231,7 @@ TEST_F(ResetData, PutsTheSampleInPlaceWithTheFilesModeAndOwner) {
     SCOPED_TRACE(c.name);
     fs::remove_all(data);
     if (c.anotherUsersFile && geteuid() != 0) {
-      std::cout << "[  SKIPPED ] " << c.name << ": only root may give a file to another user\n";
+      std::cout << "Case skipped: " << c.name << ": only root may give a file to another user\n";
       continue;
     }
     if (c.before == Before::DatabaseWithAHotJournal) DatabaseWithAHotJournal(c.mode);
