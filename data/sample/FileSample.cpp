@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
 namespace data::sample {
 
 namespace {
@@ -21,6 +25,22 @@ Rewrite SampleInMemory(Connection& sample) {
   return {};
 }
 
+enum class Kind { Database, Other, Unreadable };
+
+// An empty file is an empty database; any other begins with SQLite's header.
+// Told from the bytes, so that SQLite never touches the companions of a file
+// that is none: they stay as they were unless the new file takes its place.
+Kind KindOf(const std::filesystem::path& file) {
+  static constexpr char kHeader[] = "SQLite format 3";  // and its terminating zero
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return Kind::Unreadable;
+  char bytes[sizeof kHeader] = {};
+  in.read(bytes, sizeof bytes);
+  if (in.gcount() == 0 && in.eof()) return Kind::Database;
+  const bool header = in.gcount() == sizeof bytes && std::memcmp(bytes, kHeader, sizeof bytes) == 0;
+  return header ? Kind::Database : Kind::Other;
+}
+
 }  // namespace
 
 std::string BuildSampleInto(const std::filesystem::path& file) {
@@ -35,6 +55,11 @@ std::string BuildSampleInto(const std::filesystem::path& file) {
 
 Rewrite RewriteWithSample(const std::filesystem::path& file) {
   using Outcome = Rewrite::Outcome;
+  switch (KindOf(file)) {
+    case Kind::Unreadable: return {Outcome::Refused, std::strerror(errno)};
+    case Kind::Other: return {Outcome::NotADatabase, sqlite3_errstr(SQLITE_NOTADB)};
+    case Kind::Database: break;
+  }
   Connection sample;
   if (Rewrite made = SampleInMemory(sample); made.outcome != Outcome::Done) return made;
   Connection target;

@@ -133,7 +133,7 @@ class ResetData : public ::testing::Test {
   std::string CannotBeWritten() const { return "tralmona: The file " + db.string() + " cannot be written: "; }
 };
 
-enum class Hindrance { ReadOnlyFolder, ReadOnlyFiles, ImmutableFile, AnotherWriter };
+enum class Hindrance { ReadOnlyFolder, ReadOnlyFiles, UnreadableFile, ImmutableFile, AnotherWriter };
 
 struct RefusalCase {
   const char* name;
@@ -147,6 +147,7 @@ TEST_F(ResetData, ThatCannotFinishLeavesTheFileAndItsJournalAsTheyWere) {
   const RefusalCase cases[] = {
       {"ReadOnlyFolder", Hindrance::ReadOnlyFolder, "Permission denied."},
       {"ReadOnlyFileAndJournal", Hindrance::ReadOnlyFiles, "attempt to write a readonly database."},
+      {"UnreadableFile", Hindrance::UnreadableFile, "Permission denied."},
       {"ImmutableFile", Hindrance::ImmutableFile, "attempt to write a readonly database."},
       // Another program in the middle of a write; opening the file, it rolled the journal back.
       {"AnotherProgramWriting", Hindrance::AnotherWriter, "database is locked."},
@@ -177,6 +178,10 @@ TEST_F(ResetData, ThatCannotFinishLeavesTheFileAndItsJournalAsTheyWere) {
       if (c.hindrance == Hindrance::ReadOnlyFolder) ::chmod(data.c_str(), 0555);
       if (c.hindrance == Hindrance::ReadOnlyFiles) {
         for (const fs::path& f : {db, journal}) ::chmod(f.c_str(), 0444);
+        ::chmod(data.c_str(), 0777);
+      }
+      if (c.hindrance == Hindrance::UnreadableFile) {
+        ::chmod(db.c_str(), 0);
         ::chmod(data.c_str(), 0777);
       }
     }
