@@ -113,4 +113,23 @@ std::string SendAndKillWhileCommitting(const std::filesystem::path& file) {
   return "";
 }
 
+std::string CommitInWalAndDie(const std::filesystem::path& file) {
+  const pid_t child = fork();
+  if (child < 0) return "cannot fork";
+  if (child == 0) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) _exit(2);
+    const char* batch =
+        "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; "
+        "UPDATE tbl_Korisnici SET Ime = 'Poslato' || UserID; "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+        "INSERT INTO tbl_Korisnici (Username, Ime) SELECT 'poslato' || i, hex(randomblob(300)) FROM n;";
+    _exit(sqlite3_exec(db, batch, nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : 3);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child's send failed (status " + std::to_string(status) + ")";
+  return "";
+}
+
 }  // namespace apptest

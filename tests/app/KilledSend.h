@@ -12,4 +12,9 @@ namespace apptest {
 // went wrong.
 std::string SendAndKillWhileCommitting(const std::filesystem::path& file);
 
+// A child process switches `file` to WAL mode, commits a batch and ends
+// without closing it: the batch is committed in `<file>-wal` alone, beside
+// its index `<file>-shm`. Returns "" or what went wrong.
+std::string CommitInWalAndDie(const std::filesystem::path& file);
+
 }  // namespace apptest

@@ -211,7 +211,7 @@ TEST_F(ResetData, ThatCannotFinishLeavesTheFileAndItsJournalAsTheyWere) {
   }
 }
 
-enum class Before { DatabaseWithAHotJournal, NoDatabase, NoFile };
+enum class Before { DatabaseWithAHotJournal, DatabaseWithAWal, NoDatabase, NoFile };
 
 struct KeepingCase {
   const char* name;
@@ -228,6 +228,7 @@ TEST_F(ResetData, PutsTheSampleInPlaceWithTheFilesModeAndOwner) {
   const KeepingCase cases[] = {
       {"ADatabaseWithAHotJournal", Before::DatabaseWithAHotJournal, 0664, false, 0664},
       {"AnotherUsersDatabase", Before::DatabaseWithAHotJournal, 0664, true, 0664},
+      {"ADatabaseWhoseLastSendIsInItsWal", Before::DatabaseWithAWal, 0660, false, 0660},
       {"AFileThatIsNoDatabase", Before::NoDatabase, 0640, false, 0640},
       {"AnotherUsersFileThatIsNoDatabase", Before::NoDatabase, 0660, true, 0660},
       {"NoFileYet", Before::NoFile, 0, false, 0600},
@@ -240,6 +241,13 @@ TEST_F(ResetData, PutsTheSampleInPlaceWithTheFilesModeAndOwner) {
       continue;
     }
     if (c.before == Before::DatabaseWithAHotJournal) DatabaseWithAHotJournal(c.mode);
+    if (c.before == Before::DatabaseWithAWal) {
+      fs::create_directories(data);
+      testsupport::MakeSampleDatabase(db);
+      ::chmod(db.c_str(), c.mode);
+      ASSERT_EQ(apptest::CommitInWalAndDie(db), "");
+      ASSERT_GT(fs::file_size(db.string() + "-wal"), 0u) << "the send left no WAL";
+    }
     if (c.before == Before::NoDatabase) {
       testsupport::WriteFile(db, "changed by the learner, and no database");
       for (const char* suffix : {"-journal", "-wal", "-shm"}) testsupport::WriteFile(db.string() + suffix, "old");
