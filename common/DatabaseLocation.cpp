@@ -207,7 +207,8 @@ void MakePerUserCopy(const DatabasePlace& place) {
 void ReplaceWithSample(const DatabasePlace& place) {
   struct stat old {};
   if (::stat(place.database.c_str(), &old) != 0) {
-    if (errno != ENOENT) throw Failure(platform::ErrorNumber::PathFileAccessError, CannotBeWritten(place.database), errno);
+    if (errno != ENOENT)
+      throw Failure(platform::ErrorNumber::PathFileAccessError, CannotBeWritten(place.database), errno);
     MakeDatabaseFolder(place);
     MakeFresh(place.database);
     return;

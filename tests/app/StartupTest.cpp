@@ -141,7 +141,8 @@ TEST(Startup, WhereTheProgramLivesChoosesTheDatabase) {
     EXPECT_EQ(common::g_sConnString, common::ConnectionStringFor(database.string()));
     EXPECT_EQ(app::DatabaseFile(), database);
     EXPECT_TRUE(boxes.empty());
-    if (c.tree == Tree::InstalledCopyPresent) EXPECT_EQ(testsupport::ReadUsers(database), testsupport::NumberedUsers(2));
+    if (c.tree == Tree::InstalledCopyPresent)
+      EXPECT_EQ(testsupport::ReadUsers(database), testsupport::NumberedUsers(2));
     if (c.tree == Tree::InstalledCopyMissing || c.tree == Tree::InstalledFolderDeleted)
       EXPECT_EQ(testsupport::ReadUsers(database).size(), 12u) << "the sample's users";
     if (fs::exists(database.parent_path())) {
