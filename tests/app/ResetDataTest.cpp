@@ -97,8 +97,10 @@ class ResetData : public ::testing::Test {
     committedUsers = testsupport::ReadUsers(db);
     ASSERT_NE(committedUsers, sampleUsers);
     ::chmod(db.c_str(), mode);
+    const std::string committed = testsupport::ReadFile(db);
     ASSERT_EQ(apptest::SendAndKillWhileCommitting(db), "");
     ASSERT_GT(fs::file_size(journal), 0u) << "the send left no journal";
+    ASSERT_NE(testsupport::ReadFile(db), committed) << "none of the send reached the file";
   }
 
   Outcome Reset(const std::optional<passwd>& asUser = std::nullopt) { return Run({"--reset-data"}, asUser); }
