@@ -23,7 +23,8 @@ namespace {
 std::filesystem::path g_databaseFile;
 
 // Held for the whole run, so that `tralmona --reset-data` knows the file is
-// in use. Without it (a folder nobody may write to) the program runs as well.
+// in use. Without it (a program folder without its Data folder) the program
+// runs as well, and its chapters report the missing file.
 std::optional<platform::FileLock> g_databaseInUse;
 
 }  // namespace
@@ -54,16 +55,17 @@ bool Main(const ProgramFolderLookup& programFolder, const platform::EnvironmentL
   }
   try {
     const common::DatabasePlace place = common::FindDatabasePlace(*folder, environment);
+    if (place.perUser) common::MakeDatabaseFolder(place);
+    g_databaseInUse.reset();
+    std::error_code ignored;
+    g_databaseInUse = platform::FileLock::Take(common::LockedFolderFor(place.database),
+                                               platform::FileLock::Kind::Shared, ignored);
     common::MakePerUserCopy(place);
     g_databaseFile = place.database;
   } catch (const data::RuntimeError& error) {
     common::ShowErrorBox(error);
     return false;
   }
-  g_databaseInUse.reset();
-  std::error_code ignored;
-  g_databaseInUse =
-      platform::FileLock::Take(common::LockFileFor(g_databaseFile), platform::FileLock::Kind::Shared, ignored);
   common::g_sConnString = common::ConnectionStringFor(g_databaseFile.string());
   frmMain::Instance().Show(ui::ShowMode::Modeless);
   return true;

@@ -13,12 +13,13 @@ namespace app {
 // test's. Nullopt when it cannot be determined.
 using ProgramFolderLookup = std::function<std::optional<std::string>()>;
 
-// Start-up: finds the database (making the learner's own copy of the sample
-// at the first start of an installed program), builds g_sConnString and
-// shows the main window, then returns true. When the program's own folder
-// cannot be determined or the database cannot be had, it shows the standard
-// error box instead, shows no window and returns false: the program must
-// then end with a failure status.
+// Start-up: finds the database (an installed program makes the learner's own
+// copy of the sample whenever it is missing; one that is not installed makes
+// nothing, and a missing file beside it is reported by the chapters), builds
+// g_sConnString and shows the main window, then returns true. When the
+// program's own folder cannot be determined or the learner's copy cannot be
+// had, it shows the standard error box instead, shows no window and returns
+// false: the program must then end with a failure status.
 bool Main();
 bool Main(const ProgramFolderLookup& programFolder, const platform::EnvironmentLookup& environment);
 

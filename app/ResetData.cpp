@@ -18,14 +18,14 @@ int ResetData(const ProgramFolderLookup& programFolder, const platform::Environm
   }
   try {
     const common::DatabasePlace place = common::FindDatabasePlace(*folder, environment);
-    // The learner's folders must be there for the lock file beside the database.
-    common::MakePerUserCopy(place);
+    // The folder must be there to be locked.
+    common::MakeDatabaseFolder(place);
+    const std::filesystem::path guard = common::LockedFolderFor(place.database);
     std::error_code why;
     const std::optional<platform::FileLock> alone =
-        platform::FileLock::Take(common::LockFileFor(place.database), platform::FileLock::Kind::Exclusive, why);
+        platform::FileLock::Take(guard, platform::FileLock::Kind::Exclusive, why);
     if (!alone && why != std::errc::resource_unavailable_try_again) {
-      err << "tralmona: " << common::LockFileFor(place.database).string() << " cannot be opened (" << why.message()
-          << "). Nothing was changed.\n";
+      err << "tralmona: " << guard.string() << " cannot be locked (" << why.message() << "). Nothing was changed.\n";
       return EXIT_FAILURE;
     }
     if (!alone) {

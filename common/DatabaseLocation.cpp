@@ -8,6 +8,7 @@
 
 #include "common/DataSource.h"
 #include "data/RuntimeError.h"
+#include "data/sample/FileSample.h"
 #include "platform/RuntimeErrorNumbers.h"
 
 namespace common {
@@ -18,9 +19,18 @@ namespace {
 
 constexpr const char* kCompanions[] = {"-journal", "-wal", "-shm"};
 
-data::RuntimeError Failure(std::int32_t number, const std::string& what, int error) {
-  return data::RuntimeError(number, what + ": " + std::strerror(error) + ".");
+// Installed by packaging/ into <prefix>/share/applications.
+constexpr const char* kDesktopEntry = "io.github.tralmona.Tralmona.desktop";
+
+data::RuntimeError Failure(std::int32_t number, const std::string& what, const std::string& reason) {
+  return data::RuntimeError(number, what + ": " + reason + ".");
 }
+
+data::RuntimeError Failure(std::int32_t number, const std::string& what, int error) {
+  return Failure(number, what, std::strerror(error));
+}
+
+std::string CannotBeWritten(const fs::path& database) { return "The file " + database.string() + " cannot be written"; }
 
 std::optional<fs::path> AbsoluteFolder(const char* value) {
   if (!value || !*value) return std::nullopt;
@@ -44,16 +54,7 @@ void MakeFolder(const fs::path& folder, mode_t mode) {
                   errno);
 }
 
-void RequireSample(const DatabasePlace& place) {
-  std::error_code ignored;
-  if (fs::is_regular_file(place.sample, ignored)) return;
-  throw data::RuntimeError(platform::ErrorNumber::FileNotFound,
-                           "The sample database as shipped, " + place.sample.string() +
-                               ", is missing, so " + place.database.string() +
-                               " cannot be made from it. Installing Tralmona again puts it back.");
-}
-
-// Companions left from an earlier file would be rolled into the new one at
+// Companions left from an earlier file would be rolled into a new one at
 // its first opening and damage it, or bring back old rows.
 void RemoveCompanions(const fs::path& database) {
   for (const char* suffix : kCompanions) {
@@ -63,66 +64,39 @@ void RemoveCompanions(const fs::path& database) {
   }
 }
 
-void CopyBytes(int from, int to) {
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = ::read(from, buffer, sizeof buffer);
-    if (got == 0) return;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw errno;
-    }
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = ::write(to, buffer + done, static_cast<size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0) throw errno;
-      done += put;
-    }
-  }
+// A rename is on disk only once its folder is.
+void SyncFolder(const fs::path& folder) {
+  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  ::fsync(descriptor);
+  ::close(descriptor);
 }
 
-// The sample copied, complete and on disk, to a new file in the database's
-// folder; returns its name.
-fs::path CopyOfSample(const DatabasePlace& place) {
-  const std::string what = "The file " + place.database.string() + " cannot be written";
-  std::string name = (place.database.parent_path() / ("." + place.database.filename().string() + ".XXXXXX")).string();
-  const int to = ::mkstemp(name.data());
-  if (to < 0) throw Failure(platform::ErrorNumber::PathFileAccessError, what, errno);
-  const int from = ::open(place.sample.c_str(), O_RDONLY | O_CLOEXEC);
-  int error = from < 0 ? errno : 0;
-  if (!error) {
-    try {
-      CopyBytes(from, to);
-      if (::fsync(to) != 0) error = errno;
-    } catch (int e) {
-      error = e;
-    }
+// The old file's owner and mode for its replacement: the owner only where
+// the process may give it, else the group where it may.
+void TakeOwnerAndMode(int descriptor, const struct stat& old) {
+  if (::fchown(descriptor, old.st_uid, old.st_gid) != 0 &&
+      ::fchown(descriptor, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    // The new file stays the resetting user's, in that user's group.
   }
-  if (from >= 0) ::close(from);
-  if (::close(to) != 0 && !error) error = errno;
-  if (error) {
+  ::fchmod(descriptor, old.st_mode & 07777);
+}
+
+// A new file beside the database holding the sample, complete and on disk,
+// with the old file's owner and mode when there is one; returns its name.
+fs::path NewSampleFile(const fs::path& database, const struct stat* old) {
+  std::string name = (database.parent_path() / ("." + database.filename().string() + ".XXXXXX")).string();
+  const int descriptor = ::mkstemp(name.data());
+  if (descriptor < 0) throw Failure(platform::ErrorNumber::PathFileAccessError, CannotBeWritten(database), errno);
+  std::string reason = data::sample::BuildSampleInto(name);
+  if (reason.empty() && old) TakeOwnerAndMode(descriptor, *old);
+  if (reason.empty() && ::fsync(descriptor) != 0) reason = std::strerror(errno);
+  ::close(descriptor);
+  if (!reason.empty()) {
     ::unlink(name.c_str());
-    throw Failure(platform::ErrorNumber::PathFileAccessError, what, error);
+    throw Failure(platform::ErrorNumber::PathFileAccessError, CannotBeWritten(database), reason);
   }
   return name;
-}
-
-// The learner's folders made where missing, the sample copied beside the
-// database and the database's companions removed: the copy needs only its name.
-fs::path ReadyCopyOfSample(const DatabasePlace& place) {
-  RequireSample(place);
-  if (place.perUser) {
-    MakeFolder(place.database.parent_path().parent_path().parent_path(), 0700);
-    MakeFolder(place.database.parent_path(), 0755);
-  }
-  const fs::path copy = CopyOfSample(place);
-  try {
-    RemoveCompanions(place.database);
-  } catch (...) {
-    ::unlink(copy.c_str());
-    throw;
-  }
-  return copy;
 }
 
 // Gives the copy the database's name only if nobody has made that file in
@@ -136,15 +110,57 @@ void PlaceWithoutOverwriting(const fs::path& copy, const fs::path& database) {
   if (::rename(copy.c_str(), database.c_str()) != 0) {
     const int error = errno;
     ::unlink(copy.c_str());
-    throw Failure(platform::ErrorNumber::PathFileAccessError, "The file " + database.string() + " cannot be written",
-                  error);
+    throw Failure(platform::ErrorNumber::PathFileAccessError, CannotBeWritten(database), error);
   }
+}
+
+// The file is missing: whatever companions an earlier file left go first,
+// as they belong to no file that holds data.
+void MakeFresh(const fs::path& database) {
+  const fs::path copy = NewSampleFile(database, nullptr);
+  try {
+    RemoveCompanions(database);
+  } catch (...) {
+    ::unlink(copy.c_str());
+    throw;
+  }
+  PlaceWithoutOverwriting(copy, database);
+  SyncFolder(database.parent_path());
+}
+
+// A file that is no database: the new one takes its name first, so that a
+// failure leaves the old file and its companions as they were.
+void ReplaceByNewFile(const fs::path& database, const struct stat& old) {
+  const fs::path copy = NewSampleFile(database, &old);
+  if (::rename(copy.c_str(), database.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(copy.c_str());
+    throw Failure(platform::ErrorNumber::PathFileAccessError, CannotBeWritten(database), error);
+  }
+  RemoveCompanions(database);
+  SyncFolder(database.parent_path());
+}
+
+// SQLite, once it has rolled a hot journal back, must be able to remove it:
+// in a folder where no file can be made it could roll back but not finish,
+// so nothing is begun there.
+void RequireFolderTakesFiles(const fs::path& database) {
+  std::string name = (database.parent_path() / ("." + database.filename().string() + ".XXXXXX")).string();
+  const int descriptor = ::mkstemp(name.data());
+  if (descriptor < 0) throw Failure(platform::ErrorNumber::PathFileAccessError, CannotBeWritten(database), errno);
+  ::close(descriptor);
+  ::unlink(name.c_str());
 }
 
 }  // namespace
 
-fs::path ShippedSamplePath(const std::string& programFolder) {
-  return (fs::path(programFolder) / ".." / "share" / "tralmona" / "db1.mdb").lexically_normal();
+bool IsInstalledProgramFolder(const std::string& programFolder) {
+  const fs::path folder = fs::path(programFolder).lexically_normal();
+  const fs::path bin = folder.has_filename() ? folder : folder.parent_path();
+  if (bin.filename() != "bin") return false;
+  struct stat info {};
+  const fs::path entry = bin.parent_path() / "share" / "applications" / kDesktopEntry;
+  return ::stat(entry.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 std::optional<fs::path> PerUserDatabasePath(const platform::EnvironmentLookup& environment) {
@@ -159,10 +175,8 @@ std::optional<fs::path> PerUserDatabasePath(const platform::EnvironmentLookup& e
 
 DatabasePlace FindDatabasePlace(const std::string& programFolder, const platform::EnvironmentLookup& environment) {
   DatabasePlace place;
-  place.sample = ShippedSamplePath(programFolder);
   place.database = DatabasePath(programFolder);
-  std::error_code ignored;
-  if (fs::exists(place.database, ignored)) return place;
+  if (!IsInstalledProgramFolder(programFolder)) return place;
   const std::optional<fs::path> own = PerUserDatabasePath(environment);
   if (!own)
     throw data::RuntimeError(platform::ErrorNumber::PathNotFound,
@@ -173,22 +187,40 @@ DatabasePlace FindDatabasePlace(const std::string& programFolder, const platform
   return place;
 }
 
-void MakePerUserCopy(const DatabasePlace& place) {
-  std::error_code ignored;
-  if (!place.perUser || fs::exists(place.database, ignored)) return;
-  PlaceWithoutOverwriting(ReadyCopyOfSample(place), place.database);
-}
-
-void ReplaceWithSample(const DatabasePlace& place) {
-  const fs::path copy = ReadyCopyOfSample(place);
-  if (::rename(copy.c_str(), place.database.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(copy.c_str());
-    throw Failure(platform::ErrorNumber::PathFileAccessError,
-                  "The file " + place.database.string() + " cannot be written", error);
+void MakeDatabaseFolder(const DatabasePlace& place) {
+  const fs::path folder = place.database.parent_path();
+  if (place.perUser) {
+    MakeFolder(folder.parent_path().parent_path(), 0700);
+    MakeFolder(folder, 0755);
+  } else {
+    MakeFolder(folder, 0777);
   }
 }
 
-fs::path LockFileFor(const fs::path& database) { return database.string() + ".tralmona-lock"; }
+void MakePerUserCopy(const DatabasePlace& place) {
+  struct stat info {};
+  if (!place.perUser || ::stat(place.database.c_str(), &info) == 0) return;
+  MakeDatabaseFolder(place);
+  MakeFresh(place.database);
+}
+
+void ReplaceWithSample(const DatabasePlace& place) {
+  struct stat old {};
+  if (::stat(place.database.c_str(), &old) != 0) {
+    if (errno != ENOENT)
+      throw Failure(platform::ErrorNumber::PathFileAccessError, CannotBeWritten(place.database), errno);
+    MakeDatabaseFolder(place);
+    MakeFresh(place.database);
+    return;
+  }
+  RequireFolderTakesFiles(place.database);
+  const data::sample::Rewrite rewrite = data::sample::RewriteWithSample(place.database);
+  using Outcome = data::sample::Rewrite::Outcome;
+  if (rewrite.outcome == Outcome::Refused)
+    throw Failure(platform::ErrorNumber::PathFileAccessError, CannotBeWritten(place.database), rewrite.reason);
+  if (rewrite.outcome == Outcome::NotADatabase) ReplaceByNewFile(place.database, old);
+}
+
+fs::path LockedFolderFor(const fs::path& database) { return database.parent_path(); }
 
 }  // namespace common

@@ -10,7 +10,7 @@ namespace platform {
 
 std::optional<FileLock> FileLock::Take(const std::filesystem::path& file, Kind kind, std::error_code& why) {
   why.clear();
-  const int descriptor = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) {
     why.assign(errno, std::generic_category());
     return std::nullopt;

@@ -1,6 +1,7 @@
 // Where the database lives, on a tiny install tree in the test's own folder:
-// <prefix>/bin for the program, <prefix>/share/tralmona/db1.mdb for the
-// sample as shipped, and a data folder of the learner's.
+// <prefix>/bin for the program, the desktop entry that makes it an installed
+// tree, and a data folder of the learner's; beside it a program folder that
+// is not installed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +13,9 @@
 #include "common/DatabaseLocation.h"
 #include "data/RuntimeError.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/FolderSnapshot.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/UsersFile.h"
 
 namespace {
 
@@ -58,34 +61,78 @@ TEST(DatabaseLocation, TheLearnersCopyFollowsTheDesktopsDataFolder) {
   }
 }
 
-TEST(DatabaseLocation, TheSampleIsFoundInTheInstalledShareFolder) {
-  EXPECT_EQ(common::ShippedSamplePath("/usr/bin"), "/usr/share/tralmona/db1.mdb");
-  EXPECT_EQ(common::ShippedSamplePath("/home/ana/.local/bin/"), "/home/ana/.local/share/tralmona/db1.mdb");
+struct TreeCase {
+  const char* name;
+  const char* programFolder;  // relative to the test's folder
+  const char* installedFile;  // made in the test's folder; "" for none
+  bool installed;
+};
+
+TEST(DatabaseLocation, WhereTheProgramLivesTellsWhetherItIsInstalled) {
+  const char* entry = "share/applications/io.github.tralmona.Tralmona.desktop";
+  const TreeCase cases[] = {
+      {"BinOfAnInstalledTree", "prefix/bin", "prefix/share/applications/io.github.tralmona.Tralmona.desktop", true},
+      {"WithATrailingSeparator", "prefix/bin/", "prefix/share/applications/io.github.tralmona.Tralmona.desktop", true},
+      {"BinWithoutTheDesktopEntry", "prefix/bin", "", false},
+      {"BinBesideAnOldShippedSample", "prefix/bin", "prefix/share/tralmona/db1.mdb", false},
+      {"AFolderOfItsOwn", "prefix/tralmona", "prefix/share/applications/io.github.tralmona.Tralmona.desktop", false},
+  };
+  for (const TreeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempFolder temp;
+    fs::create_directories(temp / c.programFolder);
+    if (*c.installedFile) WriteFile(temp / c.installedFile, "");
+    EXPECT_EQ(common::IsInstalledProgramFolder((temp / c.programFolder).string()), c.installed);
+  }
+  testsupport::TempFolder temp;  // an entry that is a folder is none
+  fs::create_directories(temp / "prefix/bin");
+  fs::create_directories(temp / "prefix" / entry);
+  EXPECT_FALSE(common::IsInstalledProgramFolder((temp / "prefix/bin").string()));
 }
 
 class InstallTree : public ::testing::Test {
  protected:
   testsupport::TempFolder temp;
   fs::path bin = temp / "prefix/bin";
-  fs::path sample = temp / "prefix/share/tralmona/db1.mdb";
   fs::path own = temp / "home/data/tralmona/Data/db1.mdb";
+  fs::path copied = temp / "copy";  // a program folder of its own, not installed
   Environment environment = {{"XDG_DATA_HOME", (temp / "home/data").string()}};
 
   void SetUp() override {
-    fs::create_directories(bin);
-    WriteFile(sample, "as shipped");
+    testsupport::MakeInstalledTree(temp / "prefix");
+    fs::create_directories(copied);
   }
-  common::DatabasePlace Place() { return common::FindDatabasePlace(bin.string(), Lookup(environment)); }
+  common::DatabasePlace Place(const fs::path& folder) {
+    return common::FindDatabasePlace(folder.string(), Lookup(environment));
+  }
+  common::DatabasePlace Place() { return Place(bin); }
+  static std::vector<testsupport::UserRow> SampleUsers() {
+    testsupport::TempFolder sample;
+    testsupport::MakeSampleDatabase(sample / "db1.mdb");
+    return testsupport::ReadUsers(sample / "db1.mdb");
+  }
 };
 
-TEST_F(InstallTree, ADatabaseBesideTheProgramIsUsedAsItIs) {
+TEST_F(InstallTree, AProgramThatIsNotInstalledUsesTheFileBesideItThereOrNotAndMakesNothing) {
+  for (bool there : {true, false}) {
+    SCOPED_TRACE(there ? "the file is there" : "the file is missing");
+    if (there) WriteFile(copied / "Data/db1.mdb", "beside");
+    const common::DatabasePlace place = Place(copied);
+    EXPECT_EQ(place.database, copied / "Data/db1.mdb");
+    EXPECT_FALSE(place.perUser);
+    const auto before = testsupport::Snapshot(copied);
+    common::MakePerUserCopy(place);
+    EXPECT_EQ(testsupport::Snapshot(copied), before);
+    EXPECT_FALSE(fs::exists(temp / "home"));
+    fs::remove_all(copied / "Data");
+  }
+}
+
+TEST_F(InstallTree, AnInstalledProgramUsesTheLearnersCopyEvenWithAFileBesideIt) {
   WriteFile(bin / "Data/db1.mdb", "beside");
   const common::DatabasePlace place = Place();
-  EXPECT_EQ(place.database, bin / "Data/db1.mdb");
-  EXPECT_FALSE(place.perUser);
-  common::MakePerUserCopy(place);
-  EXPECT_EQ(ReadFile(place.database), "beside");
-  EXPECT_FALSE(fs::exists(temp / "home"));
+  EXPECT_EQ(place.database, own);
+  EXPECT_TRUE(place.perUser);
 }
 
 TEST_F(InstallTree, TheFirstStartCopiesTheSampleAndLaterOnesKeepTheLearnersChanges) {
@@ -93,7 +140,7 @@ TEST_F(InstallTree, TheFirstStartCopiesTheSampleAndLaterOnesKeepTheLearnersChang
   EXPECT_EQ(place.database, own);
   EXPECT_TRUE(place.perUser);
   common::MakePerUserCopy(place);
-  EXPECT_EQ(ReadFile(own), "as shipped");
+  EXPECT_EQ(testsupport::ReadUsers(own), SampleUsers());
   EXPECT_EQ(ModeOf(temp / "home/data"), 0700u);
   EXPECT_EQ(ModeOf(own.parent_path()) & 0700, 0700u);
   // Nothing but the file itself is left in the folder: no temporary copy.
@@ -108,28 +155,27 @@ TEST_F(InstallTree, CompanionsLeftFromAnEarlierFileGoBeforeTheCopyTakesItsName) 
   WriteFile(own.string() + "-wal", "old rows");
   WriteFile(own.string() + "-journal", "old rows");
   common::MakePerUserCopy(Place());
-  EXPECT_EQ(ReadFile(own), "as shipped");
+  EXPECT_EQ(testsupport::ReadUsers(own), SampleUsers());
   EXPECT_FALSE(fs::exists(own.string() + "-wal"));
   EXPECT_FALSE(fs::exists(own.string() + "-journal"));
 }
 
 TEST_F(InstallTree, ResettingPutsTheSampleBackAndRemovesTheCompanions) {
-  for (bool beside : {false, true}) {
-    SCOPED_TRACE(beside ? "beside the program" : "the learner's copy");
-    const fs::path database = beside ? bin / "Data/db1.mdb" : own;
+  for (bool installed : {true, false}) {
+    SCOPED_TRACE(installed ? "the learner's copy" : "beside a program that is not installed");
+    const fs::path database = installed ? own : copied / "Data/db1.mdb";
     WriteFile(database, "changed by the learner");
     for (const char* suffix : {"-journal", "-wal", "-shm"}) WriteFile(database.string() + suffix, "old");
-    const common::DatabasePlace place = Place();
+    const common::DatabasePlace place = Place(installed ? bin : copied);
     ASSERT_EQ(place.database, database);
     common::ReplaceWithSample(place);
-    EXPECT_EQ(ReadFile(database), "as shipped");
+    EXPECT_EQ(testsupport::ReadUsers(database), SampleUsers());
     for (const char* suffix : {"-journal", "-wal", "-shm"}) EXPECT_FALSE(fs::exists(database.string() + suffix));
   }
 }
 
 struct FailureCase {
   const char* name;
-  bool sampleThere;
   bool dataHomeUnderAFile;
   Environment environment;  // in place of the fixture's, when not empty
   int number;
@@ -138,14 +184,11 @@ struct FailureCase {
 
 TEST_F(InstallTree, WhatCannotBeHadIsAnErrorThatSaysWhy) {
   const FailureCase cases[] = {
-      {"NoSample", false, false, {}, 53, "share/tralmona/db1.mdb, is missing"},
-      {"DataFolderCannotBeMade", true, true, {}, 75, "cannot be made: Not a directory."},
-      {"NoDataFolderNamed", true, false, {{"LANG", "C"}}, 76, "Neither XDG_DATA_HOME nor HOME"},
+      {"DataFolderCannotBeMade", true, {}, 75, "cannot be made: Not a directory."},
+      {"NoDataFolderNamed", false, {{"LANG", "C"}}, 76, "Neither XDG_DATA_HOME nor HOME"},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
-    if (!c.sampleThere) fs::remove(sample);
-    if (c.sampleThere) WriteFile(sample, "as shipped");
     Environment environment = c.environment.empty() ? this->environment : c.environment;
     if (c.dataHomeUnderAFile) {
       WriteFile(temp / "a-file", "");

@@ -27,7 +27,7 @@ if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
 fi
 
 # ---- the tree ----
-for file in bin/tralmona share/tralmona/db1.mdb share/applications/$id.desktop \
+for file in bin/tralmona share/applications/$id.desktop \
   share/metainfo/$id.metainfo.xml share/man/man1/tralmona.1.gz share/doc/tralmona/copyright; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
@@ -48,12 +48,11 @@ for size in 16 32 48 64 128 256; do
   fi
 done
 
-# The installed sample is the database of the shipped script, whatever a
-# learner has done to the build's own bin/Data/db1.mdb.
+# No database is installed: the program makes the learner's from the sample
+# built into it, never from the build's own bin/Data/db1.mdb.
+[ -z "$(find "$prefix" -name 'db1.mdb*')" ] || fail "a database file is installed: $(find "$prefix" -name 'db1.mdb*')"
 "$make_database" "$sample_script" "$work/fresh.mdb" >/dev/null || fail "cannot make a fresh sample"
 sample_dump=$(sqlite3 "$work/fresh.mdb" .dump)
-[ "$(sqlite3 "$prefix/share/tralmona/db1.mdb" .dump)" = "$sample_dump" ] ||
-  fail "share/tralmona/db1.mdb is not the sample as shipped"
 
 # ---- what the desktop reads ----
 desktop=$prefix/share/applications/$id.desktop
@@ -89,8 +88,9 @@ start() {
   TRALMONA_QUIT_AFTER_START=1 timeout 30 "$program" 2>"$work/start.err"
 }
 
-# The learner's own copy, in a data folder of the test's.
-export XDG_DATA_HOME=$work/data
+# The learner's own copy. The data folder is the prefix's share folder, as
+# with `make install PREFIX=$HOME/.local`.
+export XDG_DATA_HOME=$prefix/share
 learner=$XDG_DATA_HOME/tralmona/Data/db1.mdb
 if ! opened=$(start); then
   fail "the first start failed: $(cat "$work/start.err")"
@@ -110,8 +110,21 @@ else
     [ "$opened" = "database: $learner" ] || fail "the second start says '$opened'"
     [ "$(sqlite3 "$learner" "$read_back")" = "Đurđa" ] || fail "the second start lost the learner's change"
   fi
-  [ "$(sqlite3 "$prefix/share/tralmona/db1.mdb" .dump)" = "$sample_dump" ] ||
-    fail "the learner's change reached the installed sample"
+
+  # Starting over: the whole data folder deleted, as a learner would. The
+  # next start makes the copy afresh, and --reset-data works as well.
+  rm -rf "$XDG_DATA_HOME/tralmona"
+  if ! opened=$(start); then
+    fail "the start after the data folder was deleted failed: $(cat "$work/start.err")"
+  else
+    [ "$(sqlite3 "$learner" .dump)" = "$sample_dump" ] || fail "the copy made afresh is not the sample"
+  fi
+  rm -rf "$XDG_DATA_HOME/tralmona"
+  if ! timeout 30 "$program" --reset-data >"$work/reset.out" 2>"$work/reset.err"; then
+    fail "--reset-data after the data folder was deleted failed: $(cat "$work/reset.err")"
+  else
+    [ "$(sqlite3 "$learner" .dump)" = "$sample_dump" ] || fail "--reset-data made no sample at $learner"
+  fi
 fi
 
 if [ $failures -gt 0 ]; then

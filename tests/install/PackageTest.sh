@@ -27,11 +27,13 @@ deb=$(ls "$work"/out/tralmona_"$version"_*.deb 2>/dev/null)
 
 id=io.github.tralmona.Tralmona
 contents=$(dpkg-deb -c "$deb" | awk '{ print $1, $6 }')
-for file in usr/bin/tralmona usr/share/tralmona/db1.mdb usr/share/applications/$id.desktop \
+for file in usr/bin/tralmona usr/share/applications/$id.desktop \
   usr/share/metainfo/$id.metainfo.xml usr/share/icons/hicolor/256x256/apps/$id.png \
   usr/share/man/man1/tralmona.1.gz usr/share/doc/tralmona/copyright usr/share/doc/tralmona/changelog.gz; do
   grep -q " \./$file$" <<<"$contents" || fail "the package holds no /$file"
 done
+# The program makes each learner's database from the sample built into it.
+! grep -q "db1\.mdb" <<<"$contents" || fail "the package holds a database file"
 grep -q "^-rwxr-xr-x \./usr/bin/tralmona$" <<<"$contents" || fail "/usr/bin/tralmona is not 0755"
 odd=$(grep -v -E '^(drwxr-xr-x .*/|-rw-r--r-- .*|-rwxr-xr-x \./usr/bin/tralmona)$' <<<"$contents")
 [ -z "$odd" ] || fail "files with unusual permissions: $odd"
