@@ -1,5 +1,7 @@
 #include "tests/app/ProgramRun.h"
 
+#include "tests/support/FolderSnapshot.h"
+
 #include <gtest/gtest.h>
 #include <grp.h>
 #include <pwd.h>
@@ -55,6 +57,7 @@ InstalledProgram::InstalledProgram() {
   std::error_code noHardLinks;
   fs::create_hard_link(TRALMONA_PROGRAM, program, noHardLinks);
   if (noHardLinks) fs::copy_file(TRALMONA_PROGRAM, program);
+  testsupport::MakeInstalledTree(temp_ / "prefix");
   fs::create_directories(Sample().parent_path());
   testsupport::MakeSampleDatabase(Sample());
   fs::create_directories(UserSettings().parent_path());

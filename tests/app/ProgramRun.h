@@ -16,7 +16,8 @@ struct ProgramOutcome {
 };
 
 // The built program as an installed one, in a fresh folder: <prefix>/bin
-// beside <prefix>/share/tralmona/db1.mdb, with the learner's data, the
+// in a tree holding its desktop entry, a database of the test's own at
+// Sample() for --connect, with the learner's data, the
 // user's and the machine's settings in folders of the test's own. It runs
 // offscreen with TRALMONA_QUIT_AFTER_START=1, so it says which database it
 // opened and ends by itself.
