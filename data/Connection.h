@@ -42,6 +42,13 @@ class Connection {
   void Close();
   ObjectStateEnum State() const noexcept;
 
+  // A transaction of the connection's own, for work it does itself (its
+  // commands); on the file the write lock is taken at once. One at a time.
+  void BeginTrans();
+  void CommitTrans();
+  void RollbackTrans();
+  bool InTransaction() const noexcept;
+
   data::Errors& Errors() noexcept { return errors_; }
   const data::Errors& Errors() const noexcept { return errors_; }
 
