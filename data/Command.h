@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/ColumnInfo.h"
@@ -50,5 +51,9 @@ class Command {
   std::vector<Parameter> parameters_;
   bool lockRowsRead_ = false;
 };
+
+// A name as SQL the program writes quotes it in every engine: in double
+// quotes, an inner one doubled.
+std::string QuoteIdentifier(std::string_view name);
 
 }  // namespace data

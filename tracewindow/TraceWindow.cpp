@@ -217,6 +217,7 @@ void TraceWindow::CatchUp() {
     bar->setValue(static_cast<int>(std::max<qint64>(0, top - shift)));
   }
   ShowFrontState();
+  emit CaughtUp();
 }
 
 void TraceWindow::ShowDetail(const QModelIndex& current) {
