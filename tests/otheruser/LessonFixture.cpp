@@ -33,11 +33,16 @@ Lesson::Lesson(Chapter chapter, enginetest::Engine engine) : chapter_(chapter), 
     other_->Follow(&frmChapter36::Instance());
     conflicts_->Follow(&frmChapter36::Instance());
   }
-  other_->show();
+  tabs_ = std::make_unique<QTabWidget>();
+  tabs_->addTab(new QWidget, "Stanje");
+  tabs_->addTab(other_.get(), otheruser::OtherUserPanel::kTitle);
+  tabs_->setCurrentWidget(other_.get());
+  tabs_->show();
 }
 
 Lesson::~Lesson() {
-  other_.reset();
+  other_.reset();  // it leaves its tab as it goes
+  tabs_.reset();
   conflicts_.reset();
   CloseChapter();
   frmChapter35::DiscardInstance();

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ class Lesson {
   otheruser::OtherUserPanel& other() const { return *other_; }
   conflicts::ConflictsPanel& conflicts() const { return *conflicts_; }
   QWidget* ChapterWindow() const;
+  // The tabs the other user's stands among, as in "Šta baza vidi": a blank
+  // one first, the other user's chosen.
+  QTabWidget& Tabs() const { return *tabs_; }
 
   // The learner: types into a box of the record view (chapter 3.5 first
   // presses Edit), then Save (3.5) or "Vrati podatke u bazu" (3.6).
@@ -53,6 +57,7 @@ class Lesson {
  private:
   Chapter chapter_;
   std::unique_ptr<enginetest::Backend> db_;
+  std::unique_ptr<QTabWidget> tabs_;
   std::unique_ptr<otheruser::OtherUserPanel> other_;
   std::unique_ptr<conflicts::ConflictsPanel> conflicts_;
 };

@@ -140,7 +140,8 @@ TEST(OtherUserPanelLock, EveryWayOfLettingGoEndsTheTransaction) {
     std::function<void(Lesson&)> letGo;
   } ways[] = {
       {"unchecked", [](Lesson& l) { l.other().HoldLockBox()->click(); }},
-      {"the tab left", [](Lesson& l) { l.other().hide(); }},
+      {"another tab chosen", [](Lesson& l) { l.Tabs().setCurrentIndex(0); }},
+      {"the window of the tabs closed", [](Lesson& l) { l.Tabs().close(); }},
       {"the chapter window closed", [](Lesson& l) { l.CloseChapter(); }},
   };
   for (const auto& way : ways) {
