@@ -161,7 +161,7 @@ void OtherUserPanel::Connect() {
 
 void OtherUserPanel::ReadRow() {
   const auto named = AsOtherUser();
-  common::Trap([&] {
+  const bool read = common::Trap([&] {
     Connect();
     data::Command read(*connection_, ReadRowSql(kTable, kKey));
     read.AppendParameter(key_);
@@ -174,6 +174,11 @@ void OtherUserPanel::ReadRow() {
       ShowRow(rows.columns, rows.rows.front());
     }
   });
+  // The box has said why; "Pročitaj ponovo" tries again.
+  if (!read) {
+    shown_ = Shown::Gone;
+    ShowNoRow("Drugi korisnik nije mogao da pročita red " + RowName() + ".");
+  }
 }
 
 void OtherUserPanel::SaveRow() {
@@ -240,6 +245,7 @@ void OtherUserPanel::HoldLockChanged(bool hold) {
   }
   locked_ = true;
   ReadRow();
+  if (shown_ != Shown::Row) return ReleaseLock();  // nothing of the row to hold
   lockNote_->setText("Drugi korisnik drži transakciju nad redom " + RowName() +
                      " (u datoteci nad celom bazom). Vaše sledeće čuvanje ili slanje čeka, pa javlja grešku; ništa se "
                      "ne gubi. Skinite oznaku da transakciju poništi.");

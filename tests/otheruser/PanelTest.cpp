@@ -104,6 +104,26 @@ TEST_F(WithChapter34, ARefusedValueShowsTheErrorBoxAndChangesNothing) {
   EXPECT_EQ(db->Scalar("SELECT \"Username\" FROM tbl_Korisnici WHERE \"UserID\" = 1"), "milan");
 }
 
+// The box says why once; the row is not tried again until asked, so that
+// what the failure tells the log cannot make the panel try again and again.
+TEST_F(WithChapter34, ARowThatCannotBeReadIsReportedOnceAndTriedAgainWhenAsked) {
+  form().Ctl().cmdStart->click();
+  const std::string reachable = common::g_sConnString;
+  common::g_sConnString = common::ConnectionStringFor("/nonexistent/db1.mdb");
+  panel.FollowRowInFront();
+  panel.FollowRowInFront();
+  const auto boxes = testsupport::CurrentRecorder().TakeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "GRESKA");
+  EXPECT_EQ(panel.Sentence(), "Drugi korisnik nije mogao da pročita red UserID = 1.");
+  EXPECT_TRUE(panel.ReadAgainButton()->isEnabled());
+  EXPECT_FALSE(panel.SaveButton()->isEnabled());
+  common::g_sConnString = reachable;
+  panel.ReadAgainButton()->click();
+  EXPECT_FALSE(testsupport::CurrentRecorder().HasUntakenBoxes());
+  EXPECT_EQ(panel.BoxFor("Username")->text(), "mmarkovic");
+}
+
 TEST_F(WithChapter34, ADeletionDeclinedDeletesNothing) {
   form().Ctl().cmdStart->click();
   panel.FollowRowInFront();
