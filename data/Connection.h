@@ -44,8 +44,9 @@ class Connection {
 
   // A transaction of the connection's own, for work it does itself (its
   // commands); on the file the write lock is taken at once. One at a time.
+  // What the program's own work needs so far is a transaction it holds and
+  // rolls back; none commits.
   void BeginTrans();
-  void CommitTrans();
   void RollbackTrans();
   bool InTransaction() const noexcept;
 

@@ -1,5 +1,5 @@
 // A connection's own transaction, for a program that changes rows itself
-// (ADO's BeginTrans, CommitTrans and RollbackTrans).
+// (ADO's BeginTrans and RollbackTrans).
 #include "data/Connection.h"
 #include "data/ProviderError.h"
 #include "data/RuntimeError.h"
@@ -17,18 +17,6 @@ void Connection::BeginTrans() {
     db.Begin();
   } catch (const engine::Failure& failure) {
     ThrowEngineFailure(*this, failure, "beginning a transaction");
-  }
-}
-
-void Connection::CommitTrans() {
-  trace::CallScope scope("Connection.CommitTrans", 0);
-  engine::Database& db = Engine();
-  if (!db.InTransaction()) throw RuntimeError(ErrorNumber::ProviderFailure, "The connection is in no transaction.");
-  try {
-    db.Commit();
-  } catch (const engine::Failure& failure) {
-    db.Rollback();
-    ThrowEngineFailure(*this, failure, "committing the transaction");
   }
 }
 
