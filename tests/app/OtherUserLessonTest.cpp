@@ -123,4 +123,28 @@ TEST_F(OtherUserLesson, TheLogShowsTheOtherUsersUpdateThenTheLearnersConflictAnd
   w.Window()->close();
 }
 
+// Each move of the chapter reaches the log, and the tab then reads the row
+// the chapter moved to, with no button pressed.
+TEST_F(OtherUserLesson, TheTabFollowsTheChapterAsItMoves) {
+  auto& w = frmChapter36::Instance();
+  w.SetCaption("3.6. Slanje podataka nazad u bazu");
+  w.Show();
+  trace().show();
+  trace().Panels()->setCurrentWidget(&other());
+  QCoreApplication::processEvents();
+  ASSERT_NE(other().BoxFor("Username"), nullptr);
+  EXPECT_EQ(other().BoxFor("Username")->text(), "ana");
+  w.Ctl().view.cmdNavigation(3).click();  // Last
+  QCoreApplication::processEvents();
+  EXPECT_EQ(other().BoxFor("Username")->text(), "ceca");
+  EXPECT_TRUE(other().Sentence().contains("UserID = 3")) << other().Sentence().toStdString();
+  trace().Panels()->setCurrentIndex(0);
+  w.Ctl().view.cmdNavigation(0).click();  // First, while the tab is not shown
+  QCoreApplication::processEvents();
+  trace().Panels()->setCurrentWidget(&other());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(other().BoxFor("Username")->text(), "ana") << "read when the tab is shown again";
+  w.Window()->close();
+}
+
 }  // namespace
