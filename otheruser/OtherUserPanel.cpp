@@ -163,10 +163,10 @@ void OtherUserPanel::ReadRow() {
   const auto named = AsOtherUser();
   const bool read = common::Trap([&] {
     Connect();
-    data::Command read(*connection_, ReadRowSql(kTable, kKey));
-    read.AppendParameter(key_);
-    read.SetLockRowsRead(locked_);
-    const data::CommandRows rows = read.Read();
+    data::Command query(*connection_, ReadRowSql(kTable, kKey));
+    query.AppendParameter(key_);
+    query.SetLockRowsRead(locked_);
+    const data::CommandRows rows = query.Read();
     if (rows.rows.empty()) {
       shown_ = Shown::Gone;
       ShowNoRow("Red " + RowName() + " nije u bazi: obrisan je.");
