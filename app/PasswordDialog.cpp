@@ -6,15 +6,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace app {
 
 std::optional<std::string> AskPassword(const data::engine::PasswordQuestion& question) {
   QDialog dialog;
-  dialog.setWindowTitle("Password");
+  dialog.setWindowTitle("Lozinka");
   auto* layout = new QVBoxLayout(&dialog);
-  const QString text = QString("The database server at %1 asks for the password of the user \"%2\" for the database "
-                               "\"%3\". Password:")
+  const QString text = QString("Server baze podataka na %1 traži lozinku korisnika \"%2\" za bazu \"%3\". Lozinka:")
                            .arg(QString::fromStdString(question.server), QString::fromStdString(question.user),
                                 QString::fromStdString(question.database));
   auto* label = new QLabel(text, &dialog);
@@ -24,8 +24,10 @@ std::optional<std::string> AskPassword(const data::engine::PasswordQuestion& que
   box->setAccessibleName(text);
   label->setBuddy(box);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  buttons->button(QDialogButtonBox::Ok)->setAccessibleName("OK");
-  buttons->button(QDialogButtonBox::Cancel)->setAccessibleName("Cancel");
+  for (const auto& [which, caption] : {std::pair{QDialogButtonBox::Ok, "U redu"}, std::pair{QDialogButtonBox::Cancel, "Otkaži"}}) {
+    buttons->button(which)->setText(caption);
+    buttons->button(which)->setAccessibleName(caption);
+  }
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   layout->addWidget(label);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "conflicts/ConflictsPanel.h"
+#include "otheruser/OtherUserPanel.h"
 #include "tracewindow/TraceWindow.h"
 
 namespace app {
@@ -59,6 +60,12 @@ tracewindow::TraceWindow& TheTraceWindow() {
     holder.window = new tracewindow::TraceWindow;
     holder.window->SetFrontWindowNamer(FrontWindowName);
     holder.window->AddPanel(new conflicts::ConflictsPanel, QStringLiteral("Sukobi"));
+    auto* otherUser = new otheruser::OtherUserPanel;
+    holder.window->AddPanel(otherUser, otheruser::OtherUserPanel::kTitle);
+    // Each move of the record window in front reaches the log; the other
+    // user then reads the row it moved to.
+    QObject::connect(holder.window, &tracewindow::TraceWindow::CaughtUp, otherUser,
+                     &otheruser::OtherUserPanel::FollowRowInFront);
   }
   return *holder.window;
 }

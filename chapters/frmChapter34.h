@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "chapters/RecordView.h"
+#include "common/RecordHost.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "ui/CommandButton.h"
@@ -27,9 +28,12 @@ struct frmChapter34Controls {
 // the navigation buttons move through it and write the row number into the
 // position box, and the up-down beside the box jumps to a row by number.
 // The connection and the recordset stay open until the window closes.
-class frmChapter34 : public ui::FormOf<frmChapter34Controls> {
+class frmChapter34 : public ui::FormOf<frmChapter34Controls>, public common::RecordHost {
  public:
   static frmChapter34& Instance();
+
+  QWidget* HostWindow() const override { return Window(); }
+  data::Recordset* HeldRecordset() const override { return m_adoRS.get(); }
 
   void cmdStart_Click();
   void cmdNavigation_Click(std::int16_t Index);

@@ -6,6 +6,7 @@
 
 #include "chapters/RecordView.h"
 #include "common/ConflictHost.h"
+#include "common/RecordHost.h"
 #include "common/ErrorReporting.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
@@ -27,7 +28,9 @@ struct frmChapter35Controls {
 // while the window is open. Add, Edit, Save, Delete, Cancel and Refresh change
 // it; every Save and Delete is sent to the database at once. Which action
 // buttons are visible shows the mode: browsing, editing or adding.
-class frmChapter35 : public ui::FormOf<frmChapter35Controls>, public common::ConflictHost {
+class frmChapter35 : public ui::FormOf<frmChapter35Controls>,
+                     public common::ConflictHost,
+                     public common::RecordHost {
  public:
   // The elements of cmdAction. cmdAction_Click relies on this order: the
   // actions after kSave are the ones that show the row they leave current.
@@ -47,6 +50,7 @@ class frmChapter35 : public ui::FormOf<frmChapter35Controls>, public common::Con
   // The mode the window is in, for anyone who must tell the states apart.
   std::int32_t CurrentEditMode() const noexcept { return m_iEditMode; }
 
+  // For the conflicts panel and the other user alike.
   QWidget* HostWindow() const override { return Window(); }
   data::Recordset* HeldRecordset() const override { return m_adoRS.get(); }
   void ShowCurrentRowAgain() override;

@@ -5,6 +5,7 @@
 
 #include "chapters/RecordView.h"
 #include "common/ConflictHost.h"
+#include "common/RecordHost.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "ui/CommandButton.h"
@@ -22,10 +23,13 @@ struct frmChapter36Controls {
 // then detached from its connection. Edits wait in the recordset with no
 // connection open; "Vrati podatke u bazu" connects again and sends them all
 // in one batch. Closing the window sends nothing.
-class frmChapter36 : public ui::FormOf<frmChapter36Controls>, public common::ConflictHost {
+class frmChapter36 : public ui::FormOf<frmChapter36Controls>,
+                     public common::ConflictHost,
+                     public common::RecordHost {
  public:
   static frmChapter36& Instance();
 
+  // For the conflicts panel and the other user alike.
   QWidget* HostWindow() const override { return Window(); }
   data::Recordset* HeldRecordset() const override { return m_adoRS.get(); }
   void ShowCurrentRowAgain() override;

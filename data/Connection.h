@@ -42,6 +42,14 @@ class Connection {
   void Close();
   ObjectStateEnum State() const noexcept;
 
+  // A transaction of the connection's own, for work it does itself (its
+  // commands); on the file the write lock is taken at once. One at a time.
+  // What the program's own work needs so far is a transaction it holds and
+  // rolls back; none commits.
+  void BeginTrans();
+  void RollbackTrans();
+  bool InTransaction() const noexcept;
+
   data::Errors& Errors() noexcept { return errors_; }
   const data::Errors& Errors() const noexcept { return errors_; }
 

@@ -1,6 +1,8 @@
 #include "tracewindow/LogRow.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QRegularExpression>
 #include <QStringView>
 #include <climits>
 
@@ -43,7 +45,34 @@ QString TimeText(std::int64_t micros) {
   return text;
 }
 
+// The data layer words what a call that sent nothing did in its own
+// language; the window tells the learner in the window's.
+QString CallText(const std::string& told) {
+  static const QHash<QString, QString> words = {
+      {"no current row", "nema tekućeg reda"},
+      {"a new row, not yet sent", "nov red, još nije poslat"},
+      {"the current row's change dropped, nothing sent", "izmena tekućeg reda odbačena, ništa nije poslato"},
+      {"the current row marked deleted, to be sent by UpdateBatch", "tekući red označen kao obrisan; šalje ga UpdateBatch"},
+  };
+  const QString text = QString::fromStdString(told);
+  static const QRegularExpression row("^row (\\d+)$");
+  if (const QRegularExpressionMatch m = row.match(text); m.hasMatch()) return "red " + m.captured(1);
+  return words.value(text, text);
+}
+
+QString ConflictText(const std::string& told) {
+  const QString reason = QString::fromStdString(told);
+  static const QRegularExpression group("^(\\d+) of the (\\d+) rows were changed or deleted by another user after they were read$");
+  if (const QRegularExpressionMatch m = group.match(reason); m.hasMatch())
+    return QStringLiteral("sukob: %1 od %2 redova drugi korisnik je promenio ili obrisao posle čitanja")
+        .arg(m.captured(1), m.captured(2));
+  if (reason.isEmpty() || reason == "the row was changed or deleted by another user after it was read")
+    return QStringLiteral("sukob: drugi korisnik je promenio ili obrisao red posle čitanja");
+  return QStringLiteral("sukob: ") + reason;
+}
+
 QString SqlText(const Event& e) {
+  if (e.kind == EventKind::Call) return CallText(e.sql.str());
   if (e.kind != EventKind::Statement) return QString::fromStdString(e.sql.str());
   return QString::fromStdString(data::trace::SqlWithLiterals(e.sql.str(), e.values));
 }
@@ -57,8 +86,7 @@ QString OutcomeText(const Event& e) {
   const QString reason = QString::fromStdString(e.reason);
   switch (e.outcome) {
     case Outcome::Done: return SendsNothing(e) ? QString() : QStringLiteral("gotovo");
-    case Outcome::Conflict:
-      return reason.isEmpty() ? QStringLiteral("sukob") : QStringLiteral("sukob: ") + reason;
+    case Outcome::Conflict: return ConflictText(e.reason);
     case Outcome::Refused:
       return reason.isEmpty() ? QStringLiteral("odbijeno") : QStringLiteral("odbijeno: ") + reason;
   }

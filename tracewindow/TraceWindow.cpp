@@ -140,7 +140,7 @@ void TraceWindow::BuildLog() {
   columns->setStretchLastSection(true);
   const QFontMetrics m = log_->fontMetrics();
   const int widths[kLogColumns] = {m.horizontalAdvance("00:00:00.000") + 12, m.horizontalAdvance("frmChapter36") + 12,
-                                   m.horizontalAdvance("ActiveConnection") + 12, m.averageCharWidth() * 56,
+                                   std::max(m.horizontalAdvance("ActiveConnection"), m.horizontalAdvance("Command.Execute")) + 12, m.averageCharWidth() * 56,
                                    m.horizontalAdvance("Redova") + 12, m.horizontalAdvance("100.000 ms") + 12,
                                    m.averageCharWidth() * 24};
   for (int c = 0; c < kLogColumns; ++c) columns->resizeSection(c, widths[c]);
@@ -224,6 +224,7 @@ void TraceWindow::CatchUp() {
     bar->setValue(static_cast<int>(std::max<qint64>(0, top - shift)));
   }
   ShowFrontState();
+  emit CaughtUp();
 }
 
 void TraceWindow::ShowDetail(const QModelIndex& current) {

@@ -69,6 +69,11 @@ class TraceWindow final : public QWidget {
   // What the data layer talks to; tests feed it directly.
   data::trace::Listener& Feed() const;
 
+ signals:
+  // The log has taken in what arrived: a panel that follows the window in
+  // front may look whether that window moved.
+  void CaughtUp();
+
  protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;

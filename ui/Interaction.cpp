@@ -1,5 +1,6 @@
 #include "ui/Interaction.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -14,10 +15,23 @@ namespace {
 class DesktopInteraction final : public Interaction {
  public:
   int ShowMessage(const QString& text, int style, const QString& caption) override {
-    QMessageBox box((style & vbCritical) ? QMessageBox::Critical : QMessageBox::NoIcon, caption, text,
-                    QMessageBox::Ok, QApplication::activeWindow());
+    const QMessageBox::Icon icon = (style & vbCritical)   ? QMessageBox::Critical
+                                   : (style & vbQuestion) ? QMessageBox::Question
+                                                          : QMessageBox::NoIcon;
+    if ((style & 7) == vbYesNo) return AskYesOrNo(icon, text, caption);
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
     return vbOK;
+  }
+
+  // "Ne" is the default, so that a Return pressed without reading does nothing.
+  static int AskYesOrNo(QMessageBox::Icon icon, const QString& text, const QString& caption) {
+    QMessageBox box(icon, caption, text, QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    box.button(QMessageBox::Yes)->setText("Da");
+    box.button(QMessageBox::No)->setText("Ne");
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes ? vbYes : vbNo;
   }
 
   void Beep() override { QApplication::beep(); }

@@ -6,9 +6,9 @@ namespace ui {
 
 class Form;
 
-// Message-box styles the program uses.
-enum MsgBoxStyle { vbOKOnly = 0, vbCritical = 16 };
-enum MsgBoxResult { vbOK = 1 };
+// Message-box styles the program uses; a button set and an icon add up.
+enum MsgBoxStyle { vbOKOnly = 0, vbYesNo = 4, vbCritical = 16, vbQuestion = 32 };
+enum MsgBoxResult { vbOK = 1, vbYes = 6, vbNo = 7 };
 
 // Everything that waits for the person at the keyboard goes through this one
 // seam: message boxes, the beep and modal windows. Tests install their own

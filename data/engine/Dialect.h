@@ -24,6 +24,10 @@ struct Dialect {
   // and give back the keys of the rows it changed (RETURNING), which lets a
   // large send go in groups of rows, one statement per group.
   bool updatesFromValues = false;
+  // What follows a query, inside a transaction, so that the rows it reads
+  // stay the transaction's until it ends: a row lock where the engine locks
+  // rows; nothing where its write transaction holds the whole database.
+  std::string_view lockRowsRead = "";
 };
 
 }  // namespace data::engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "data/trace/NamedWindow.h"
 #include "data/trace/Tracing.h"
 
 namespace data::trace {
@@ -48,7 +49,8 @@ void Sink::Emit(Event&& event) {
   if (listeners_.empty()) return;
   // A statement's run stamps its own time with the reading that ended it.
   if (event.timeMicros == 0) event.timeMicros = NowMicros();
-  if (namer_) event.window = WindowName();
+  if (const std::string* named = NamedWindow::OfThisThread()) event.window = *named;
+  else if (namer_) event.window = WindowName();
   else event.window.clear();
   // A listener that fails must not undo the data layer's work, which is done.
   for (Listener* listener : listeners_) {
@@ -62,7 +64,8 @@ void Sink::Emit(Event&& event) {
 void Sink::EmitState(RecordsetState&& state) {
   std::lock_guard lock(mutex_);
   if (listeners_.empty()) return;
-  state.window = WindowName();
+  const std::string* named = NamedWindow::OfThisThread();
+  state.window = named ? *named : WindowName();
   for (Listener* listener : listeners_) {
     if (!listener->WantsState()) continue;
     try {

@@ -37,6 +37,11 @@ TEST(PasswordDialog, MasksWhatIsTypedAndGivesItBackOnOk) {
     EXPECT_TRUE(label->text().contains("ucionica:5432") && label->text().contains("ucenik") &&
                 label->text().contains("skola"));
     EXPECT_EQ(box->accessibleName(), label->text());
+    EXPECT_EQ(dialog.windowTitle(), "Lozinka");
+    EXPECT_TRUE(label->text().startsWith("Server baze podataka na ")) << label->text().toStdString();
+    const auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Ok)->text(), "U redu");
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), "Otkaži");
     if (const char* keep = std::getenv("TRALMONA_KEEP_PICTURES")) dialog.grab().save(QString(keep) + "/password.png");
     box->setText("tajna");
     dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();

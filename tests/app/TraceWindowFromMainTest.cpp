@@ -20,6 +20,7 @@
 #include "chapters/frmChapter32.h"
 #include "common/DataSource.h"
 #include "conflicts/ConflictsPanel.h"
+#include "otheruser/OtherUserPanel.h"
 #include "tests/support/Recorder.h"
 #include "tracewindow/StatementLogModel.h"
 #include "tracewindow/TraceWindow.h"
@@ -200,14 +201,13 @@ TEST_F(TraceFromMain, TheMainWindowTakesNoClickWhileAChapterIsShown) {
 
 namespace {
 
-TEST_F(TraceFromMain, CarriesTheStateAndTheConflictsSideBySide) {
+TEST_F(TraceFromMain, CarriesTheStateTheConflictsAndTheOtherUserSideBySide) {
   QTabWidget* panels = trace().Panels();
   QStringList titles;
   for (int i = 0; i < panels->count(); ++i) titles << panels->tabText(i);
-  EXPECT_EQ(titles, (QStringList{"Stanje", "Sukobi"}));
-  const int conflictsTab = static_cast<int>(titles.indexOf("Sukobi"));
-  ASSERT_GE(conflictsTab, 0);
-  EXPECT_NE(qobject_cast<conflicts::ConflictsPanel*>(panels->widget(conflictsTab)), nullptr);
+  EXPECT_EQ(titles, (QStringList{"Stanje", "Sukobi", "Drugi korisnik"}));
+  EXPECT_NE(qobject_cast<conflicts::ConflictsPanel*>(panels->widget(1)), nullptr);
+  EXPECT_NE(qobject_cast<otheruser::OtherUserPanel*>(panels->widget(2)), nullptr);
 }
 
 }  // namespace

@@ -8,7 +8,11 @@ namespace testsupport {
 
 int Recorder::ShowMessage(const QString& text, int style, const QString& caption) {
   boxes_.push_back(Box{caption, text, style});
-  return ui::vbOK;
+  if ((style & 7) != ui::vbYesNo) return ui::vbOK;
+  if (answers_.empty()) return ui::vbNo;
+  const int answer = answers_.front();
+  answers_.pop_front();
+  return answer;
 }
 
 void Recorder::Beep() { ++beeps_; }

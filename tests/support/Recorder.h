@@ -33,6 +33,10 @@ class Recorder final : public ui::Interaction {
   // A window still shown when its script ends is unloaded.
   void WhenModal(ModalScript script) { scripts_.push_back(std::move(script)); }
 
+  // The answer to the next box that asks a question (vbYes or vbNo); a
+  // question no answer was queued for is answered No.
+  void AnswerNextQuestion(int answer) { answers_.push_back(answer); }
+
   // The boxes shown since the last call, oldest first.
   std::vector<Box> TakeBoxes();
   int TakeBeeps();
@@ -46,6 +50,7 @@ class Recorder final : public ui::Interaction {
   int beeps_ = 0;
   int modalRuns_ = 0;
   std::deque<ModalScript> scripts_;
+  std::deque<int> answers_;
 };
 
 // The recorder installed for the running test.

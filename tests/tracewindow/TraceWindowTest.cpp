@@ -345,3 +345,55 @@ TEST_F(TraceLog, AScreenReaderFindsATableWithHeadingsAndNamedButtons) {
 
 }  // namespace
 }  // namespace tracewindowtest
+
+namespace tracewindowtest {
+namespace {
+
+// What the data layer tells in its own words (the conflicts of a send, the
+// calls that send nothing) the log says in the window's Serbian; a reason
+// it does not know it passes on as the data layer gave it.
+TEST_F(TraceLog, TellsTheDataLayersOwnWordsInSerbian) {
+  const struct {
+    const char* name;
+    data::trace::Event event;
+    int column;
+    const char* shown;
+  } cases[] = {
+      {"a row's conflict",
+       [] {
+         auto e = Statement("UPDATE tbl_Korisnici SET Ime = ?1 WHERE UserID = ?2", {Value::Text("A"), Value::Integer(1)}, 0);
+         e.outcome = Outcome::Conflict;
+         e.reason = "the row was changed or deleted by another user after it was read";
+         return e;
+       }(),
+       tracewindow::kOutcome, "sukob: drugi korisnik je promenio ili obrisao red posle čitanja"},
+      {"a group's conflict",
+       [] {
+         auto e = Statement("UPDATE tbl_Korisnici SET Ime = v.c1 FROM (VALUES (?1, ?2)) AS v", {}, 126);
+         e.outcome = Outcome::Conflict;
+         e.reason = "2 of the 128 rows were changed or deleted by another user after they were read";
+         return e;
+       }(),
+       tracewindow::kOutcome, "sukob: 2 od 128 redova drugi korisnik je promenio ili obrisao posle čitanja"},
+      {"a move", Step(EventKind::Call, "row 3", "MoveNext"), tracewindow::kSql, "red 3"},
+      {"a move off the rows", Step(EventKind::Call, "no current row", "Move"), tracewindow::kSql, "nema tekućeg reda"},
+      {"AddNew", Step(EventKind::Call, "a new row, not yet sent", "AddNew"), tracewindow::kSql,
+       "nov red, još nije poslat"},
+      {"CancelUpdate", Step(EventKind::Call, "the current row's change dropped, nothing sent", "CancelUpdate"),
+       tracewindow::kSql, "izmena tekućeg reda odbačena, ništa nije poslato"},
+      {"Delete", Step(EventKind::Call, "the current row marked deleted, to be sent by UpdateBatch", "Delete"),
+       tracewindow::kSql, "tekući red označen kao obrisan; šalje ga UpdateBatch"},
+      {"EOF stays the property's name", Step(EventKind::Call, "EOF", "MoveNext"), tracewindow::kSql, "EOF"},
+  };
+  TraceWindow w;
+  for (const auto& c : cases) Feed(w, c.event);
+  Arrive();
+  ASSERT_EQ(Rows(w), static_cast<int>(std::size(cases)));
+  for (int r = 0; r < Rows(w); ++r) {
+    SCOPED_TRACE(cases[r].name);
+    EXPECT_EQ(Cell(w, r, cases[r].column), QString::fromUtf8(cases[r].shown));
+  }
+}
+
+}  // namespace
+}  // namespace tracewindowtest

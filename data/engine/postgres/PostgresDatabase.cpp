@@ -10,7 +10,7 @@ namespace {
 
 // A primary key's columns never hold Null here, and IS NOT DISTINCT FROM is
 // not looked up through an index: keys are compared with `=`.
-constexpr Dialect kPostgres{" IS NOT DISTINCT FROM ", " = ", true, false};
+constexpr Dialect kPostgres{" IS NOT DISTINCT FROM ", " = ", true, false, false, " FOR UPDATE"};
 
 // The tables a plan scans, as EXPLAIN (FORMAT JSON) names them.
 std::set<std::string> RelationsIn(const std::string& plan) {
