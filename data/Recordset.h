@@ -77,6 +77,11 @@ class Recordset {
             long options = adCmdUnspecified);
   void Close();
   ObjectStateEnum State() const noexcept;
+  // Of an open recordset, what it really is (RecordsetOptions.cpp): a
+  // client cursor is always static, and read-only unless opened to change
+  // rows; of a closed one, what the next Open is asked for.
+  CursorTypeEnum CursorType() const noexcept;
+  LockTypeEnum LockType() const noexcept;
 
   // BOF and EOF (EOF is a C macro, hence the spelling).
   bool Bof() const;

@@ -1,0 +1,153 @@
+// The console's window itself: its history across runs, completion, a
+// runaway script stopped, several lines, and a language with nothing in it
+// but the model's objects.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include "console/CommandHistory.h"
+#include "tests/console/ConsoleDriver.h"
+
+namespace {
+
+using consoletest::ConsoleDriver;
+
+class ConsoleWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { db_ = enginetest::SampleOn(enginetest::Engine::File); }
+  std::unique_ptr<enginetest::Backend> db_;
+};
+
+TEST_F(ConsoleWindowTest, UpAndDownWalkTheHistoryWhichTheNextRunFindsAgain) {
+  {
+    ConsoleDriver console(*db_);
+    console.Run("1 + 1");
+    console.Run("x = 2");
+    console.Run("x = 2");  // kept once
+  }
+  ConsoleDriver console(*db_);
+  ASSERT_EQ(console.window->History().Commands(), QStringList({"1 + 1", "x = 2"}));
+  auto* input = console.window->Input();
+  console.Type("nedovrseno");
+  QTest::keyClick(input, Qt::Key_Up);
+  EXPECT_EQ(input->toPlainText(), "x = 2");
+  QTest::keyClick(input, Qt::Key_Up);
+  EXPECT_EQ(input->toPlainText(), "1 + 1");
+  QTest::keyClick(input, Qt::Key_Up);
+  EXPECT_EQ(input->toPlainText(), "1 + 1") << "nothing older";
+  QTest::keyClick(input, Qt::Key_Down);
+  QTest::keyClick(input, Qt::Key_Down);
+  EXPECT_EQ(input->toPlainText(), "nedovrseno") << "what was typed comes back past the newest";
+  QTest::keyClick(input, Qt::Key_Return);
+  EXPECT_EQ(console.window->History().Commands().last(), "nedovrseno");
+}
+
+TEST(CommandHistoryPlace, LivesUnderTheUsersStateFolder) {
+  struct Case {
+    const char* stateHome;
+    const char* home;
+    std::optional<QString> file;
+  } cases[] = {
+      {"/x/state", "/home/ana", "/x/state/tralmona/konzola-istorija.json"},
+      {nullptr, "/home/ana", "/home/ana/.local/state/tralmona/konzola-istorija.json"},
+      {"relative", "/home/ana", "/home/ana/.local/state/tralmona/konzola-istorija.json"},
+      {"", nullptr, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stateHome ? c.stateHome : "(unset)");
+    const auto lookup = [&](const char* name) -> const char* {
+      return std::string(name) == "XDG_STATE_HOME" ? c.stateHome : std::string(name) == "HOME" ? c.home : nullptr;
+    };
+    EXPECT_EQ(console::CommandHistory::DefaultFile(lookup), c.file);
+  }
+}
+
+TEST_F(ConsoleWindowTest, AHistoryFileOfAnotherShapeIsLeftUnreadAndTheConsoleWorks) {
+  const auto file = testsupport::CurrentTestFolder() / "istorija.json";
+  QFile out(QString::fromStdString(file.string()));
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write("{ not json at all");
+  out.close();
+  ConsoleDriver console(*db_);
+  EXPECT_TRUE(console.window->History().Commands().isEmpty());
+  EXPECT_EQ(console.Run("3 * 3"), "9");
+}
+
+TEST_F(ConsoleWindowTest, TabCompletesNamesOfObjectsMembersAndConstants) {
+  ConsoleDriver console(*db_);
+  console.Run("rsKorisnici = new Recordset()");
+  struct Case {
+    const char* typed;
+    const char* completed;
+  } cases[] = {
+      {"adFilterP", "adFilterPendingRecords"},
+      {"rsKor", "rsKorisnici"},
+      {"rsKorisnici.Cursor", "rsKorisnici.Cursor"},  // CursorLocation and CursorType: the common start
+      {"rsKorisnici.UpdateB", "rsKorisnici.UpdateBatch"},
+      {"rsKorisnici.Fields(0).Underl", "rsKorisnici.Fields(0).UnderlyingValue"},
+      {"Recor", "Recordset"},
+  };
+  auto* input = console.window->Input();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    input->clear();
+    console.Type(c.typed);
+    QTest::keyClick(input, Qt::Key_Tab);
+    EXPECT_EQ(input->toPlainText().toStdString(), c.completed);
+    EXPECT_TRUE(input->hasFocus());
+  }
+  EXPECT_TRUE(console.Lines().last().contains("CursorLocation  CursorType")) << "the choices are listed";
+  input->clear();
+  QTest::keyClick(input, Qt::Key_Tab);
+  EXPECT_FALSE(input->hasFocus()) << "with nothing to complete, Tab moves on";
+}
+
+TEST_F(ConsoleWindowTest, ShiftEnterStartsANewLineAndEnterRunsThemAll) {
+  ConsoleDriver console(*db_);
+  EXPECT_EQ(console.Run("a = 1\nb = 2\na + b"), "3");
+  EXPECT_TRUE(console.window->Output()->toPlainText().contains("> a = 1\n  b = 2\n  a + b"));
+}
+
+TEST_F(ConsoleWindowTest, ARunawayLoopIsStoppedWithAMessageAndTheConsoleGoesOn) {
+  ConsoleDriver console(*db_, std::chrono::milliseconds(300));
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(console.Run("while (true) {}").toStdString(), "Naredba je prekinuta: radila je duže od 0.3 s.");
+  EXPECT_LT(clock.elapsed(), 3000);
+  EXPECT_EQ(console.Run("rs = new Recordset(); rs.Open(\"SELECT * FROM tbl_Korisnici\", cn); rs.EOF"), "false");
+  EXPECT_EQ(console.Run("try { for (;;) {} } catch (e) { 1 }").toStdString(),
+            "Naredba je prekinuta: radila je duže od 0.3 s.")
+      << "a script cannot catch being stopped";
+  EXPECT_EQ(console.Run("rs.Fields(\"Ime\").Value"), "\"Milan\"");
+}
+
+TEST_F(ConsoleWindowTest, TheLanguageHasNoFileProcessOrNetworkAccess) {
+  ConsoleDriver console(*db_);
+  struct Case {
+    const char* input;
+    const char* output;
+  } cases[] = {
+      {"typeof XMLHttpRequest", "\"undefined\""},
+      {"typeof Qt", "\"undefined\""},
+      {"typeof require", "\"undefined\""},
+      {"typeof console", "\"undefined\""},
+      {"import(\"/etc/passwd\")", "SyntaxError: Unexpected token `import'"},
+      {"cn = 1; typeof cn.Execute", "\"function\""},  // the model's names stay as they are
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(console.Run(c.input).toStdString(), c.output);
+  }
+}
+
+TEST_F(ConsoleWindowTest, IspisIsReadOnlyAndNamedForScreenReaders) {
+  ConsoleDriver console(*db_);
+  EXPECT_TRUE(console.window->Output()->isReadOnly());
+  EXPECT_EQ(console.window->Output()->accessibleName(), "Ispis");
+  EXPECT_EQ(console.window->Input()->accessibleName(), "Naredba");
+  EXPECT_EQ(console.window->objectName(), "Konzola");
+  EXPECT_TRUE(console.window->Output()->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+}
+
+}  // namespace
