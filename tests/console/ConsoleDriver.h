@@ -4,11 +4,11 @@
 #include <QPlainTextEdit>
 #include <QString>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "console/CommandInput.h"
 #include "console/ConsoleWindow.h"
-#include "tests/engines/Backend.h"
 #include "tests/support/TempFolder.h"
 
 namespace testsupport {
@@ -21,15 +21,17 @@ namespace consoletest {
 // learner types: keys into "Naredba", Enter, and what "Ispis" gained read back.
 class ConsoleDriver {
  public:
-  explicit ConsoleDriver(const enginetest::Backend& db, std::chrono::milliseconds limit = std::chrono::milliseconds(400))
-      : db_(db) {
+  // Without `connect` the console opens the chapters' own connection.
+  using Connect = std::function<std::shared_ptr<data::Connection>()>;
+  explicit ConsoleDriver(Connect connect, std::chrono::milliseconds limit = std::chrono::milliseconds(400)) {
     console::ConsoleWindow::Options options;
     options.historyFile = QString::fromStdString((testsupport::CurrentTestFolder() / "istorija.json").string());
     options.runLimit = limit;
-    options.openConnection = [this](std::shared_ptr<data::Connection>& connection) {
-      ++connectionsOpened;
-      connection = db_.Connect();
-    };
+    if (connect)
+      options.openConnection = [this, connect](std::shared_ptr<data::Connection>& connection) {
+        ++connectionsOpened;
+        connection = connect();
+      };
     window = std::make_unique<console::ConsoleWindow>(std::move(options));
     window->show();
     QApplication::setActiveWindow(window.get());
@@ -64,7 +66,6 @@ class ConsoleDriver {
     return all.isEmpty() ? QStringList() : all.split('\n');
   }
 
-  const enginetest::Backend& db_;
   int connectionsOpened = 0;
   std::unique_ptr<console::ConsoleWindow> window;
 };

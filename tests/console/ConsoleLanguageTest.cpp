@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/console/ConsoleDriver.h"
+#include "tests/engines/Backend.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ class ConsoleOn : public ::testing::TestWithParam<Engine> {
       if (const std::string why = enginetest::WhyNoServer(); !why.empty()) GTEST_SKIP() << why;
     }
     db_ = enginetest::SampleOn(GetParam());
-    console_ = std::make_unique<ConsoleDriver>(*db_);
+    console_ = std::make_unique<ConsoleDriver>([this] { return db_->Connect(); });
   }
   void TearDown() override { console_.reset(); }
 

@@ -8,6 +8,7 @@
 
 #include "console/CommandHistory.h"
 #include "tests/console/ConsoleDriver.h"
+#include "tests/engines/Backend.h"
 
 namespace {
 
@@ -21,12 +22,12 @@ class ConsoleWindowTest : public ::testing::Test {
 
 TEST_F(ConsoleWindowTest, UpAndDownWalkTheHistoryWhichTheNextRunFindsAgain) {
   {
-    ConsoleDriver console(*db_);
+    ConsoleDriver console([this] { return db_->Connect(); });
     console.Run("1 + 1");
     console.Run("x = 2");
     console.Run("x = 2");  // kept once
   }
-  ConsoleDriver console(*db_);
+  ConsoleDriver console([this] { return db_->Connect(); });
   ASSERT_EQ(console.window->History().Commands(), QStringList({"1 + 1", "x = 2"}));
   auto* input = console.window->Input();
   console.Type("nedovrseno");
@@ -69,13 +70,13 @@ TEST_F(ConsoleWindowTest, AHistoryFileOfAnotherShapeIsLeftUnreadAndTheConsoleWor
   ASSERT_TRUE(out.open(QIODevice::WriteOnly));
   out.write("{ not json at all");
   out.close();
-  ConsoleDriver console(*db_);
+  ConsoleDriver console([this] { return db_->Connect(); });
   EXPECT_TRUE(console.window->History().Commands().isEmpty());
   EXPECT_EQ(console.Run("3 * 3"), "9");
 }
 
 TEST_F(ConsoleWindowTest, TabCompletesNamesOfObjectsMembersAndConstants) {
-  ConsoleDriver console(*db_);
+  ConsoleDriver console([this] { return db_->Connect(); });
   console.Run("rsKorisnici = new Recordset()");
   struct Case {
     const char* typed;
@@ -104,13 +105,13 @@ TEST_F(ConsoleWindowTest, TabCompletesNamesOfObjectsMembersAndConstants) {
 }
 
 TEST_F(ConsoleWindowTest, ShiftEnterStartsANewLineAndEnterRunsThemAll) {
-  ConsoleDriver console(*db_);
+  ConsoleDriver console([this] { return db_->Connect(); });
   EXPECT_EQ(console.Run("a = 1\nb = 2\na + b"), "3");
   EXPECT_TRUE(console.window->Output()->toPlainText().contains("> a = 1\n  b = 2\n  a + b"));
 }
 
 TEST_F(ConsoleWindowTest, ARunawayLoopIsStoppedWithAMessageAndTheConsoleGoesOn) {
-  ConsoleDriver console(*db_, std::chrono::milliseconds(300));
+  ConsoleDriver console([this] { return db_->Connect(); }, std::chrono::milliseconds(300));
   QElapsedTimer clock;
   clock.start();
   EXPECT_EQ(console.Run("while (true) {}").toStdString(), "Naredba je prekinuta: radila je duže od 0.3 s.");
@@ -123,7 +124,7 @@ TEST_F(ConsoleWindowTest, ARunawayLoopIsStoppedWithAMessageAndTheConsoleGoesOn) 
 }
 
 TEST_F(ConsoleWindowTest, TheLanguageHasNoFileProcessOrNetworkAccess) {
-  ConsoleDriver console(*db_);
+  ConsoleDriver console([this] { return db_->Connect(); });
   struct Case {
     const char* input;
     const char* output;
@@ -142,7 +143,7 @@ TEST_F(ConsoleWindowTest, TheLanguageHasNoFileProcessOrNetworkAccess) {
 }
 
 TEST_F(ConsoleWindowTest, IspisIsReadOnlyAndNamedForScreenReaders) {
-  ConsoleDriver console(*db_);
+  ConsoleDriver console([this] { return db_->Connect(); });
   EXPECT_TRUE(console.window->Output()->isReadOnly());
   EXPECT_EQ(console.window->Output()->accessibleName(), "Ispis");
   EXPECT_EQ(console.window->Input()->accessibleName(), "Naredba");
