@@ -2,8 +2,9 @@
 
 namespace console {
 
-// Each lesson opens its own recordset and leaves the rows as it found them
-// where it can, so that the chapters show the sample as shipped.
+// Each lesson opens its own recordset. SQL of the lessons quotes column
+// names, so that it runs on the file and on a server alike; the other user
+// of the conflict is cn.Execute, which writes at once.
 const std::vector<Lesson>& Lessons() {
   static const std::vector<Lesson> lessons = {
       {"Odvojen recordset, poslat nazad",
@@ -15,7 +16,7 @@ const std::vector<Lesson>& Lessons() {
            "rs.Fields(\"Telefon\").Value = \"011/123-456\"",
            "rs.Filter = adFilterPendingRecords; rs.RecordCount",
            "rs.Filter = adFilterNone; rs.ActiveConnection = cn; rs.UpdateBatch()",
-           "cn.Execute(\"SELECT Telefon FROM tbl_Korisnici WHERE UserID = \" + rs.Fields(\"UserID\").Value)"
+           "cn.Execute(`SELECT \"Telefon\" FROM tbl_Korisnici WHERE \"UserID\" = ${rs.Fields(\"UserID\").Value}`)"
            ".Fields(0).Value",
        }},
       {"Sukob u dva koraka",
@@ -24,8 +25,8 @@ const std::vector<Lesson>& Lessons() {
            "rs = new Recordset(); rs.CursorLocation = adUseClient",
            "rs.Open(\"SELECT * FROM tbl_Korisnici\", cn, adOpenStatic, adLockBatchOptimistic)",
            "rs.Fields(\"Ime\").Value = \"Moje ime\"",
-           "cn.Execute(\"UPDATE tbl_Korisnici SET Ime = 'Njihovo ime' WHERE UserID = \" + "
-           "rs.Fields(\"UserID\").Value)",
+           "cn.Execute(`UPDATE tbl_Korisnici SET \"Ime\" = 'Njihovo ime' WHERE \"UserID\" = "
+           "${rs.Fields(\"UserID\").Value}`)",
            "try { rs.UpdateBatch() } catch (e) { print(e.number, e.description) }",
            "rs.Filter = adFilterConflictingRecords; rs.RecordCount",
            "rs.Resync(adAffectGroup, adResyncUnderlyingValues); rs.Fields(\"Ime\").UnderlyingValue",
