@@ -53,6 +53,7 @@ class ClientCursor final : public Cursor {
   bool IsStreaming() const noexcept override { return false; }
   void HoldAllRows() override;
   bool EditInProgress() const noexcept override { return editing_; }
+  void EndEdit() noexcept override { editing_ = false; }
   long EditMode() const noexcept override;
   void DescribePending(trace::RecordsetState& state) const override;
 
@@ -63,6 +64,9 @@ class ClientCursor final : public Cursor {
   void SetFilter(FilterGroupEnum filter) override;
   FilterGroupEnum Filter() const noexcept override { return filter_; }
   void Resync(AffectEnum affect, ResyncEnum resync, Connection& connection) override;
+  // ClientCursorSort.cpp and ClientCursorCancelBatch.cpp.
+  void SetSort(const std::vector<SortKey>& keys) override;
+  void CancelBatch(AffectEnum affect) override;
 
  private:
   enum class Where { Bof, OnRow, Deleted, Eof };
@@ -104,6 +108,8 @@ class ClientCursor final : public Cursor {
   [[noreturn]] void NoCurrentRow() const;
 
   std::vector<std::int64_t> RowsToResync(AffectEnum affect) const;
+  void Reorder(RowOrder& order, const std::vector<SortKey>& keys) const;
+  void DropNewRow(std::int64_t row);
   // The row's key as read, for finding it in the database; the rest of the
   // vector is the row's other values as read.
   std::vector<Value> KeyRead(std::int64_t row) const;

@@ -140,6 +140,30 @@ class Recordset {
   // the database is reported with status adRecDBDeleted and one run-time
   // error for them all, after the other rows are read.
   void Resync(AffectEnum affect = adAffectAll, ResyncEnum resync = adResyncAllValues);
+  // The parts a learner tries first, each in a file of its own.
+  // RecordsetUpdate.cpp: with adLockOptimistic a row's change is sent as the
+  // row is left or Update is called, a deleted row at once; with
+  // adLockBatchOptimistic Update ends the row's edit and the change waits for
+  // UpdateBatch. CancelBatch drops pending changes without sending anything.
+  void Update();
+  void CancelBatch(AffectEnum affect = adAffectAll);
+  // RecordsetSupports.cpp: whether every CursorOptionEnum flag given holds.
+  bool Supports(long cursorOptions) const;
+  // RecordsetPosition.cpp: to the row at a position from 1 (client cursor),
+  // and Move counted from a bookmarked row.
+  void SetAbsolutePosition(long position);
+  void Move(long numRecords, const data::Bookmark& start);
+  // RecordsetFind.cpp: to the next row (or previous, adSearchBackward)
+  // whose field fits "Name op value", op one of = <> < > <= >= LIKE, value
+  // 'text', a number or #yyyy-mm-dd#; EOF (BOF) when none does. The search
+  // starts at the current row, or at `start`, skipping `skipRecords` rows.
+  void Find(const std::string& criteria, long skipRecords = 0, SearchDirectionEnum direction = adSearchForward,
+            const data::Bookmark* start = nullptr);
+  // RecordsetSort.cpp: "Name [ASC|DESC], ..." orders the rows shown (client
+  // cursor); "" gives back the order read.
+  void SetSort(const std::string& sort);
+  std::string Sort() const;
+
   // Tells this recordset apart from every other of the program's run, for
   // the trace of what the data layer does; never 0.
   std::uint64_t Identity() const noexcept;
