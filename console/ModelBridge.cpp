@@ -1,6 +1,7 @@
 #include "console/ModelBridge.h"
 
 #include <QJSEngine>
+#include <optional>
 
 #include "console/LearnerText.h"
 #include "console/ScriptValues.h"
@@ -35,6 +36,14 @@ long LongValue(const QJSValue& v, const char* name) {
 
 QString Described(const std::string& text) { return QString::fromStdString(text); }
 
+// A bookmark the prelude passed as its parts; nullopt for anything else.
+std::optional<data::Bookmark> BookmarkArgument(const QJSValue& args, int index) {
+  const QJSValue v = args.property(static_cast<quint32>(index));
+  if (!v.isObject() || !v.property("row").isNumber()) return std::nullopt;
+  return data::Bookmark{static_cast<std::uint64_t>(v.property("owner").toNumber()),
+                        static_cast<std::int64_t>(v.property("row").toNumber())};
+}
+
 }  // namespace
 
 ModelBridge::ModelBridge(QJSEngine& engine, ConnectionOpener openConnection)
@@ -46,7 +55,7 @@ void ModelBridge::CloseAll() noexcept {
   // Recordsets first, so that none sends anything as its connection goes.
   for (auto& [id, held] : recordsets_) {
     try {
-      if (held.rs->State() == data::adStateOpen) held.rs->Close();
+      if (held.rs->State() == data::adStateOpen) held.rs->Close();  // drops what waits, sends nothing
     } catch (...) {
     }
   }
@@ -141,6 +150,7 @@ QJSValue ModelBridge::Get(Held& held, const QString& name) {
   if (name == "BOF") return QJSValue(rs.Bof());
   if (name == "AbsolutePosition") return QJSValue(static_cast<double>(rs.AbsolutePosition()));
   if (name == "Filter") return QJSValue(rs.Filter());
+  if (name == "Sort") return QJSValue(QString::fromStdString(rs.Sort()));
   if (name == "Status") return QJSValue(static_cast<double>(rs.Status()));
   if (name == "EditMode") return QJSValue(static_cast<double>(rs.EditMode()));
   if (name == "Bookmark") {
@@ -180,6 +190,10 @@ void ModelBridge::Set(Held& held, const QString& name, const QJSValue& value) {
     held.source = value.toString().toStdString();
   } else if (name == "ActiveConnection") {
     rs.SetActiveConnection(value.toBool() ? SharedConnection() : nullptr);
+  } else if (name == "AbsolutePosition") {
+    rs.SetAbsolutePosition(LongValue(value, "AbsolutePosition"));
+  } else if (name == "Sort") {
+    rs.SetSort(value.toString().toStdString());
   } else if (name == "Filter") {
     rs.SetFilter(static_cast<data::FilterGroupEnum>(LongValue(value, "Filter")));
   } else if (name == "Bookmark") {
@@ -221,8 +235,24 @@ QJSValue ModelBridge::Call(Held& held, const QString& method, const QJSValue& ar
     rs.MoveLast();
   } else if (method == "Move") {
     if (!Given(args, 0)) WrongArgument("Move needs the number of records to move.");
-    rs.Move(LongArgument(args, 0, 0, "NumRecords"),
-            static_cast<data::BookmarkEnum>(LongArgument(args, 1, data::adBookmarkCurrent, "Start")));
+    const long n = LongArgument(args, 0, 0, "NumRecords");
+    if (const std::optional<data::Bookmark> start = BookmarkArgument(args, 1)) rs.Move(n, *start);
+    else rs.Move(n, static_cast<data::BookmarkEnum>(LongArgument(args, 1, data::adBookmarkCurrent, "Start")));
+  } else if (method == "Update") {
+    rs.Update();
+  } else if (method == "CancelBatch") {
+    rs.CancelBatch(static_cast<data::AffectEnum>(LongArgument(args, 0, data::adAffectAll, "AffectRecords")));
+  } else if (method == "Supports") {
+    if (!Given(args, 0)) WrongArgument("Supports needs the options to ask of, such as adBookmark.");
+    return QJSValue(rs.Supports(LongArgument(args, 0, 0, "CursorOptions")));
+  } else if (method == "Find") {
+    if (!args.property(0).isString()) WrongArgument("Find needs its criteria as text, such as \"Ime = 'Ana'\".");
+    const std::optional<data::Bookmark> start = BookmarkArgument(args, 3);
+    if (!start && Given(args, 3) && args.property(3).toNumber() != data::adBookmarkCurrent)
+      WrongArgument("Find starts from the current row or from a bookmark.");
+    rs.Find(args.property(0).toString().toStdString(), LongArgument(args, 1, 0, "SkipRows"),
+            static_cast<data::SearchDirectionEnum>(LongArgument(args, 2, data::adSearchForward, "SearchDirection")),
+            start ? &*start : nullptr);
   } else if (method == "AddNew") {
     rs.AddNew();
   } else if (method == "CancelUpdate") {

@@ -31,6 +31,11 @@ const std::vector<NamedConstant>& ModelConstants() {
       {"adFilterNone", adFilterNone}, {"adFilterPendingRecords", adFilterPendingRecords},
       {"adFilterConflictingRecords", adFilterConflictingRecords},
       {"adResyncUnderlyingValues", adResyncUnderlyingValues}, {"adResyncAllValues", adResyncAllValues},
+      {"adSearchForward", adSearchForward}, {"adSearchBackward", adSearchBackward},
+      {"adHoldRecords", adHoldRecords}, {"adMovePrevious", adMovePrevious}, {"adBookmark", adBookmark},
+      {"adApproxPosition", adApproxPosition}, {"adUpdateBatch", adUpdateBatch}, {"adResync", adResync},
+      {"adNotify", adNotify}, {"adFind", adFind}, {"adIndex", adIndex}, {"adSeek", adSeek},
+      {"adAddNew", adAddNew}, {"adDelete", adDelete}, {"adUpdate", adUpdate},
   };
   return constants;
 }

@@ -4,12 +4,13 @@ namespace console {
 
 namespace {
 
-const char* const kRecordsetProperties[] = {"CursorLocation", "CursorType", "LockType", "Source", "Filter",
-                                            "Bookmark",       "AbsolutePosition"};
+const char* const kRecordsetProperties[] = {"CursorLocation", "CursorType", "LockType", "Source",
+                                            "Filter",         "Sort",       "Bookmark", "AbsolutePosition"};
 const char* const kRecordsetReadOnly[] = {"RecordCount", "EOF", "BOF", "Status", "State", "EditMode"};
-const char* const kRecordsetMethods[] = {"Open",        "Close",        "MoveFirst", "MoveNext",    "MovePrevious",
-                                         "MoveLast",    "Move",         "AddNew",    "CancelUpdate", "Delete",
-                                         "UpdateBatch", "Requery",      "Resync"};
+const char* const kRecordsetMethods[] = {"Open",     "Close",        "MoveFirst",   "MoveNext",    "MovePrevious",
+                                         "MoveLast", "Move",         "AddNew",      "Update",      "CancelUpdate",
+                                         "Delete",   "UpdateBatch",  "CancelBatch", "Requery",     "Resync",
+                                         "Supports", "Find"};
 const char* const kOtherMembers[] = {"Fields", "ActiveConnection", "Value", "OriginalValue", "UnderlyingValue",
                                      "Name", "Type", "DefinedSize", "Count", "Item", "Errors", "Execute",
                                      "Number", "Description", "NativeError", "SQLState", "Clear"};
@@ -111,6 +112,9 @@ const char* const kPrelude = R"JS(
         if (args.length > 1) args[1] = connectionArgument(args[1], 'Open');
         else args[1] = undefined;
       }
+      // Move's start and Find's may be a bookmark: the bridge takes its parts.
+      var at = name === 'Move' ? 1 : name === 'Find' ? 3 : -1;
+      if (at >= 0 && args[at] instanceof Bookmark) args[at] = { owner: args[at].__owner, row: args[at].__row };
       var result = bridge.rsCall(this.__id, name, args);
       return result && result.recordset !== undefined ? recordsetOf(result.recordset) : result;
     });

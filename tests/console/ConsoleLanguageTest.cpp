@@ -98,6 +98,36 @@ TEST_P(ConsoleOn, ClosingTheConsoleWithPendingChangesSendsNothingAndClosesItsObj
   EXPECT_EQ(console_->connectionsOpened, 2);
 }
 
+TEST_P(ConsoleOn, ShowsImmediateSendingBesideTheBatchAndTheRecordsetsOtherCalls) {
+  RunSteps({
+      {"rs = new Recordset(); rs.CursorLocation = adUseClient; "
+       "rs.Open(\"SELECT * FROM tbl_Korisnici ORDER BY \\\"UserID\\\"\", cn, adOpenKeyset, adLockOptimistic)", ""},
+      {"[rs.CursorType == adOpenStatic, rs.LockType == adLockOptimistic]", "[true, true]"},
+      {"[rs.Supports(adUpdate), rs.Supports(adUpdateBatch), rs.Supports(adSeek)]", "[true, false, false]"},
+      {"rs.Fields(\"Ime\").Value = \"Mile\"; rs.Update(); rs.EditMode", "0"},
+      {"rs.Find(\"Ime = 'Ana'\"); rs.Fields(\"Username\").Value", "\"aduric\""},
+      {"rs.Find(\"Ime = 'Nema'\"); rs.EOF", "true"},
+      {"rs.Sort = \"Ime DESC\"; rs.MoveFirst(); rs.Fields(\"Ime\").Value", "\"Vuk\""},
+      {"rs.Sort = \"\"; rs.AbsolutePosition = 3; rs.Fields(\"Ime\").Value", "\"Dragan\""},
+      {"b = rs.Bookmark; rs.MoveFirst(); rs.Move(2, b); rs.AbsolutePosition", "5"},
+      {"rs.Find(\"Ime LIKE 'M*'\", 0, adSearchForward, b); rs.AbsolutePosition", "6"},
+      {"rs.AbsolutePosition = 99", "BROJ: 3001\nOPIS: AbsolutePosition 99 is not a row of the recordset: it shows "
+                                   "rows 1 to 12."},
+      {"rs.Fields(\"Telefon\").Value = \"1\"; rs.Delete(); rs.RecordCount", "11"},
+  });
+  EXPECT_EQ(Scalar("SELECT \"Ime\" FROM tbl_Korisnici WHERE \"UserID\" = 1"), "Mile") << "Update sent it at once";
+  EXPECT_EQ(Scalar("SELECT count(*) FROM tbl_Korisnici"), "11") << "and Delete";
+  RunSteps({
+      {"b2 = new Recordset(); b2.CursorLocation = adUseClient; "
+       "b2.Open(\"SELECT * FROM tbl_Korisnici\", cn, adOpenStatic, adLockBatchOptimistic); "
+       "b2.Fields(\"Ime\").Value = \"Batch\"; b2.Update(); b2.Status == adRecModified", "true"},
+      {"b2.CancelBatch(); b2.Fields(\"Ime\").Value", "\"Mile\""},
+      {"rs.MoveFirst(); rs.Fields(\"Ime\").Value = \"Ostaje\"; rs.EditMode", "1"},
+  });
+  console_->window->close();  // an optimistic edit in progress is dropped, not sent
+  EXPECT_EQ(Scalar("SELECT count(*) FROM tbl_Korisnici WHERE \"Ime\" IN ('Batch', 'Ostaje')"), "0");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ConsoleOn, ::testing::Values(Engine::File, Engine::Server),
                          [](const auto& info) { return enginetest::NameOf(info.param); });
 
