@@ -3,6 +3,8 @@
 // but the model's objects.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -145,10 +147,43 @@ TEST_F(ConsoleWindowTest, TheLanguageHasNoFileProcessOrNetworkAccess) {
 TEST_F(ConsoleWindowTest, IspisIsReadOnlyAndNamedForScreenReaders) {
   ConsoleDriver console([this] { return db_->Connect(); });
   EXPECT_TRUE(console.window->Output()->isReadOnly());
-  EXPECT_EQ(console.window->Output()->accessibleName(), "Ispis");
-  EXPECT_EQ(console.window->Input()->accessibleName(), "Naredba");
   EXPECT_EQ(console.window->objectName(), "Konzola");
   EXPECT_TRUE(console.window->Output()->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+  const auto spoken = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); };
+  EXPECT_EQ(spoken(console.window->Output()), "Ispis");
+  EXPECT_EQ(spoken(console.window->Input()), "Naredba");
+}
+
+TEST_F(ConsoleWindowTest, IspisIsReachedFromTheKeyboardAndItsTextCopied) {
+  ConsoleDriver console([this] { return db_->Connect(); });
+  console.Run("6 * 7");
+  QTest::keyClick(console.window->Input(), Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_TRUE(console.window->Output()->hasFocus());
+  QGuiApplication::clipboard()->clear();
+  QTest::keyClick(console.window->Output(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(console.window->Output(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "> 6 * 7\n42");
+  QTest::keyClick(console.window->Output(), Qt::Key_Tab);
+  EXPECT_TRUE(console.window->Input()->hasFocus()) << "and Tab goes back to Naredba";
+}
+
+TEST_F(ConsoleWindowTest, ExecuteRunsCommandsAndTellsTheirFailuresInErrors) {
+  ConsoleDriver console([this] { return db_->Connect(); });
+  struct Case {
+    const char* input;
+    const char* output;
+  } cases[] = {
+      {"r = cn.Execute(\"UPDATE tbl_Korisnici SET Telefon = '1' WHERE UserID = 2;\"); r.State", "0"},
+      {"cn.Execute(\"SELECT Telefon FROM tbl_Korisnici WHERE UserID = 2\").Fields(0).Value", "\"1\""},
+      {"cn.Execute(\"SELECT 1; SELECT 2\")",
+       "BROJ: 3001\nOPIS: The command \"SELECT 1; SELECT 2\" holds more than one statement; Execute runs one."},
+      {"try { cn.Execute(\"DELETE FROM tbl_Nema\") } catch (e) { cn.Errors.Count > 0 && e.number < 0 }", "true"},
+      {"cn.Execute(42)", "BROJ: 3001\nOPIS: Execute needs the command's text."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(console.Run(c.input).toStdString(), c.output);
+  }
 }
 
 }  // namespace
