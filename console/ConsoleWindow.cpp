@@ -23,6 +23,9 @@ const QString ConsoleWindow::kCaption = QStringLiteral("Konzola");
 
 namespace {
 
+// A long session keeps its last lines; the oldest go first.
+constexpr int kLinesKept = 20000;
+
 QStringList Indented(const QString& text, const QString& first, const QString& rest) {
   QStringList lines = text.split('\n');
   for (qsizetype i = 0; i < lines.size(); ++i) lines[i].prepend(i == 0 ? first : rest);
@@ -59,6 +62,7 @@ ConsoleWindow::ConsoleWindow(Options options) : options_(std::move(options)), hi
   output_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   output_->setFont(fixed);
   output_->setTabChangesFocus(true);
+  output_->setMaximumBlockCount(kLinesKept);
   outputLabel->setBuddy(output_);
   inputLabel_ = new QLabel(QStringLiteral("&Naredba (Enter izvršava, Shift+Enter novi red, Tab dopunjuje):"), this);
   input_ = new CommandInput(this);

@@ -34,8 +34,10 @@ ScriptSession::Outcome ScriptSession::Run(const QString& code) {
   if (outcome.stopped) {
     outcome.error = QStringLiteral("Naredba je prekinuta: radila je duže od %1 s.")
                         .arg(static_cast<double>(limit_.Limit().count()) / 1000.0);
-  } else if (result.isError() || !thrownAt.isEmpty()) {
+  } else if (result.isError()) {
     outcome.error = ErrorText(result);
+  } else if (!thrownAt.isEmpty()) {  // a thrown value that is no error object
+    outcome.error = "Izuzetak: " + LearnerText(result);
   } else if (!result.isUndefined()) {
     outcome.value = LearnerText(result);
   }

@@ -75,6 +75,8 @@ TEST_P(ConsoleOn, ShowsTheModelsErrorsAsTheStandardBoxAndLetsTheScriptCatchThem)
       {"try { rs.MoveNext() } catch (e) { print(e.number); e.description.length > 0 }", "3704\ntrue"},
       {"rs.Fields(\"Ime\")", "BROJ: 3704\nOPIS: Operation is not allowed when the recordset is closed."},
       {"nema", "ReferenceError: nema is not defined"},
+      {"throw \"moje\"", "Izuzetak: \"moje\""},
+      {"throw 5", "Izuzetak: 5"},
       {"print(\"a\", 1, null, \"b\")", "a 1 Null b"},
       {"x = 5; x * 2", "10"},
   });
