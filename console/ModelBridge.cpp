@@ -238,6 +238,14 @@ QJSValue ModelBridge::Call(Held& held, const QString& method, const QJSValue& ar
     const long n = LongArgument(args, 0, 0, "NumRecords");
     if (const std::optional<data::Bookmark> start = BookmarkArgument(args, 1)) rs.Move(n, *start);
     else rs.Move(n, static_cast<data::BookmarkEnum>(LongArgument(args, 1, data::adBookmarkCurrent, "Start")));
+  } else if (method == "Clone") {
+    const long lock = LongArgument(args, 0, data::adLockUnspecified, "LockType");
+    std::shared_ptr<data::Recordset> twin = rs.Clone(static_cast<data::LockTypeEnum>(lock));
+    const int id = Keep(std::move(twin));
+    recordsets_[id].source = held.source;
+    QJSValue result = engine_.newObject();
+    result.setProperty("recordset", id);
+    return result;
   } else if (method == "Update") {
     rs.Update();
   } else if (method == "CancelBatch") {
@@ -248,7 +256,7 @@ QJSValue ModelBridge::Call(Held& held, const QString& method, const QJSValue& ar
   } else if (method == "Find") {
     if (!args.property(0).isString()) WrongArgument("Find needs its criteria as text, such as \"Ime = 'Ana'\".");
     const std::optional<data::Bookmark> start = BookmarkArgument(args, 3);
-    if (!start && Given(args, 3) && args.property(3).toNumber() != data::adBookmarkCurrent)
+    if (!start && Given(args, 3) && args.property(3).toNumber() != static_cast<double>(data::adBookmarkCurrent))
       WrongArgument("Find starts from the current row or from a bookmark.");
     rs.Find(args.property(0).toString().toStdString(), LongArgument(args, 1, 0, "SkipRows"),
             static_cast<data::SearchDirectionEnum>(LongArgument(args, 2, data::adSearchForward, "SearchDirection")),

@@ -10,7 +10,7 @@ const char* const kRecordsetReadOnly[] = {"RecordCount", "EOF", "BOF", "Status",
 const char* const kRecordsetMethods[] = {"Open",     "Close",        "MoveFirst",   "MoveNext",    "MovePrevious",
                                          "MoveLast", "Move",         "AddNew",      "Update",      "CancelUpdate",
                                          "Delete",   "UpdateBatch",  "CancelBatch", "Requery",     "Resync",
-                                         "Supports", "Find"};
+                                         "Supports", "Find",         "Clone"};
 const char* const kOtherMembers[] = {"Fields", "ActiveConnection", "Value", "OriginalValue", "UnderlyingValue",
                                      "Name", "Type", "DefinedSize", "Count", "Item", "Errors", "Execute",
                                      "Number", "Description", "NativeError", "SQLState", "Clear"};

@@ -146,6 +146,29 @@ class ClientCursor final : public Cursor {
   bool editing_ = false;      // the current row is being added or was just given a value
   std::uint64_t owner_ = NextSequenceNumber();
   std::uint64_t version_ = NextSequenceNumber();
+  std::vector<SortKey> sortKeys_;  // as Sort last set them
+
+ public:
+  // ClientCursorViews.cpp: for recordsets that share these rows (Clone),
+  // each with its own rows shown, filter, sort and current row. A view put
+  // back after another changed the rows shows them as they are now.
+  struct View {
+    RowOrder order;
+    std::optional<RowOrder> unfiltered;
+    FilterGroupEnum filter = adFilterNone;
+    std::vector<SortKey> sortKeys;
+    Where where = Where::Bof;
+    long position = -1;
+    std::int64_t current = -1;  // the row current (OnRow) or deleted while current (Deleted)
+    bool editing = false;
+    Place beforeAddNew;
+    std::int64_t lastAdded = -1;
+    std::uint64_t version = 0;  // the rows' version when it was taken
+  };
+  View TakeView();
+  void PutView(View&& view);
+  // Every row shown in the order read, the first current.
+  View FreshView() const;
 };
 
 }  // namespace data

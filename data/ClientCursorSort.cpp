@@ -34,6 +34,7 @@ void ClientCursor::SetSort(const std::vector<SortKey>& keys) {
   const std::int64_t current = where_ == Where::OnRow ? order_.RowAt(position_) : -1;
   Reorder(order_, keys);
   if (unfiltered_) Reorder(*unfiltered_, keys);
+  sortKeys_ = keys;
   if (current >= 0) GoTo(static_cast<long>(order_.PositionOf(current)));
   Changed();
 }

@@ -163,6 +163,11 @@ class Recordset {
   // cursor); "" gives back the order read.
   void SetSort(const std::string& sort);
   std::string Sort() const;
+  // RecordsetClone.cpp: another recordset over the same rows (client
+  // cursor): changes made through either are seen by both, bookmarks are
+  // interchangeable, and each has its own current row (the first, at
+  // first), filter and sort. adLockReadOnly makes a clone that changes nothing.
+  std::shared_ptr<Recordset> Clone(LockTypeEnum lockType = adLockUnspecified);
 
   // Tells this recordset apart from every other of the program's run, for
   // the trace of what the data layer does; never 0.

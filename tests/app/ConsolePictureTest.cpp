@@ -56,8 +56,9 @@ TEST(ConsolePicture, TheConsoleBesideWhatTheDatabaseSaw) {
     painter.drawPixmap(left.width() + 12, 0, right);
     painter.end();
     EXPECT_FALSE(both.isNull());
-    if (const char* folder = std::getenv("TRALMONA_SCREENSHOTS"))
+    if (const char* folder = std::getenv("TRALMONA_SCREENSHOTS")) {
       EXPECT_TRUE(both.save(QDir(folder).filePath("console-beside-trace.png")));
+    }
   }
   trace.close();
   trace.Clear();

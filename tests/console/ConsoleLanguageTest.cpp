@@ -124,10 +124,14 @@ TEST_P(ConsoleOn, ShowsImmediateSendingBesideTheBatchAndTheRecordsetsOtherCalls)
        "b2.Open(\"SELECT * FROM tbl_Korisnici\", cn, adOpenStatic, adLockBatchOptimistic); "
        "b2.Fields(\"Ime\").Value = \"Batch\"; b2.Update(); b2.Status == adRecModified", "true"},
       {"b2.CancelBatch(); b2.Fields(\"Ime\").Value", "\"Mile\""},
+      {"c = b2.Clone(); c.AbsolutePosition", "1"},
+      {"b2.MoveLast(); c.Fields(\"Ime\").Value = \"Klon\"; b2.MoveFirst(); b2.Fields(\"Ime\").Value", "\"Klon\""},
+      {"r = b2.Clone(adLockReadOnly); r.Fields(\"Ime\").Value = \"x\"",
+       "BROJ: 3251\nOPIS: The recordset is a read-only clone (Clone with adLockReadOnly): it changes nothing."},
       {"rs.MoveFirst(); rs.Fields(\"Ime\").Value = \"Ostaje\"; rs.EditMode", "1"},
   });
   console_->window->close();  // an optimistic edit in progress is dropped, not sent
-  EXPECT_EQ(Scalar("SELECT count(*) FROM tbl_Korisnici WHERE \"Ime\" IN ('Batch', 'Ostaje')"), "0");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM tbl_Korisnici WHERE \"Ime\" IN ('Batch', 'Ostaje', 'Klon')"), "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ConsoleOn, ::testing::Values(Engine::File, Engine::Server),

@@ -1,7 +1,7 @@
 // The parts of the recordset model a learner tries first, each as its
 // public documentation describes it, on the database file and on a server:
 // Update and CancelUpdate sending at once with adLockOptimistic, CancelBatch,
-// Supports, Find, Sort, Errors.Clear, CursorType and LockType of an open
+// Supports, Find, Sort, Clone, Errors.Clear, CursorType and LockType of an open
 // recordset, setting AbsolutePosition, and Move from a bookmark.
 #include <gtest/gtest.h>
 
@@ -371,6 +371,77 @@ TEST_P(Additions, ASortedRecordsetKeepsItsCurrentRowAndSendsItsChangesAsEver) {
   EXPECT_EQ(db_->Scalar("SELECT \"Username\" FROM tbl_Korisnici WHERE \"Telefon\" = '999'"), first);
   auto stream = Open(data::adLockReadOnly, data::adUseServer, data::adOpenForwardOnly);
   EXPECT_EQ(ErrorOf([&] { stream->SetSort("Ime"); }), EN::NotSupported);
+}
+
+// --- Clone ---
+
+TEST_P(Additions, AClonesRowsAreTheOriginalsWithACurrentRowOfItsOwn) {
+  auto rs = Open(data::adLockBatchOptimistic);
+  rs->Move(4);
+  std::shared_ptr<data::Recordset> twin = rs->Clone();
+  EXPECT_EQ(Username(*twin), "mmarkovic") << "a clone starts at the first row";
+  EXPECT_EQ(Username(*rs), "nsavic") << "and the original stays where it was";
+  twin->MoveLast();
+  EXPECT_EQ(Username(*rs), "nsavic");
+  // A change made through either is seen through both, and sent by either.
+  rs->Fields("Ime").SetValue(Value::Text("Nikolica"));
+  twin->SetBookmark(rs->GetBookmark());  // bookmarks are interchangeable
+  EXPECT_EQ(twin->Fields("Ime").GetValue(), Value::Text("Nikolica"));
+  EXPECT_EQ(twin->Status(), data::adRecModified);
+  twin->UpdateBatch();
+  EXPECT_EQ(Stored("Ime", 5), "Nikolica");
+  EXPECT_EQ(rs->Status(), data::adRecUnmodified);
+  // Rows added or deleted through one are rows of the other.
+  twin->AddNew();
+  twin->Fields("Username").SetValue(Value::Text("novi"));
+  EXPECT_EQ(rs->RecordCount(), 13);
+  rs->MoveFirst();
+  twin->MoveFirst();
+  rs->Delete();
+  EXPECT_EQ(twin->RecordCount(), 12);
+  EXPECT_EQ(ErrorOf([&] { twin->Fields("Ime").GetValue(); }), EN::NoCurrentRecord)
+      << "the clone stands on the row deleted through the original";
+  twin->MoveNext();
+  EXPECT_EQ(Username(*twin), "jpetrovic");
+  rs->UpdateBatch();
+  EXPECT_EQ(Count(), "12") << "one deleted, one added";
+}
+
+TEST_P(Additions, AClonesFilterAndSortAreItsOwnAndClosingOneLeavesTheOther) {
+  auto rs = Open(data::adLockBatchOptimistic);
+  rs->Fields("Telefon").SetValue(Value::Text("1"));
+  rs->MoveNext();
+  rs->SetFilter(data::adFilterPendingRecords);
+  std::shared_ptr<data::Recordset> twin = rs->Clone();
+  EXPECT_EQ(twin->Filter(), data::adFilterNone) << "the original's filter is not the clone's";
+  EXPECT_EQ(twin->RecordCount(), 12);
+  EXPECT_EQ(rs->RecordCount(), 1);
+  twin->SetSort("Ime DESC");
+  twin->MoveFirst();
+  EXPECT_EQ(Username(*twin), "vcupic");
+  rs->MoveFirst();
+  EXPECT_EQ(Username(*rs), "mmarkovic") << "the clone's sort is its own";
+  rs->Close();
+  EXPECT_EQ(twin->State(), data::adStateOpen);
+  EXPECT_EQ(twin->RecordCount(), 12);
+  twin->SetSort("");
+  twin->MoveFirst();
+  EXPECT_EQ(twin->Fields("Telefon").GetValue(), Value::Text("1")) << "the change waits in the clone still";
+}
+
+TEST_P(Additions, AReadOnlyCloneChangesNothingAndOnlyClientRowsCanBeCloned) {
+  auto rs = Open(data::adLockBatchOptimistic);
+  std::shared_ptr<data::Recordset> reader = rs->Clone(data::adLockReadOnly);
+  EXPECT_EQ(reader->LockType(), data::adLockReadOnly);
+  EXPECT_EQ(rs->LockType(), data::adLockBatchOptimistic);
+  EXPECT_EQ(ErrorOf([&] { reader->Fields("Ime").SetValue(Value::Text("x")); }), EN::NotSupported);
+  EXPECT_EQ(ErrorOf([&] { reader->AddNew(); }), EN::NotSupported);
+  EXPECT_EQ(ErrorOf([&] { reader->Delete(); }), EN::NotSupported);
+  EXPECT_EQ(ErrorOf([&] { rs->Clone(data::adLockOptimistic); }), EN::WrongArguments);
+  auto stream = Open(data::adLockReadOnly, data::adUseServer, data::adOpenForwardOnly);
+  EXPECT_EQ(ErrorOf([&] { stream->Clone(); }), EN::NotSupported);
+  data::Recordset closed;
+  EXPECT_EQ(ErrorOf([&] { closed.Clone(); }), EN::ObjectClosed);
 }
 
 // --- Errors.Clear ---
