@@ -114,6 +114,7 @@ void ConsoleWindow::EndSession() noexcept {
   if (!session_) return;
   session_->CloseAll();
   session_.reset();
+  Append(QStringLiteral("— Konzola je zatvorena: njeni recordseti i konekcija su zatvoreni, ništa nije poslato. —"));
   lesson_ = step_ = -1;
   RowsMayHaveChanged();
 }

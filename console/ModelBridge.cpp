@@ -66,7 +66,7 @@ void ModelBridge::CloseAll() noexcept {
   } catch (...) {
   }
   connection_.reset();
-  connectionTried_ = false;
+  closedByScript_ = false;
 }
 
 data::Recordset* ModelBridge::CurrentRecordset() const {
@@ -83,10 +83,8 @@ ModelBridge::Held& ModelBridge::Recordset(int id) {
 }
 
 const std::shared_ptr<data::Connection>& ModelBridge::SharedConnection() {
-  if (!connectionTried_) {
-    connectionTried_ = true;
-    openConnection_(connection_);
-  }
+  // Opened at the first use, and again at the next use after an open that failed.
+  if (!closedByScript_ && (!connection_ || connection_->State() != data::adStateOpen)) openConnection_(connection_);
   if (!connection_) throw RuntimeError(ErrorNumber::ObjectNotSet, "Object variable or With block variable not set");
   return connection_;
 }
@@ -325,13 +323,14 @@ QJSValue ModelBridge::cnCall(const QString& method, const QJSValue& args) {
     if (method == "Open") {
       if (connection_ && connection_->State() == data::adStateOpen)
         throw RuntimeError(ErrorNumber::ObjectOpen, "The connection is already open.");
-      connectionTried_ = true;
+      closedByScript_ = false;
       openConnection_(connection_);
       return QJSValue();
     }
     data::Connection& cn = Connection();
     if (method == "Close") {
       cn.Close();
+      closedByScript_ = true;
       return QJSValue();
     }
     if (method == "ErrorsClear") {

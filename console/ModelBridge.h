@@ -74,7 +74,7 @@ class ModelBridge final : public QObject {
   QJSValue makeError_;
   std::function<void(const QString&)> printer_;
   std::shared_ptr<data::Connection> connection_;
-  bool connectionTried_ = false;
+  bool closedByScript_ = false;  // cn.Close(): cn stays closed until cn.Open()
   std::map<int, Held> recordsets_;
   int nextId_ = 1;
   int current_ = 0;

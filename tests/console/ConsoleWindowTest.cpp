@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include "console/CommandHistory.h"
+#include "data/RuntimeError.h"
 #include "tests/console/ConsoleDriver.h"
 #include "tests/engines/Backend.h"
 
@@ -104,6 +105,22 @@ TEST_F(ConsoleWindowTest, TabCompletesNamesOfObjectsMembersAndConstants) {
   input->clear();
   QTest::keyClick(input, Qt::Key_Tab);
   EXPECT_FALSE(input->hasFocus()) << "with nothing to complete, Tab moves on";
+}
+
+TEST_F(ConsoleWindowTest, AConnectionThatFailedToOpenIsTriedAgainAtTheNextUseButOneClosedStaysClosed) {
+  int tries = 0;
+  ConsoleDriver console([&] {
+    if (++tries == 1) throw data::RuntimeError(data::ErrorNumber::ProviderFailure, "The server is not there.");
+    return db_->Connect();
+  });
+  EXPECT_EQ(console.Run("cn.State").toStdString(), "BROJ: -2147467259\nOPIS: The server is not there.");
+  EXPECT_EQ(console.Run("cn.State"), "1");
+  EXPECT_EQ(console.Run("cn.Close(); cn.State"), "0");
+  EXPECT_EQ(console.Run("rs = new Recordset(); rs.Open(\"SELECT * FROM tbl_Korisnici\", cn); rs.State").left(10), "BROJ: 3709");
+  EXPECT_EQ(console.Run("cn.Open(); rs.Open(\"SELECT * FROM tbl_Korisnici\", cn); rs.State"), "1");
+  EXPECT_EQ(tries, 3);
+  console.window->close();
+  EXPECT_TRUE(console.Lines().last().startsWith("— Konzola je zatvorena")) << console.Lines().last().toStdString();
 }
 
 TEST_F(ConsoleWindowTest, ShiftEnterStartsANewLineAndEnterRunsThemAll) {
