@@ -3,6 +3,7 @@
 #include <QJSEngine>
 #include <optional>
 
+#include "console/ExecuteGuard.h"
 #include "console/LearnerText.h"
 #include "console/ScriptValues.h"
 #include "data/ConnectionExecute.h"
@@ -339,6 +340,8 @@ QJSValue ModelBridge::cnCall(const QString& method, const QJSValue& args) {
     }
     if (method == "Execute") {
       if (!args.property(0).isString()) WrongArgument("Execute needs the command's text.");
+      if (const std::optional<std::string> why = WhyExecuteRefuses(args.property(0).toString().toStdString()))
+        throw RuntimeError(ErrorNumber::NotAllowedInContext, *why);
       long affected = 0;
       auto rs = data::Execute(SharedConnection(), args.property(0).toString().toStdString(), &affected);
       const int id = Keep(std::move(rs));

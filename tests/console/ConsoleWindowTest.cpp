@@ -159,6 +159,8 @@ TEST_F(ConsoleWindowTest, TheLanguageHasNoFileProcessOrNetworkAccess) {
     SCOPED_TRACE(c.input);
     EXPECT_EQ(console.Run(c.input).toStdString(), c.output);
   }
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "drugi.db"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "kopija.db"));
 }
 
 TEST_F(ConsoleWindowTest, IspisIsReadOnlyAndNamedForScreenReaders) {
@@ -196,11 +198,25 @@ TEST_F(ConsoleWindowTest, ExecuteRunsCommandsAndTellsTheirFailuresInErrors) {
        "BROJ: 3001\nOPIS: The command \"SELECT 1; SELECT 2\" holds more than one statement; Execute runs one."},
       {"try { cn.Execute(\"DELETE FROM tbl_Nema\") } catch (e) { cn.Errors.Count > 0 && e.number < 0 }", "true"},
       {"cn.Execute(42)", "BROJ: 3001\nOPIS: Execute needs the command's text."},
+      {"cn.Execute(\"ATTACH DATABASE 'drugi.db' AS d\").State",
+       "BROJ: 3219\nOPIS: The console works on the program's database only: ATTACH would open another database "
+       "file."},
+      {"cn.Execute(\"/* x */ attach 'drugi.db' as d\")",
+       "BROJ: 3219\nOPIS: The console works on the program's database only: ATTACH would open another database "
+       "file."},
+      {"cn.Execute(\"vacuum -- kopija\\n into 'kopija.db'\")",
+       "BROJ: 3219\nOPIS: The console works on the program's database only: VACUUM INTO would write another file."},
+      {"cn.Execute(\"COPY tbl_Korisnici TO '/tmp/x'\").State",
+       "BROJ: 3219\nOPIS: The console works on the program's database only: COPY reads or writes files and programs "
+       "of the server."},
+      {"cn.Execute(\"UPDATE tbl_Korisnici SET Ime = 'attach' WHERE UserID = 3\").State", "0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
     EXPECT_EQ(console.Run(c.input).toStdString(), c.output);
   }
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "drugi.db"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "kopija.db"));
 }
 
 }  // namespace
