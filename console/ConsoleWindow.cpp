@@ -71,6 +71,7 @@ ConsoleWindow::ConsoleWindow(Options options) : options_(std::move(options)), hi
   input_->setFont(fixed);
   input_->setFixedHeight(input_->fontMetrics().lineSpacing() * 4 + 12);
   inputLabel_->setBuddy(input_);
+  inputLabel_->setWordWrap(true);  // nothing of it is cut off in a narrow window
   layout->addWidget(outputLabel);
   layout->addWidget(output_, 1);
   layout->addWidget(inputLabel_);
@@ -80,6 +81,7 @@ ConsoleWindow::ConsoleWindow(Options options) : options_(std::move(options)), hi
   input_->onNewer = [this] { return ShowNewer(); };
   input_->onComplete = [this] { return CompleteName(); };
   setFocusProxy(input_);
+  setMinimumSize(360, 280);
   resize(640, 480);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSettings>
@@ -62,6 +63,26 @@ TEST(ConsolePicture, TheConsoleBesideWhatTheDatabaseSaw) {
   }
   trace.close();
   trace.Clear();
+}
+
+// At its smallest, with a lesson under way, every text is still there.
+TEST(ConsolePicture, AtItsSmallestNothingIsCutOff) {
+  testsupport::TempFolder dir;
+  testsupport::MakeSampleDatabase(dir / "db1.mdb");
+  common::g_sConnString = common::ConnectionStringFor((dir / "db1.mdb").string());
+  consoletest::ConsoleDriver console(nullptr);
+  console.window->resize(console.window->minimumSize());
+  console.window->StartLesson(1);
+  QCoreApplication::processEvents();
+  auto* label = console.window->findChild<QLabel*>();
+  ASSERT_NE(label, nullptr);
+  for (QLabel* l : console.window->findChildren<QLabel*>()) {
+    SCOPED_TRACE(l->text().toStdString());
+    EXPECT_GE(l->height(), l->heightForWidth(l->width()) > 0 ? l->heightForWidth(l->width()) : l->sizeHint().height());
+  }
+  if (const char* folder = std::getenv("TRALMONA_SCREENSHOTS")) {
+    EXPECT_TRUE(console.window->grab().save(QDir(folder).filePath("console-smallest.png")));
+  }
 }
 
 }  // namespace
