@@ -135,9 +135,14 @@ void ConsoleWindow::RunInput() {
   input_->clear();
   Echo(command);
   const ScriptSession::Outcome outcome = Session().Run(command);
-  for (const QString& line : outcome.printed) Append(line);
-  if (!outcome.value.isEmpty()) Append(outcome.value);
-  if (!outcome.error.isEmpty()) Append(outcome.error);
+  // One block for the whole answer: a command that printed thousands of lines costs one append.
+  QStringList answer;
+  if (outcome.printedDropped > 0)
+    answer << QStringLiteral("… (%1 ranijih redova ispisa izostavljeno)").arg(outcome.printedDropped);
+  answer << outcome.printed;
+  if (!outcome.value.isEmpty()) answer << outcome.value;
+  if (!outcome.error.isEmpty()) answer << outcome.error;
+  if (!answer.isEmpty()) Append(answer.join('\n'));
   PlaceNextStep(command);
   RowsMayHaveChanged();
 }

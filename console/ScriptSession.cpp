@@ -17,7 +17,13 @@ ScriptSession::ScriptSession(ModelBridge::ConnectionOpener openConnection, std::
   const QJSValue prelude = engine_.evaluate(ModelPrelude(), QStringLiteral("model"));
   const QJSValue maker = prelude.call({engine_.newQObject(bridge_.get()), constants, engine_.globalObject()});
   bridge_->SetErrorMaker(maker);
-  bridge_->SetPrinter([this](const QString& line) { printed_ << line; });
+  bridge_->SetPrinter([this](const QString& line) {
+    printed_ << line;
+    if (printed_.size() > kPrintedKept) {
+      printed_.removeFirst();
+      ++printedDropped_;
+    }
+  });
 }
 
 ScriptSession::~ScriptSession() { bridge_->CloseAll(); }
@@ -25,11 +31,13 @@ ScriptSession::~ScriptSession() { bridge_->CloseAll(); }
 ScriptSession::Outcome ScriptSession::Run(const QString& code) {
   Outcome outcome;
   printed_.clear();
+  printedDropped_ = 0;
   limit_.Arm();
   QStringList thrownAt;  // filled when the script ended by an exception
   const QJSValue result = engine_.evaluate(code, QStringLiteral("Naredba"), 1, &thrownAt);
   outcome.stopped = limit_.Disarm();
-  outcome.printed = printed_;
+  outcome.printed = std::move(printed_);
+  outcome.printedDropped = printedDropped_;
   printed_.clear();
   if (outcome.stopped) {
     outcome.error = QStringLiteral("Naredba je prekinuta: radila je duže od %1 s.")

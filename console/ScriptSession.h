@@ -17,13 +17,16 @@ namespace console {
 class ScriptSession {
  public:
   static constexpr std::chrono::milliseconds kRunLimit{5000};
+  // A command that prints without end keeps its last lines only.
+  static constexpr int kPrintedKept = 2000;
 
   explicit ScriptSession(ModelBridge::ConnectionOpener openConnection,
                          std::chrono::milliseconds limit = kRunLimit);
   ~ScriptSession();
 
   struct Outcome {
-    QStringList printed;  // by print(...), in order
+    QStringList printed;  // by print(...), in order: the last kPrintedKept
+    long long printedDropped = 0;  // lines printed before those
     QString value;        // the value as the learner writes it; empty for none
     QString error;        // the error's text; empty when it ran to its end
     bool stopped = false; // the run limit ended it
@@ -42,6 +45,7 @@ class ScriptSession {
   std::unique_ptr<ModelBridge> bridge_;
   RunLimit limit_;
   QStringList printed_;
+  long long printedDropped_ = 0;
 };
 
 }  // namespace console
