@@ -1,5 +1,7 @@
 #include "app/ActiveWindowName.h"
 
+#include "app/FrontWindow.h"
+
 #include <QApplication>
 #include <QList>
 #include <QPointer>
@@ -21,8 +23,8 @@ struct SharedName {
 
 // Keeps the program's named top-level windows in the order they came to the
 // front, so that the one in front is known even where the platform activates
-// no window (off screen): the modal one if any, else the last shown or
-// activated that is still visible.
+// no window (off screen): the last shown or activated that is still visible,
+// unless a modal window blocks it (FrontWindow).
 class FrontWatcher final : public QObject {
  public:
   explicit FrontWatcher(std::shared_ptr<SharedName> shared) : QObject(qApp), shared_(std::move(shared)) {}
@@ -44,10 +46,10 @@ class FrontWatcher final : public QObject {
 
  private:
   void Publish(QWidget* shownNow) {
-    QWidget* front = QApplication::activeModalWidget();
-    if (!front) front = shownNow;
-    for (qsizetype i = windows_.size() - 1; !front && i >= 0; --i)
-      if (windows_[i] && windows_[i]->isVisible()) front = windows_[i];
+    QWidget* last = shownNow;
+    for (qsizetype i = windows_.size() - 1; !last && i >= 0; --i)
+      if (windows_[i] && windows_[i]->isVisible()) last = windows_[i];
+    QWidget* front = FrontWindow(last);
     std::string name = front ? front->window()->objectName().toStdString() : std::string();
     std::lock_guard lock(shared_->mutex);
     shared_->name = std::move(name);

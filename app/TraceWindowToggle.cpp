@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <string>
 
+#include "app/FrontWindow.h"
 #include "conflicts/ConflictsPanel.h"
 #include "otheruser/OtherUserPanel.h"
 #include "tracewindow/TraceWindow.h"
@@ -45,10 +46,10 @@ class TraceWindowKey final : public QObject {
 };
 
 // The window in front as the trace names windows (by their object name):
-// the modal one while one is shown. Asked on the GUI thread only.
+// the modal one while one is shown, unless the active window is one it does
+// not block (the console). Asked on the GUI thread only.
 std::string FrontWindowName() {
-  QWidget* front = QApplication::activeModalWidget();
-  if (!front) front = QApplication::activeWindow();
+  QWidget* front = FrontWindow(QApplication::activeWindow());
   return front ? front->window()->objectName().toStdString() : std::string();
 }
 

@@ -4,6 +4,7 @@
 
 #include "about/frmAbout.h"
 #include "app/ServerOptions.h"
+#include "app/ConsoleToggle.h"
 #include "app/TraceWindowToggle.h"
 #include "chapters/frmChapter32.h"
 #include "chapters/frmChapter33.h"
@@ -65,6 +66,8 @@ frmMainControls::frmMainControls(ui::Form& form) {
   mnuView = ui::AddMenu(form.MenuBar(), "&Pogled");
   mnuTrace = new ui::MenuEntry(mnuView, "Šta baza vidi");
   mnuTrace->Action()->setShortcut(Qt::Key_F12);
+  mnuConsole = new ui::MenuEntry(mnuView, "Konzola");
+  mnuConsole->Action()->setShortcut(Qt::CTRL | Qt::Key_F12);
   mnuHelp = ui::AddMenu(form.MenuBar(), "&Help");
   mnuAbout = new ui::MenuEntry(mnuHelp, "About");
 }
@@ -86,7 +89,9 @@ void frmMain::Form_Load() {
   c.mnuChaChapter.OnClick([this](std::int16_t index) { mnuChaChapter_Click(index); });
   c.mnuAbout->OnClick([this] { mnuAbout_Click(); });
   c.mnuTrace->OnClick([this] { mnuTrace_Click(); });
+  c.mnuConsole->OnClick([this] { mnuConsole_Click(); });
   InstallTraceWindowKey();
+  InstallConsoleKey();
 }
 
 void frmMain::Form_Unload(bool&) {
@@ -118,5 +123,7 @@ void frmMain::mnuAbout_Click() {
 }
 
 void frmMain::mnuTrace_Click() { ToggleTraceWindow(); }
+
+void frmMain::mnuConsole_Click() { ToggleConsole(); }
 
 }  // namespace app

@@ -16,12 +16,13 @@ struct frmMainControls {
   ui::ControlArray<ui::MenuEntry> mnuChaChapter;
   QMenu* mnuView;
   ui::MenuEntry* mnuTrace;
+  ui::MenuEntry* mnuConsole;
   QMenu* mnuHelp;
   ui::MenuEntry* mnuAbout;
 };
 
 // The main window: the five chapters as buttons and as the "&Poglavlje"
-// menu, the trace window under "&Pogled", and the About dialog under
+// menu, the trace window and the console under "&Pogled", and the About dialog under
 // "&Help". It touches no data itself.
 class frmMain : public ui::FormOf<frmMainControls> {
  public:
@@ -31,6 +32,7 @@ class frmMain : public ui::FormOf<frmMainControls> {
   void mnuChaChapter_Click(int index) { cmdMenu_Click(index); }
   void mnuAbout_Click();
   void mnuTrace_Click();
+  void mnuConsole_Click();
 
  protected:
   void Form_Load() override;

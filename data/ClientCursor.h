@@ -53,6 +53,7 @@ class ClientCursor final : public Cursor {
   bool IsStreaming() const noexcept override { return false; }
   void HoldAllRows() override;
   bool EditInProgress() const noexcept override { return editing_; }
+  void EndEdit() noexcept override { editing_ = false; }
   long EditMode() const noexcept override;
   void DescribePending(trace::RecordsetState& state) const override;
 
@@ -63,6 +64,9 @@ class ClientCursor final : public Cursor {
   void SetFilter(FilterGroupEnum filter) override;
   FilterGroupEnum Filter() const noexcept override { return filter_; }
   void Resync(AffectEnum affect, ResyncEnum resync, Connection& connection) override;
+  // ClientCursorSort.cpp and ClientCursorCancelBatch.cpp.
+  void SetSort(const std::vector<SortKey>& keys) override;
+  void CancelBatch(AffectEnum affect) override;
 
  private:
   enum class Where { Bof, OnRow, Deleted, Eof };
@@ -104,6 +108,8 @@ class ClientCursor final : public Cursor {
   [[noreturn]] void NoCurrentRow() const;
 
   std::vector<std::int64_t> RowsToResync(AffectEnum affect) const;
+  void Reorder(RowOrder& order, const std::vector<SortKey>& keys) const;
+  void DropNewRow(std::int64_t row);
   // The row's key as read, for finding it in the database; the rest of the
   // vector is the row's other values as read.
   std::vector<Value> KeyRead(std::int64_t row) const;
@@ -140,6 +146,29 @@ class ClientCursor final : public Cursor {
   bool editing_ = false;      // the current row is being added or was just given a value
   std::uint64_t owner_ = NextSequenceNumber();
   std::uint64_t version_ = NextSequenceNumber();
+  std::vector<SortKey> sortKeys_;  // as Sort last set them
+
+ public:
+  // ClientCursorViews.cpp: for recordsets that share these rows (Clone),
+  // each with its own rows shown, filter, sort and current row. A view put
+  // back after another changed the rows shows them as they are now.
+  struct View {
+    RowOrder order;
+    std::optional<RowOrder> unfiltered;
+    FilterGroupEnum filter = adFilterNone;
+    std::vector<SortKey> sortKeys;
+    Where where = Where::Bof;
+    long position = -1;
+    std::int64_t current = -1;  // the row current (OnRow) or deleted while current (Deleted)
+    bool editing = false;
+    Place beforeAddNew;
+    std::int64_t lastAdded = -1;
+    std::uint64_t version = 0;  // the rows' version when it was taken
+  };
+  View TakeView();
+  void PutView(View&& view);
+  // Every row shown in the order read, the first current.
+  View FreshView() const;
 };
 
 }  // namespace data

@@ -60,6 +60,26 @@ enum FilterGroupEnum {
   adFilterConflictingRecords = 5   // rows whose last send failed
 };
 
+// Which way Recordset::Find searches.
+enum SearchDirectionEnum { adSearchBackward = -1, adSearchForward = 1 };
+
+// What Recordset::Supports is asked of: one flag or several added together.
+enum CursorOptionEnum : long {
+  adHoldRecords = 0x100,
+  adMovePrevious = 0x200,
+  adBookmark = 0x2000,
+  adApproxPosition = 0x4000,
+  adUpdateBatch = 0x10000,
+  adResync = 0x20000,
+  adNotify = 0x40000,
+  adFind = 0x80000,
+  adIndex = 0x100000,
+  adSeek = 0x200000,
+  adAddNew = 0x1000400,
+  adDelete = 0x1000800,
+  adUpdate = 0x1008000
+};
+
 // What Recordset::Resync replaces.
 enum ResyncEnum {
   adResyncUnderlyingValues = 1,  // only the values the database holds; pending changes stay

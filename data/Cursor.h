@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "data/Constants.h"
 #include "data/Recordset.h"
@@ -13,6 +14,12 @@
 namespace data {
 
 class Connection;
+
+// One column of a sort, as Recordset::SetSort reads it.
+struct SortKey {
+  int column = 0;
+  bool descending = false;
+};
 
 // The rows behind an open recordset and the way they are walked: streamed
 // from a statement, or held on the client. The recordset checks that it is
@@ -52,6 +59,10 @@ class Cursor {
   virtual FilterGroupEnum Filter() const noexcept { return adFilterNone; }
   virtual void Resync(AffectEnum, ResyncEnum, Connection&) { OnlyOnTheClient("Resync"); }
   virtual std::uint64_t Version() const noexcept = 0;
+  // Rows shown in the order of these columns (none: the order read), and
+  // pending changes dropped without sending: client cursor only.
+  virtual void SetSort(const std::vector<SortKey>&) { OnlyOnTheClient("Sort"); }
+  virtual void CancelBatch(AffectEnum) { OnlyOnTheClient("CancelBatch"); }
 
   // A streaming cursor reads through its connection's statement and so can
   // neither be detached nor outlive the connection.
@@ -63,6 +74,8 @@ class Cursor {
   // True from AddNew, or from a value given to the current row, until a
   // move, a send or CancelUpdate takes the row's change in or drops it.
   virtual bool EditInProgress() const noexcept { return false; }
+  // Ends the current row's edit, its change waiting to be sent.
+  virtual void EndEdit() noexcept {}
   // Lets go of a statement still reading, so that the file is read afresh
   // by whatever runs next; the cursor then has no current row.
   virtual void StopReading() noexcept {}

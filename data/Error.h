@@ -16,7 +16,7 @@ struct Error {
 };
 
 // A connection's provider errors, replaced as a whole at the next provider
-// failure and never cleared before it.
+// failure and otherwise kept until the program clears them.
 class Errors {
  public:
   long Count() const noexcept { return static_cast<long>(entries_.size()); }
@@ -25,6 +25,8 @@ class Errors {
   auto end() const noexcept { return entries_.end(); }
 
   void Replace(std::vector<Error> entries) { entries_ = std::move(entries); }
+  // Empties the collection, as a program does before a call whose errors it means to read.
+  void Clear() noexcept { entries_.clear(); }
 
  private:
   std::vector<Error> entries_;

@@ -123,22 +123,27 @@ using Shown = RecordsetCall::Shown;
 
 void Recordset::MoveFirst() {
   RecordsetCall traced(*impl_, "MoveFirst", Shown::IfNothingSent);
+  impl_->LeaveRow();
   impl_->Opened().MoveFirst();
 }
 void Recordset::MoveNext() {
   RecordsetCall traced(*impl_, "MoveNext", Shown::IfNothingSent);
+  impl_->LeaveRow();
   impl_->Opened().MoveNext();
 }
 void Recordset::MovePrevious() {
   RecordsetCall traced(*impl_, "MovePrevious", Shown::IfNothingSent);
+  impl_->LeaveRow();
   impl_->Opened().MovePrevious();
 }
 void Recordset::MoveLast() {
   RecordsetCall traced(*impl_, "MoveLast", Shown::IfNothingSent);
+  impl_->LeaveRow();
   impl_->Opened().MoveLast();
 }
 void Recordset::Move(long numRecords, BookmarkEnum start) {
   RecordsetCall traced(*impl_, "Move", Shown::IfNothingSent);
+  impl_->LeaveRow();
   impl_->Opened().Move(numRecords, start);
 }
 long Recordset::AbsolutePosition() const { return impl_->Opened().AbsolutePosition(); }
@@ -149,6 +154,7 @@ long Recordset::EditMode() const { return impl_->Opened().EditMode(); }
 void Recordset::AddNew() {
   RecordsetCall traced(*impl_, "AddNew", Shown::IfNothingSent);
   if (traced.Traced()) traced.SetDetail("a new row, not yet sent");
+  impl_->LeaveRow();
   impl_->Opened().AddNew();
 }
 void Recordset::CancelUpdate() {
@@ -160,6 +166,7 @@ void Recordset::Delete(AffectEnum affect) {
   RecordsetCall traced(*impl_, "Delete", Shown::IfNothingSent);
   if (traced.Traced()) traced.SetDetail("the current row marked deleted, to be sent by UpdateBatch");
   impl_->Opened().Delete(affect);
+  impl_->SendDeleteAtOnce();
 }
 
 void Recordset::UpdateBatch(AffectEnum affect) {
@@ -188,6 +195,7 @@ void Recordset::Requery(long options) {
 Bookmark Recordset::GetBookmark() const { return impl_->Opened().GetBookmark(); }
 void Recordset::SetBookmark(const data::Bookmark& bookmark) {
   RecordsetCall traced(*impl_, "Bookmark", Shown::IfNothingSent);
+  impl_->LeaveRow();
   impl_->Opened().SetBookmark(bookmark);
 }
 

@@ -77,6 +77,11 @@ class Recordset {
             long options = adCmdUnspecified);
   void Close();
   ObjectStateEnum State() const noexcept;
+  // Of an open recordset, what it really is (RecordsetOptions.cpp): a
+  // client cursor is always static, and read-only unless opened to change
+  // rows; of a closed one, what the next Open is asked for.
+  CursorTypeEnum CursorType() const noexcept;
+  LockTypeEnum LockType() const noexcept;
 
   // BOF and EOF (EOF is a C macro, hence the spelling).
   bool Bof() const;
@@ -135,6 +140,35 @@ class Recordset {
   // the database is reported with status adRecDBDeleted and one run-time
   // error for them all, after the other rows are read.
   void Resync(AffectEnum affect = adAffectAll, ResyncEnum resync = adResyncAllValues);
+  // The parts a learner tries first, each in a file of its own.
+  // RecordsetUpdate.cpp: with adLockOptimistic a row's change is sent as the
+  // row is left or Update is called, a deleted row at once; with
+  // adLockBatchOptimistic Update ends the row's edit and the change waits for
+  // UpdateBatch. CancelBatch drops pending changes without sending anything.
+  void Update();
+  void CancelBatch(AffectEnum affect = adAffectAll);
+  // RecordsetSupports.cpp: whether every CursorOptionEnum flag given holds.
+  bool Supports(long cursorOptions) const;
+  // RecordsetPosition.cpp: to the row at a position from 1 (client cursor),
+  // and Move counted from a bookmarked row.
+  void SetAbsolutePosition(long position);
+  void Move(long numRecords, const data::Bookmark& start);
+  // RecordsetFind.cpp: to the next row (or previous, adSearchBackward)
+  // whose field fits "Name op value", op one of = <> < > <= >= LIKE, value
+  // 'text', a number or #yyyy-mm-dd#; EOF (BOF) when none does. The search
+  // starts at the current row, or at `start`, skipping `skipRecords` rows.
+  void Find(const std::string& criteria, long skipRecords = 0, SearchDirectionEnum direction = adSearchForward,
+            const data::Bookmark* start = nullptr);
+  // RecordsetSort.cpp: "Name [ASC|DESC], ..." orders the rows shown (client
+  // cursor); "" gives back the order read.
+  void SetSort(const std::string& sort);
+  std::string Sort() const;
+  // RecordsetClone.cpp: another recordset over the same rows (client
+  // cursor): changes made through either are seen by both, bookmarks are
+  // interchangeable, and each has its own current row (the first, at
+  // first), filter and sort. adLockReadOnly makes a clone that changes nothing.
+  std::shared_ptr<Recordset> Clone(LockTypeEnum lockType = adLockUnspecified);
+
   // Tells this recordset apart from every other of the program's run, for
   // the trace of what the data layer does; never 0.
   std::uint64_t Identity() const noexcept;

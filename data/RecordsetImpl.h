@@ -45,6 +45,12 @@ struct Recordset::Impl final : ConnectionUser {
   CursorTypeEnum cursorType = adOpenUnspecified;
   LockTypeEnum lockType = adLockUnspecified;
   std::string source;
+  std::string sort;  // as last set, "" for the order read
+  // With adLockOptimistic a row's change goes as the row is left: before
+  // every move, the current row's change is sent (RecordsetUpdate.cpp).
+  void LeaveRow();
+  bool SendsAtOnce() const noexcept;
+  void SendDeleteAtOnce();
   std::shared_ptr<Connection> connection;  // destroyed after the cursor, which may hold its statement
   bool registered = false;
   std::shared_ptr<const QueryShape> shape;

@@ -17,6 +17,7 @@ Value Field::UnderlyingValue() const {
 void Recordset::SetFilter(FilterGroupEnum filter) {
   RecordsetCall traced(*impl_, "Filter", RecordsetCall::Shown::IfNothingSent);
   if (traced.Traced()) traced.SetDetail("Filter = " + std::to_string(filter));
+  impl_->LeaveRow();
   impl_->Opened().SetFilter(filter);
 }
 

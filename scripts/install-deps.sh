@@ -9,6 +9,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
+  qt6-declarative-dev
   libqt6sql6-sqlite
   libsqlite3-dev sqlite3
   googletest libgtest-dev libgmock-dev

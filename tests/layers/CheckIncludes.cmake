@@ -1,7 +1,8 @@
 # Fails when a source file includes a header from a folder that does not lie
 # below its own (docs/architecture.md draws which may include which).
 # Run as: cmake -DSOURCE_DIR=<top of the repository> -P CheckIncludes.cmake
-set(allowed_app app chapters conflicts otheruser about tracewindow common ui data platform)
+set(allowed_app app chapters conflicts otheruser about tracewindow console common ui data platform)
+set(allowed_console console common ui data platform)
 set(allowed_chapters chapters common ui data platform)
 set(allowed_conflicts conflicts common ui data platform)
 set(allowed_otheruser otheruser common ui data platform)
@@ -11,7 +12,7 @@ set(allowed_common common ui data platform)
 set(allowed_ui ui platform data)
 set(allowed_data data)
 set(allowed_platform platform)
-set(ours app chapters conflicts otheruser about tracewindow common ui data platform)
+set(ours app chapters conflicts otheruser about tracewindow console common ui data platform)
 
 set(faults "")
 foreach(folder ${ours})
