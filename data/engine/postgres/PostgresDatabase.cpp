@@ -102,19 +102,21 @@ void PostgresDatabase::Commit() {
                                      session_->Source(), "40000"));
 }
 
-void PostgresDatabase::Rollback() noexcept {
+// Within the limits of any call: a link that went silent is given up, and
+// the server rolls back what the session left.
+void PostgresDatabase::EndTransaction(const char* sql) noexcept {
   session_->TransactionBegun(false);
   session_->DropDeferred();
-  if (session_->InTransaction() && PQstatus(session_->Handle()) == CONNECTION_OK)
-    PQclear(PQexec(session_->Handle(), "ROLLBACK"));
+  if (!session_->InTransaction() || PQstatus(session_->Handle()) != CONNECTION_OK) return;
+  try {
+    session_->Call(PQsendQuery(session_->Handle(), sql));
+  } catch (const Failure&) {
+  }
 }
 
-void PostgresDatabase::EndRead() noexcept {
-  session_->TransactionBegun(false);
-  session_->DropDeferred();
-  if (session_->InTransaction() && PQstatus(session_->Handle()) == CONNECTION_OK)
-    PQclear(PQexec(session_->Handle(), "COMMIT"));
-}
+void PostgresDatabase::Rollback() noexcept { EndTransaction("ROLLBACK"); }
+
+void PostgresDatabase::EndRead() noexcept { EndTransaction("COMMIT"); }
 
 // Sent with the row's own statement, and the release with the next one's.
 void PostgresDatabase::Savepoint() { session_->Defer("SAVEPOINT tralmona_row"); }

@@ -52,6 +52,7 @@ class PostgresDatabase final : public Database {
  private:
   explicit PostgresDatabase(std::shared_ptr<Session> session) : session_(std::move(session)) {}
   void Begin(const char* sql);
+  void EndTransaction(const char* sql) noexcept;
   void NoteReads(const class PostgresStatement& statement, std::string_view sql, TablesRead& reads);
 
   std::shared_ptr<Session> session_;

@@ -1,0 +1,142 @@
+// A server reached over a link that a proxy of the test's own slows, freezes
+// or cuts at a chosen moment: every call ends within the program's own
+// limits (shortened here, so that the cases stay quick), nothing is
+// half-saved, and what the learner is told is what happened on the server.
+
+#include <gtest/gtest.h>
+
+#include <libpq-fe.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include "data/Connection.h"
+#include "data/Recordset.h"
+#include "data/RuntimeError.h"
+#include "data/TextForm.h"
+#include "data/engine/ServerWait.h"
+#include "tests/data/ErrorOf.h"
+#include "tests/engines/Backend.h"
+#include "tests/support/LinkProxy.h"
+#include "tests/support/PgCluster.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using data::Value;
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+using Fault = testsupport::LinkProxy::Fault;
+
+constexpr milliseconds kConnectLimit{1000}, kSilenceLimit{1000}, kIdleLimit{2500};
+constexpr int kLockWaitMs = 200;
+
+bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class ServerLink : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data::SetCurrentTextForm(data::TextForm::C());
+    if (const std::string why = enginetest::WhyNoServer(); !why.empty()) GTEST_SKIP() << why;
+    setenv("PGPASSFILE", (folder_ / "no-such-file").c_str(), 1);
+    data::engine::ServerTimeLimits limits;
+    limits.connect = kConnectLimit;
+    limits.silence = kSilenceLimit;
+    limits.cancelGrace = milliseconds(500);
+    limits.noticeAfter = milliseconds(100);
+    limits.idleInTransaction = kIdleLimit;
+    data::engine::SetServerTimeLimits(limits);
+    cluster_ = std::make_unique<testsupport::PgCluster>();
+    database_ = cluster_->CreateDatabase();
+    cluster_->Exec(database_, testsupport::ServerSampleScript());
+    proxy_ = std::make_unique<testsupport::LinkProxy>(cluster_->SocketFolder() /
+                                                      (".s.PGSQL." + std::to_string(cluster_->Port())));
+  }
+  void TearDown() override { data::engine::SetServerTimeLimits({}); }
+
+  std::string ThroughProxy(const std::string& query = "") const {
+    return "Provider=PostgreSQL;Data Source=postgresql://127.0.0.1:" + std::to_string(proxy_->Port()) + "/" +
+           database_ + query + ";User ID=postgres";
+  }
+  std::shared_ptr<data::Connection> Connect() {
+    auto c = std::make_shared<data::Connection>();
+    c->SetBusyTimeout(kLockWaitMs);
+    c->Open(ThroughProxy());
+    return c;
+  }
+  std::unique_ptr<data::Recordset> OpenUsers(const std::shared_ptr<data::Connection>& c) {
+    auto rs = std::make_unique<data::Recordset>();
+    rs->SetCursorLocation(data::adUseClient);
+    rs->Open("SELECT * FROM tbl_Korisnici ORDER BY \"UserID\"", c, data::adOpenDynamic, data::adLockBatchOptimistic);
+    return rs;
+  }
+  // Changes the telephone of the first `rows` users.
+  static void ChangeTelephones(data::Recordset& rs, int rows, const std::string& value) {
+    rs.MoveFirst();
+    for (int i = 0; i < rows; ++i, rs.MoveNext()) rs.Fields("Telefon").SetValue(Value::Text(value + std::to_string(i + 1)));
+  }
+  std::string Scalar(const std::string& sql) const { return cluster_->Scalar(database_, sql); }
+  int SavedTelephones(const std::string& value) const {
+    return std::atoi(Scalar("SELECT count(*) FROM tbl_Korisnici WHERE \"Telefon\" LIKE '" + value + "%'").c_str());
+  }
+
+  testsupport::TempFolder folder_;
+  std::unique_ptr<testsupport::PgCluster> cluster_;
+  std::unique_ptr<testsupport::LinkProxy> proxy_;
+  std::string database_;
+};
+
+// A server that takes the link and never answers, whatever the string's own
+// connect_timeout says (0 is libpq's "wait for ever").
+TEST_F(ServerLink, ConnectingEndsWithinTheLimitWhateverTheStringSays) {
+  proxy_->Freeze();
+  for (const char* query : {"", "?connect_timeout=0", "?connect_timeout=600"}) {
+    SCOPED_TRACE(query);
+    data::Connection c;
+    const auto start = Clock::now();
+    try {
+      c.Open(ThroughProxy(query));
+      ADD_FAILURE() << "the connection opened";
+    } catch (const data::RuntimeError& e) {
+      EXPECT_TRUE(Holds(e.Description(), "127.0.0.1:" + std::to_string(proxy_->Port()))) << e.Description();
+      EXPECT_TRUE(Holds(e.Description(), "within 1 s")) << e.Description();
+    }
+    EXPECT_LT(Clock::now() - start, kConnectLimit + milliseconds(700));
+    EXPECT_EQ(c.State(), data::adStateClosed);
+  }
+}
+
+// The link goes silent right after the first row's UPDATE reached the
+// server, which then holds that row's lock: the send ends by the program's
+// deadline, nothing of it is saved, every change still waits, the server lets
+// go of the lock by its limit for an idle transaction, and the next send over
+// a good link saves every row.
+TEST_F(ServerLink, AFrozenSendEndsByTheDeadlineKeepsEveryChangeAndTheServerLetsGoOfTheLocks) {
+  auto connection = Connect();
+  auto rs = OpenUsers(connection);
+  ChangeTelephones(*rs, 3, "smrznuto");
+  proxy_->AfterSent("smrznuto1", Fault::Freeze);  // the first row's values: its UPDATE runs
+  const auto start = Clock::now();
+  const data::RuntimeError e = datatest::SendError(*rs);
+  const auto took = Clock::now() - start;
+  EXPECT_TRUE(proxy_->Struck());
+  EXPECT_GE(took, kSilenceLimit);
+  EXPECT_LT(took, kSilenceLimit + milliseconds(kLockWaitMs) + milliseconds(1000));
+  EXPECT_TRUE(Holds(e.Description(), "did not answer within")) << e.Description();
+  EXPECT_TRUE(Holds(e.Description(), "Sending the changes to tbl_korisnici")) << e.Description();
+  EXPECT_EQ(SavedTelephones("smrznuto"), 0);
+
+  // Another learner's change of the locked row waits until the server's idle limit ends that session.
+  const auto other = Clock::now();
+  cluster_->Exec(database_, "SET lock_timeout = '20s'; UPDATE tbl_Korisnici SET \"Ime\" = 'drugi' WHERE \"UserID\" = 1");
+  EXPECT_GT(Clock::now() - other, milliseconds(500)) << "the row was locked";
+  EXPECT_LT(Clock::now() - start, kIdleLimit + milliseconds(1500));
+
+  rs->MoveFirst();
+  EXPECT_NE(rs->Status() & data::adRecModified, 0) << "the change still waits";
+  rs->UpdateBatch();
+  EXPECT_EQ(SavedTelephones("smrznuto"), 3);
+}
+
+}  // namespace
