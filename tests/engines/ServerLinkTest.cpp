@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "data/Connection.h"
@@ -137,6 +138,77 @@ TEST_F(ServerLink, AFrozenSendEndsByTheDeadlineKeepsEveryChangeAndTheServerLetsG
   EXPECT_NE(rs->Status() & data::adRecModified, 0) << "the change still waits";
   rs->UpdateBatch();
   EXPECT_EQ(SavedTelephones("smrznuto"), 3);
+}
+
+// The COMMIT of a send of three changed rows and a new one reaches the
+// server (or, in one case, does not), and its answer never comes back. The
+// program reads the rows again before it says anything: what it then says,
+// and what the recordset still holds pending, is what the server holds.
+TEST_F(ServerLink, ACommitWhoseAnswerIsLostIsSettledByReadingTheRowsBack) {
+  struct Case {
+    const char* name;
+    Fault fault;
+    bool otherWriterChangesRow2;  // after the commit, before the program reads back
+    int saved;                    // rows of the four the program must say were saved
+  } cases[] = {
+      {"the link is cut after COMMIT", Fault::Cut, false, 4},
+      {"the link goes silent after COMMIT", Fault::Freeze, false, 4},
+      {"the link is cut before COMMIT reaches the server", Fault::CutBefore, false, 0},
+      {"another writer changes a row right after the commit", Fault::Cut, true, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    database_ = cluster_->CreateDatabase();
+    cluster_->Exec(database_, testsupport::ServerSampleScript());
+    auto connection = Connect();
+    auto rs = OpenUsers(connection);
+    ChangeTelephones(*rs, 3, "poslato");
+    rs->AddNew();
+    rs->Fields("Username").SetValue(Value::Text("novi"));
+    rs->Fields("Telefon").SetValue(Value::Text("poslato-novi"));
+    std::function<void()> meanwhile;
+    if (c.otherWriterChangesRow2)
+      meanwhile = [&] { cluster_->Exec(database_, "UPDATE tbl_Korisnici SET \"Telefon\" = 'drugi' WHERE \"UserID\" = 2"); };
+    proxy_->AfterSent("COMMIT", c.fault, meanwhile);
+
+    std::string said;
+    try {
+      rs->UpdateBatch();
+    } catch (const data::RuntimeError& e) {
+      said = e.Description();
+    }
+    EXPECT_TRUE(proxy_->Struck());
+    EXPECT_EQ(SavedTelephones("poslato"), c.saved);
+    if (c.saved == 4) {
+      EXPECT_EQ(said, "") << "every row was saved, and nothing else is to be said";
+    } else {
+      EXPECT_TRUE(Holds(said, "answer to the commit")) << said;
+      EXPECT_TRUE(Holds(said, std::to_string(c.saved) + " of 4 rows were saved")) << said;
+      EXPECT_FALSE(Holds(said, "another user")) << said;
+    }
+    if (c.otherWriterChangesRow2) EXPECT_TRUE(Holds(said, "UserID 2")) << said;
+
+    // The rows the server holds as sent wait no more; the others still do.
+    rs->MoveFirst();
+    for (int row = 1; row <= 3; ++row, rs->MoveNext()) {
+      SCOPED_TRACE(row);
+      const bool saved = c.saved > 0 && !(c.otherWriterChangesRow2 && row == 2);
+      EXPECT_EQ((rs->Status() & data::adRecModified) != 0, !saved);
+    }
+    // A next send of the learner's own rows meets no false conflict.
+    rs->MoveFirst();
+    rs->Fields("Ime").SetValue(Value::Text("opet"));
+    if (c.otherWriterChangesRow2) {
+      const data::RuntimeError e = datatest::SendError(*rs);
+      EXPECT_TRUE(Holds(e.Description(), "UserID 2")) << "only the row another writer changed conflicts: " << e.Description();
+      EXPECT_FALSE(Holds(e.Description(), "UserID 1")) << e.Description();
+    } else {
+      rs->UpdateBatch();
+      EXPECT_EQ(SavedTelephones("poslato"), 4);
+    }
+    EXPECT_EQ(Scalar("SELECT \"Ime\" FROM tbl_Korisnici WHERE \"UserID\" = 1"), "opet");
+    EXPECT_EQ(Scalar("SELECT count(*) FROM tbl_Korisnici WHERE \"Username\" = 'novi'"), "1") << "the new row once";
+  }
 }
 
 }  // namespace

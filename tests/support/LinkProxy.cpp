@@ -81,10 +81,11 @@ void LinkProxy::Cut() {
   (void)!write(wake_[1], "x", 1);
 }
 
-void LinkProxy::AfterSent(const std::string& text, Fault fault) {
+void LinkProxy::AfterSent(const std::string& text, Fault fault, std::function<void()> meanwhile) {
   std::lock_guard lock(mutex_);
   trigger_ = text;
   triggerFault_ = fault;
+  meanwhile_ = std::move(meanwhile);
   struck_ = false;
 }
 
@@ -143,10 +144,13 @@ void LinkProxy::Pump(Link& link, Way& way, bool fromProgram, short ready) {
   }
   way.queue.push_back(Chunk{Clock::now() + delay_, std::move(bytes)});
   if (!strikes) return;
-  // The text reaches the server first, whatever the delay.
+  // The text reaches the server first, whatever the delay, unless it is the one dropped.
+  if (triggerFault_ == Fault::CutBefore) way.queue.pop_back();
   for (Chunk& c : way.queue) WriteAll(way.to, c.bytes);
   way.queue.clear();
-  if (triggerFault_ == Fault::Cut) CutLink(link);
+  if (meanwhile_) meanwhile_();
+  meanwhile_ = nullptr;
+  if (triggerFault_ == Fault::Cut || triggerFault_ == Fault::CutBefore) CutLink(link);
   else link.frozen = true;
   trigger_.clear();
   struck_ = true;

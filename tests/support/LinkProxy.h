@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <mutex>
 #include <string>
@@ -20,7 +21,8 @@ namespace testsupport {
 // proxy or middlebox that keeps acknowledging does.
 class LinkProxy {
  public:
-  enum class Fault { None, Freeze, Cut };
+  // CutBefore drops the text that triggers it, so the server never gets it.
+  enum class Fault { None, Freeze, Cut, CutBefore };
 
   explicit LinkProxy(std::filesystem::path serverSocket);
   ~LinkProxy();
@@ -37,7 +39,9 @@ class LinkProxy {
   void Cut();
   // Right after the program's side sent `text` on a link and it was passed
   // on to the server: that link alone; later links pass.
-  void AfterSent(const std::string& text, Fault fault);
+  // `meanwhile` runs once the text reached the server, before the fault
+  // strikes: another program's work between the two.
+  void AfterSent(const std::string& text, Fault fault, std::function<void()> meanwhile = {});
   // Whether a fault armed with AfterSent has struck.
   bool Struck() const noexcept { return struck_; }
   // Passes data again, and lets new links through (cut ones stay cut).
@@ -75,6 +79,7 @@ class LinkProxy {
   Fault now_ = Fault::None;
   std::string trigger_;
   Fault triggerFault_ = Fault::None;
+  std::function<void()> meanwhile_;
   std::atomic<bool> struck_{false};
   std::atomic<bool> stopping_{false};
   std::thread thread_;
