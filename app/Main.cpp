@@ -11,6 +11,7 @@
 #include "common/DataSource.h"
 #include "common/DatabaseLocation.h"
 #include "common/ErrorReporting.h"
+#include "common/ServerWaitNote.h"
 #include "data/RuntimeError.h"
 #include "platform/AppInfo.h"
 #include "platform/FileLock.h"
@@ -38,6 +39,7 @@ bool Main(const ProgramFolderLookup& programFolder, const platform::EnvironmentL
   // A database on a server needs no file of the program's own.
   if (const std::optional<std::string>& server = ServerConnection()) {
     UsePasswordDialog();
+    common::ShowServerWaits();
     common::g_sConnString = *server;
     frmMain::Instance().Show(ui::ShowMode::Modeless);
     return true;

@@ -140,6 +140,50 @@ TEST_F(ServerLink, AFrozenSendEndsByTheDeadlineKeepsEveryChangeAndTheServerLetsG
   EXPECT_EQ(SavedTelephones("smrznuto"), 3);
 }
 
+// Stands in for the window's note: asks to stop once the call has waited a
+// few rounds, and freezes every link first, the cancel's own too.
+class StopAfterAWhile final : public data::engine::WaitObserver {
+ public:
+  explicit StopAfterAWhile(testsupport::LinkProxy& proxy) : proxy_(proxy) {}
+  void WaitBegins() override { ++begun; }
+  bool KeepWaiting() override {
+    if (++rounds == 1) proxy_.Freeze();
+    return rounds < 3;
+  }
+  void WaitEnds() override { ++ended; }
+  int begun = 0, rounds = 0, ended = 0;
+
+ private:
+  testsupport::LinkProxy& proxy_;
+};
+
+// "Prekini" while the link is frozen: the cancel request cannot reach the
+// server either, yet the call ends a moment later, long before the silence
+// limit, as a failure that saved nothing.
+TEST_F(ServerLink, StoppingACallOnAFrozenLinkEndsItAtOnceAndSavesNothing) {
+  data::engine::ServerTimeLimits limits = data::engine::CurrentServerTimeLimits();
+  limits.silence = std::chrono::seconds(30);
+  data::engine::SetServerTimeLimits(limits);
+  auto connection = Connect();
+  auto rs = OpenUsers(connection);
+  ChangeTelephones(*rs, 2, "prekinuto");
+  StopAfterAWhile person(*proxy_);
+  data::engine::SetWaitObserver(&person);
+  proxy_->AfterSent("prekinuto1", Fault::Freeze);
+  const auto start = Clock::now();
+  const data::RuntimeError e = datatest::SendError(*rs);
+  const auto took = Clock::now() - start;
+  data::engine::SetWaitObserver(nullptr);
+  EXPECT_EQ(person.begun, 1);
+  EXPECT_EQ(person.ended, 1);
+  EXPECT_LT(took, limits.noticeAfter + limits.cancelGrace + milliseconds(1000));
+  EXPECT_TRUE(Holds(e.Description(), "stopped at the person's request")) << e.Description();
+  proxy_->Heal();
+  EXPECT_EQ(SavedTelephones("prekinuto"), 0);
+  rs->MoveFirst();
+  EXPECT_NE(rs->Status() & data::adRecModified, 0) << "the change still waits";
+}
+
 // The COMMIT of a send of three changed rows and a new one reaches the
 // server (or, in one case, does not), and its answer never comes back. The
 // program reads the rows again before it says anything: what it then says,
