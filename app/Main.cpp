@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/ActiveWindowName.h"
+#include "app/ConnectedPlace.h"
 #include "app/PasswordDialog.h"
 #include "app/ServerOptions.h"
 #include "app/TraceFileOption.h"
@@ -41,6 +42,13 @@ bool Main(const ProgramFolderLookup& programFolder, const platform::EnvironmentL
     UsePasswordDialog();
     common::ShowServerWaits();
     common::g_sConnString = *server;
+    // The caption names the place the connection really reached; a failure
+    // is shown now, and each window reports its own when it connects.
+    try {
+      SetConnectedPlace(ConnectedPlaceOf(*server));
+    } catch (const data::RuntimeError& error) {
+      common::ShowErrorBox(error);
+    }
     frmMain::Instance().Show(ui::ShowMode::Modeless);
     return true;
   }

@@ -33,6 +33,13 @@ std::unique_ptr<PostgresDatabase> PostgresDatabase::Open(const OpenRequest& requ
 
 PostgresDatabase::~PostgresDatabase() = default;
 
+// libpq's own account of the connection it made, not the address as written.
+std::string PostgresDatabase::ConnectedPlace() const {
+  PGconn* conn = session_->Handle();
+  auto text = [](const char* s) { return std::string(s ? s : ""); };
+  return text(PQdb(conn)) + " on " + text(PQhost(conn)) + ":" + text(PQport(conn));
+}
+
 const Dialect& PostgresDatabase::SqlDialect() const noexcept { return kPostgres; }
 
 Failure PostgresDatabase::LastFailure() const {

@@ -19,6 +19,7 @@ class PostgresDatabase final : public Database {
   ~PostgresDatabase() override;
 
   std::string Source() const override { return session_->Source(); }
+  std::string ConnectedPlace() const override;
   const Dialect& SqlDialect() const noexcept override;
   void RequireStillInPlace() const override {}
   std::unique_ptr<Statement> Prepare(std::string_view sql, std::string_view* rest, TablesRead* reads) override;
