@@ -6,6 +6,7 @@
 #include "data/ProviderError.h"
 #include "data/RuntimeError.h"
 #include "data/engine/Database.h"
+#include "data/sample/ClassroomSample.h"
 
 namespace data::sample {
 
@@ -48,7 +49,7 @@ std::vector<std::string> ObjectsCreatedBy(const std::string& script) {
   return names;
 }
 
-std::string CreateServerSample(const std::string& connectionString) {
+std::string CreateServerSample(const std::string& connectionString, const std::string& learners) {
   Connection connection;
   connection.Open(connectionString);
   engine::Database& db = connection.Engine();
@@ -71,6 +72,7 @@ std::string CreateServerSample(const std::string& connectionString) {
     while (auto statement = db.Prepare(rest, &rest))
       while (statement->Step()) {
       }
+    if (!learners.empty()) GrantLearners(db, learners);
     db.Commit();
     transaction.committed = true;
   } catch (const engine::Failure& failure) {
@@ -78,7 +80,8 @@ std::string CreateServerSample(const std::string& connectionString) {
                          "The sample was not created in " + where + " (" + failure.message +
                              "); nothing was changed.");
   }
-  return "The sample (" + List(objects) + ", with the shipped rows) was created in " + where + ".";
+  return "The sample (" + List(objects) + ", with the shipped rows) was created in " + where + "." +
+         (learners.empty() ? "" : " The members of the role \"" + learners + "\" may read and change its rows.");
 }
 
 }  // namespace data::sample
