@@ -1,5 +1,6 @@
 #include "data/engine/postgres/PostgresWait.h"
 
+#include <dlfcn.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -22,6 +23,18 @@ constexpr milliseconds kSlice{20};
 std::string Seconds(milliseconds limit) {
   const auto s = limit.count() / 1000, tenths = limit.count() % 1000 / 100;
   return std::to_string(s) + (tenths ? "." + std::to_string(tenths) : "") + " s";
+}
+
+// Bytes the connection's TLS layer has read from the socket and not yet
+// handed to libpq: the socket shows nothing of them, so they are taken before
+// any wait (libpq's own waits do the same). SSL_pending is OpenSSL's, loaded
+// with libpq; looked up at run time, so that the program needs no OpenSSL of its own.
+int TlsPending(PGconn* conn) {
+  void* tls = PQsslStruct(conn, "OpenSSL");
+  if (!tls) return 0;
+  using Pending = int (*)(const void*);
+  static const Pending pending = reinterpret_cast<Pending>(dlsym(RTLD_DEFAULT, "SSL_pending"));
+  return pending ? pending(tls) : 0;
 }
 
 // Waits for the socket at most `slice`; what it became ready for.
@@ -70,7 +83,8 @@ std::optional<std::string> PollConnecting(PGconn* conn, PostgresPollingStatusTyp
   PostgresPollingStatusType status = PGRES_POLLING_WRITING;
   while (status != PGRES_POLLING_OK && status != PGRES_POLLING_FAILED) {
     const short wanted = status == PGRES_POLLING_READING ? POLLIN : POLLOUT;
-    if (PollSocket(PQsocket(conn), wanted, kSlice) != 0) {
+    const bool ready = status == PGRES_POLLING_READING && TlsPending(conn) > 0;
+    if (ready || PollSocket(PQsocket(conn), wanted, kSlice) != 0) {
       status = step(conn);
       continue;
     }
@@ -131,6 +145,11 @@ void CallWait::UntilReadable() {
     const int unsent = PQflush(conn_);
     if (unsent < 0 || PQstatus(conn_) == CONNECTION_BAD) return;
     if (unsent == 0 && !PQisBusy(conn_)) return;
+    if (TlsPending(conn_) > 0) {
+      if (!PQconsumeInput(conn_)) return;
+      lastHeard_ = Clock::now();
+      continue;
+    }
     const short ready = PollSocket(PQsocket(conn_), static_cast<short>(POLLIN | (unsent ? POLLOUT : 0)), kSlice);
     const Clock::time_point now = Clock::now();
     if (ready & (POLLIN | POLLHUP | POLLERR)) {
