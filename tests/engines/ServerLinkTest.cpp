@@ -177,11 +177,35 @@ TEST_F(ServerLink, StoppingACallOnAFrozenLinkEndsItAtOnceAndSavesNothing) {
   EXPECT_EQ(person.begun, 1);
   EXPECT_EQ(person.ended, 1);
   EXPECT_LT(took, limits.noticeAfter + limits.cancelGrace + milliseconds(1000));
-  EXPECT_TRUE(Holds(e.Description(), "stopped at the person's request")) << e.Description();
+  EXPECT_TRUE(Holds(e.Description(), "stopped with \"Prekini\"")) << e.Description();
   proxy_->Heal();
   EXPECT_EQ(SavedTelephones("prekinuto"), 0);
   rs->MoveFirst();
   EXPECT_NE(rs->Status() & data::adRecModified, 0) << "the change still waits";
+}
+
+// "Prekini" while connecting to a server that takes the link and never answers.
+TEST_F(ServerLink, StoppingAConnectionUnderWayEndsItAtOnce) {
+  data::engine::ServerTimeLimits limits = data::engine::CurrentServerTimeLimits();
+  limits.connect = std::chrono::seconds(30);
+  data::engine::SetServerTimeLimits(limits);
+  proxy_->Freeze();
+  StopAfterAWhile person(*proxy_);
+  data::engine::SetWaitObserver(&person);
+  data::Connection c;
+  const auto start = Clock::now();
+  std::string said;
+  try {
+    c.Open(ThroughProxy());
+  } catch (const data::RuntimeError& e) {
+    said = e.Description();
+  }
+  data::engine::SetWaitObserver(nullptr);
+  EXPECT_LT(Clock::now() - start, limits.noticeAfter + milliseconds(1000));
+  EXPECT_TRUE(Holds(said, "stopped with \"Prekini\"")) << said;
+  EXPECT_EQ(person.begun, 1);
+  EXPECT_EQ(person.ended, 1);
+  EXPECT_EQ(c.State(), data::adStateClosed);
 }
 
 // The COMMIT of a send of three changed rows and a new one reaches the

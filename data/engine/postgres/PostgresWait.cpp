@@ -89,10 +89,9 @@ std::optional<std::string> PollConnecting(PGconn* conn, PostgresPollingStatusTyp
       continue;
     }
     const Clock::time_point now = Clock::now();
-    if (!notice.KeepWaiting(now, limits.noticeAfter)) return "was not connected to: connecting was stopped at the person's request";
+    if (!notice.KeepWaiting(now, limits.noticeAfter)) return "was stopped with \"Prekini\"";
     if (now >= deadline)
-      return "did not let the program connect within " + Seconds(limits.connect) +
-             " (nothing answers there, or the network is too slow)";
+      return "did not succeed within " + Seconds(limits.connect) + " (nothing answers there, or the network is too slow)";
   }
   return std::nullopt;
 }
@@ -168,7 +167,7 @@ void CallWait::Tick(Clock::time_point now) {
   if (stopAsked && !cancelling_) AskServerToCancel();
   if (cancelling_ && now - cancelAsked_ >= limits_.cancelGrace)
     GiveUp("the call to the database server at " + target_.server +
-               " was stopped at the person's request, and the server did not confirm it in time",
+               " was stopped with \"Prekini\", and the server did not confirm it in time",
            "57014");
   if (!cancelling_ && now - lastHeard_ >= silence_)
     GiveUp("the database server at " + target_.server + " did not answer within " + Seconds(silence_) +
@@ -197,7 +196,7 @@ PGconn* ConnectWithin(const char* const* keys, const char* const* values, const 
   if (!conn || PQstatus(conn) == CONNECTION_BAD) return conn;
   if (const std::optional<std::string> why = PollConnecting(conn, PQconnectPoll)) {
     PQfinish(conn);
-    throw ConnectionFailure(ErrorKind::CannotOpen, "The database server at " + target.server + " " + *why + ".",
+    throw ConnectionFailure(ErrorKind::CannotOpen, "Connecting to the database server at " + target.server + " " + *why + ".",
                             target.source, "08001");
   }
   return conn;
