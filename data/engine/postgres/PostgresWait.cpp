@@ -84,10 +84,8 @@ std::optional<std::string> PollConnecting(PGconn* conn, PostgresPollingStatusTyp
   while (status != PGRES_POLLING_OK && status != PGRES_POLLING_FAILED) {
     const short wanted = status == PGRES_POLLING_READING ? POLLIN : POLLOUT;
     const bool ready = status == PGRES_POLLING_READING && TlsPending(conn) > 0;
-    if (ready || PollSocket(PQsocket(conn), wanted, kSlice) != 0) {
-      status = step(conn);
-      continue;
-    }
+    if (ready || PollSocket(PQsocket(conn), wanted, kSlice) != 0) status = step(conn);
+    if (status == PGRES_POLLING_OK || status == PGRES_POLLING_FAILED) break;
     const Clock::time_point now = Clock::now();
     if (!notice.KeepWaiting(now, limits.noticeAfter)) return "was stopped with \"Prekini\"";
     if (now >= deadline)
