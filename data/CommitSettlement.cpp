@@ -142,7 +142,8 @@ SendReport SettleLostCommit(Connection& connection, const QueryShape& shape, Pen
                        "The changes to " + shape.table + " were sent with their commit, but the server's answer " +
                            "was lost (" + lost.why + "), and the rows could not be read again to learn whether " +
                            "they were saved (" + e.Description() +
-                           "). Every change still waits; read the rows again (Requery) before sending them once more.");
+                           "). Every change still waits, though the server may hold it already: Resync reads the "
+                           "server's rows, so that a next send compares with what the server holds.");
   }
   return settled;
 }

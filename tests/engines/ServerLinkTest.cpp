@@ -279,4 +279,24 @@ TEST_F(ServerLink, ACommitWhoseAnswerIsLostIsSettledByReadingTheRowsBack) {
   }
 }
 
+// The answer to COMMIT is lost and the server cannot be reached again to
+// read the rows back: the learner is told so, and nothing the learner did is
+// dropped; once the server is back, Resync and a send save the rows.
+TEST_F(ServerLink, ACommitThatCannotBeSettledSaysSoAndKeepsEveryChange) {
+  auto connection = Connect();
+  auto rs = OpenUsers(connection);
+  ChangeTelephones(*rs, 2, "neznano");
+  proxy_->AfterSent("COMMIT", Fault::Cut, [&] { cluster_->Stop(); });
+  const data::RuntimeError e = datatest::SendError(*rs);
+  EXPECT_TRUE(Holds(e.Description(), "could not be read again")) << e.Description();
+  EXPECT_TRUE(Holds(e.Description(), "Every change still waits")) << e.Description();
+  rs->MoveFirst();
+  EXPECT_NE(rs->Status() & data::adRecModified, 0);
+
+  cluster_->Start();
+  rs->Resync(data::adAffectAll, data::adResyncUnderlyingValues);
+  rs->UpdateBatch();
+  EXPECT_EQ(SavedTelephones("neznano"), 2);
+}
+
 }  // namespace
