@@ -63,13 +63,18 @@ class Notice {
       shown_ = true;
       observer_->WaitBegins();
     }
-    return !shown_ || observer_->KeepWaiting();
+    // A result that streams in is read at once; the window is let paint between its pieces now and then.
+    if (!shown_ || now - lastRound_ < kSlice) return !stopAsked_;
+    lastRound_ = now;
+    if (!observer_->KeepWaiting()) stopAsked_ = true;  // it still paints while the stop is under way
+    return !stopAsked_;
   }
 
  private:
   WaitObserver* observer_;
-  Clock::time_point start_;
+  Clock::time_point start_, lastRound_;
   bool shown_ = false;
+  bool stopAsked_ = false;
 };
 
 namespace {
