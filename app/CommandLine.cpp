@@ -52,6 +52,10 @@ const std::vector<Option>& Options() {
        [](CommandLine& l, const std::string& connection) { l.connect = connection; }},
       {"--create-sample", "", "with --connect: create the sample tables, queries and rows there and end",
        [](CommandLine& l, const std::string&) { l.createSample = true; }},
+      {"--learners", "ROLE", "with --create-sample: let the group role ROLE read and change the sample's rows",
+       [](CommandLine& l, const std::string& role) { l.learners = role; }},
+      {"--reset-sample", "", "with --connect: put the sample's rows there back as shipped and end",
+       [](CommandLine& l, const std::string&) { l.resetSample = true; }},
   };
   return options;
 }

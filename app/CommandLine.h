@@ -16,6 +16,8 @@ struct CommandLine {
   std::string traceFile;  // --trace-file: started by Main (see TraceFileOption.h)
   std::optional<std::string> connect;  // --connect: a database on a server (see ServerOptions.h)
   bool createSample = false;           // --create-sample: the sample made on that server
+  std::optional<std::string> learners;  // --learners: the group role that may change its rows
+  bool resetSample = false;            // --reset-sample: its rows put back on that server
 };
 
 // One option: its name, the name of its value ("" for a switch), the line

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/ActiveWindowName.h"
+#include "app/ConnectedPlace.h"
 #include "app/PasswordDialog.h"
 #include "app/ServerOptions.h"
 #include "app/TraceFileOption.h"
@@ -11,6 +12,7 @@
 #include "common/DataSource.h"
 #include "common/DatabaseLocation.h"
 #include "common/ErrorReporting.h"
+#include "common/ServerWaitNote.h"
 #include "data/RuntimeError.h"
 #include "platform/AppInfo.h"
 #include "platform/FileLock.h"
@@ -42,7 +44,15 @@ bool Main(const ProgramFolderLookup& programFolder, const platform::EnvironmentL
   // A database on a server needs no file of the program's own.
   if (const std::optional<std::string>& server = ServerConnection()) {
     UsePasswordDialog();
+    common::ShowServerWaits();
     common::g_sConnString = *server;
+    // The caption names the place the connection really reached; a failure
+    // is shown now, and each window reports its own when it connects.
+    try {
+      SetConnectedPlace(ConnectedPlaceOf(*server));
+    } catch (const data::RuntimeError& error) {
+      common::ShowErrorBox(error);
+    }
     frmMain::Instance().Show(ui::ShowMode::Modeless);
     return true;
   }

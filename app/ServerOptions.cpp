@@ -6,6 +6,7 @@
 #include "app/SettingsFile.h"
 #include "data/ConnectionString.h"
 #include "data/RuntimeError.h"
+#include "data/sample/ClassroomSample.h"
 #include "data/sample/ServerSample.h"
 
 namespace app {
@@ -62,8 +63,16 @@ ServerOptions ServerOptionsOf(const CommandLine& line) {
   options.connect = line.connect;
   options.createSample = line.createSample;
   if (options.connect && Trimmed(*options.connect).empty()) options.mistake = "--connect was given an empty connection string";
+  options.learners = line.learners.value_or("");
+  options.resetSample = line.resetSample;
   if (options.createSample && !options.connect)
     options.mistake = "--create-sample needs --connect with the connection string of the server's database";
+  if (options.resetSample && !options.connect)
+    options.mistake = "--reset-sample needs --connect with the connection string of the server's database";
+  if (options.resetSample && options.createSample)
+    options.mistake = "--create-sample and --reset-sample cannot be asked for together";
+  if (line.learners && !options.createSample) options.mistake = "--learners goes with --create-sample";
+  if (line.learners && Trimmed(*line.learners).empty()) options.mistake = "--learners was given an empty role name";
   return options;
 }
 
@@ -107,7 +116,17 @@ const std::optional<std::string>& ServerConnection() { return g_server; }
 
 int CreateSample(const ServerOptions& options, std::ostream& out, std::ostream& err) {
   try {
-    out << data::sample::CreateServerSample(*options.connect) << "\n";
+    out << data::sample::CreateServerSample(*options.connect, options.learners) << "\n";
+    return 0;
+  } catch (const data::RuntimeError& e) {
+    err << "tralmona: " << e.Description() << "\n";
+    return 1;
+  }
+}
+
+int ResetSample(const ServerOptions& options, std::ostream& out, std::ostream& err) {
+  try {
+    out << data::sample::ResetServerSample(*options.connect) << "\n";
     return 0;
   } catch (const data::RuntimeError& e) {
     err << "tralmona: " << e.Description() << "\n";

@@ -16,11 +16,14 @@ namespace app {
 struct ServerOptions {
   std::optional<std::string> connect;
   bool createSample = false;
+  std::string learners;  // --learners, with --create-sample
+  bool resetSample = false;
   std::string mistake;  // what was wrong with them; empty when nothing was
 };
 
 // The server options of a command line, checked together: an empty
-// connection string, or --create-sample without --connect, is a mistake.
+// connection string, --create-sample or --reset-sample without --connect,
+// both of them at once, or --learners without --create-sample, is a mistake.
 ServerOptions ServerOptionsOf(const CommandLine& line);
 
 // The key `Connection` of tralmona.conf: the user's ($XDG_CONFIG_HOME, else
@@ -44,6 +47,8 @@ const std::optional<std::string>& ServerConnection();
 // `tralmona --connect STRING --create-sample`: creates the sample in the empty
 // database; says what it did on `out`, or why not on `err`; the exit status.
 int CreateSample(const ServerOptions& options, std::ostream& out, std::ostream& err);
+// `tralmona --connect STRING --reset-sample`: the sample's rows back as shipped.
+int ResetSample(const ServerOptions& options, std::ostream& out, std::ostream& err);
 
 // What the main window's caption adds for a database that is not the
 // program's own file: " - DBNAME on HOST:PORT"; empty for the file.

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "about/frmAbout.h"
+#include "app/ConnectedPlace.h"
 #include "app/ServerOptions.h"
 #include "app/ConsoleToggle.h"
 #include "app/TraceWindowToggle.h"
@@ -83,7 +84,8 @@ void frmMain::Form_Load() {
   auto& c = Ctl();
   for (int i = 0; i < kChapterCount; ++i) c.cmdMenu(i).SetCaption(kChapterTitles[i]);
   // A learner on a shared server always sees where changes go.
-  SetCaption(QString("TRALMONA") + QString::fromStdString(WhereChangesGo(common::g_sConnString)));
+  const std::string& place = ConnectedPlace();
+  SetCaption(QString("TRALMONA") + QString::fromStdString(place.empty() ? WhereChangesGo(common::g_sConnString) : place));
   BuildChapterMenu();
   c.cmdMenu.OnClick([this](std::int16_t index) { cmdMenu_Click(index); });
   c.mnuChaChapter.OnClick([this](std::int16_t index) { mnuChaChapter_Click(index); });

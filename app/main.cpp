@@ -8,10 +8,12 @@
 #include "app/DesktopTextForm.h"
 #include "app/Display.h"
 #include "app/Main.h"
+#include "app/PasswordDialog.h"
 #include "app/QuitAfterStart.h"
 #include "app/ResetData.h"
 #include "app/ServerOptions.h"
 #include "app/SettingsFile.h"
+#include "common/ServerWaitNote.h"
 #include "platform/AppInfo.h"
 #include "ui/EnterPressesButtons.h"
 
@@ -26,10 +28,37 @@ int AnswerWithoutWindows(const app::CommandLine& line) {
     case Action::Help: std::cout << app::Usage(); return EXIT_SUCCESS;
     case Action::Version: std::cout << app::VersionLine() << "\n"; return EXIT_SUCCESS;
     case Action::Mistake: std::cerr << "tralmona: " << line.mistake << "\n" << app::Usage(); return 2;
-    case Action::ResetData: return app::ResetData(platform::ProgramFolder, Environment, std::cout, std::cerr);
+    case Action::ResetData:
+      // A learner on a server may expect the class's rows back: they are the teacher's to reset.
+      try {
+        if (const auto chosen = app::ChosenConnection(app::ServerOptionsOf(line), Environment);
+            chosen && !app::WhereChangesGo(*chosen).empty())
+          std::cout << "tralmona: --reset-data puts back the database file on this computer only; the database on "
+                       "the server is not changed (the teacher puts its rows back with --reset-sample).\n";
+      } catch (const app::SettingsFileRefused& refused) {
+        std::cerr << "tralmona: " << refused.what() << "\n";
+        return EXIT_FAILURE;
+      }
+      return app::ResetData(platform::ProgramFolder, Environment, std::cout, std::cerr);
     case Action::Run: break;
   }
   return EXIT_FAILURE;
+}
+
+// The teacher's --create-sample and --reset-sample: with a display, the
+// password is asked for in the dialog when the password file has none.
+int SampleOnServer(const app::ServerOptions& server, int argc, char** argv) {
+  std::optional<QApplication> application;
+  if (app::DisplayNamed(Environment)) {
+    {
+      app::PlatformStartGuard guard;
+      application.emplace(argc, argv);
+    }
+    app::UsePasswordDialog();
+    common::ShowServerWaits();
+  }
+  if (server.resetSample) return app::ResetSample(server, std::cout, std::cerr);
+  return app::CreateSample(server, std::cout, std::cerr);
 }
 
 }  // namespace
@@ -42,7 +71,7 @@ int main(int argc, char** argv) {
     std::cerr << "tralmona: " << server.mistake << "\n" << app::Usage();
     return 2;
   }
-  if (server.createSample) return app::CreateSample(server, std::cout, std::cerr);
+  if (server.createSample || server.resetSample) return SampleOnServer(server, argc, argv);
   try {
     app::SetServerConnection(app::ChosenConnection(server, Environment));
   } catch (const app::SettingsFileRefused& refused) {

@@ -1,5 +1,6 @@
 #include "data/BatchSender.h"
 
+#include "data/CommitSettlement.h"
 #include "data/Connection.h"
 #include "data/ProviderError.h"
 #include "data/QuotedForMessage.h"
@@ -381,6 +382,8 @@ SendReport BatchSender::Send(PendingRows& changes) {
   try {
     database_.Commit();
   } catch (const engine::Failure& failure) {
+    // The server may have committed: the rows are read again before anything is said.
+    if (failure.kind == engine::ErrorKind::ConnectionLost) throw CommitAnswerLost(std::move(report), failure.message);
     ThrowProviderFailure(connection_, failure, ErrorNumber::ProviderFailure,
                          Failed() + "the commit did not happen (" + failure.message + ")" + kNothingSaved);
   }

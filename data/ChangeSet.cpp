@@ -320,7 +320,8 @@ void ChangeSet::TakeOne(Entry& entry, PendingChange::Kind kind, std::vector<Unsa
                         const std::vector<UnsavedRow>::iterator& unsavedEnd,
                         std::vector<InsertedRow>::iterator& inserted, ReadRows& rows) {
   if (unsaved != unsavedEnd && unsaved->row == entry.row) {
-    entry.mark = unsaved->outcome == RowOutcome::Conflict ? Mark::Conflict : Mark::Refused;
+    if (unsaved->outcome != RowOutcome::NotSaved)
+      entry.mark = unsaved->outcome == RowOutcome::Conflict ? Mark::Conflict : Mark::Refused;
     ++unsaved;
     return;
   }

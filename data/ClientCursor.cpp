@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/BatchSender.h"
+#include "data/CommitSettlement.h"
 #include "data/FieldConversion.h"
 #include "data/RuntimeError.h"
 #include "data/TextForm.h"
@@ -334,18 +335,28 @@ void ClientCursor::UpdateBatch(AffectEnum affect, Connection& connection) {
   if (affect == adAffectAll && underlying_.empty()) {
     if (changes_.PendingCount() == 0) return;
     ChangeSet::PendingWalk walk = changes_.WalkPending(read);
-    report = BatchSender(connection, *shape_).Send(walk);
+    try {
+      report = BatchSender(connection, *shape_).Send(walk);
+    } catch (CommitAnswerLost& lost) {
+      ChangeSet::PendingWalk again = changes_.WalkPending(read);
+      report = SettleLostCommit(connection, *shape_, again, lost);
+    }
     changes_.TakeAllSent(report, read);
   } else {
     const std::vector<PendingChange> changes = PendingChanges(affect, read);
     if (changes.empty()) return;
-    report = BatchSender(connection, *shape_).Send(changes);
+    try {
+      report = BatchSender(connection, *shape_).Send(changes);
+    } catch (CommitAnswerLost& lost) {
+      report = SettleLostCommit(connection, *shape_, changes, lost);
+    }
     KeepUnderlyingOfSaved(changes, report);
     changes_.TakeSent(changes, report, read);
   }
   TakeConflictingRows(report);
   if (lastAdded_ >= 0 && changes_.StateOf(lastAdded_) != ChangeSet::State::New) lastAdded_ = -1;
   Changed();
+  if (!report.lostCommit.empty()) ReportSettledCommit(connection, *shape_, report);
   BatchSender::ReportUnsavedRows(connection, *shape_, report, report.sent);
 }
 

@@ -141,6 +141,8 @@ engine::Database& Connection::Engine() const {
   return *impl_->db;
 }
 
+std::string Connection::ConnectedPlace() const { return Engine().ConnectedPlace(); }
+
 const std::string& Connection::DataSource() const noexcept { return impl_->dataSource; }
 
 const engine::OpenRequest& Connection::EngineRequest() const noexcept { return impl_->request; }

@@ -61,6 +61,8 @@ class Connection {
   // For the data layer's own use: the open database (error 3704 when
   // closed), the file opened, and the users that must be told when it closes.
   engine::Database& Engine() const;
+  // Where an open connection to a server really went ("DBNAME on HOST:PORT"); empty for a file.
+  std::string ConnectedPlace() const;
   const std::string& DataSource() const noexcept;
   // How to open another handle on the same database (for a reader of its own).
   const engine::OpenRequest& EngineRequest() const noexcept;

@@ -53,6 +53,7 @@ enum class RowOutcome {
   Saved,
   Conflict,  // gone or changed by another writer since it was read
   Refused,   // the database refused it (a rule of the table, a value it cannot hold)
+  NotSaved,  // the commit's answer was lost and the row does not hold what was sent: pending as before
 };
 
 // A row that was not saved: its outcome, its entry for the Errors
@@ -79,6 +80,9 @@ struct SendReport {
   std::vector<UnsavedRow> unsaved;
   std::vector<InsertedRow> inserted;
   std::size_t sent = 0;  // rows sent, saved or not
+  // When the commit's answer was lost and the rows were read again to learn
+  // which were saved: the engine's words for the loss.
+  std::string lostCommit;
 };
 
 }  // namespace data

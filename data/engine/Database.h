@@ -44,6 +44,10 @@ class Database {
   // The engine and its version, e.g. "SQLite 3.40.1".
   virtual std::string Source() const = 0;
 
+  // Where a server's connection really went, as "DBNAME on HOST:PORT" (the
+  // address's own parameters may have sent it elsewhere); empty for a file.
+  virtual std::string ConnectedPlace() const { return {}; }
+
   // How the SQL that the layer writes is worded for this engine.
   virtual const Dialect& SqlDialect() const noexcept = 0;
 

@@ -7,6 +7,7 @@
 #include "data/RuntimeError.h"
 #include "data/engine/Database.h"
 #include "data/engine/PasswordMask.h"
+#include "data/sample/ClassroomSample.h"
 
 namespace data::sample {
 
@@ -49,7 +50,7 @@ std::vector<std::string> ObjectsCreatedBy(const std::string& script) {
   return names;
 }
 
-std::string CreateServerSample(const std::string& connectionString) {
+std::string CreateServerSample(const std::string& connectionString, const std::string& learners) {
   Connection connection;
   connection.Open(connectionString);
   engine::Database& db = connection.Engine();
@@ -72,6 +73,7 @@ std::string CreateServerSample(const std::string& connectionString) {
     while (auto statement = db.Prepare(rest, &rest))
       while (statement->Step()) {
       }
+    if (!learners.empty()) GrantLearners(db, learners);
     db.Commit();
     transaction.committed = true;
   } catch (const engine::Failure& failure) {
@@ -79,7 +81,8 @@ std::string CreateServerSample(const std::string& connectionString) {
                          "The sample was not created in " + where + " (" + failure.message +
                              "); nothing was changed.");
   }
-  return "The sample (" + List(objects) + ", with the shipped rows) was created in " + where + ".";
+  return "The sample (" + List(objects) + ", with the shipped rows) was created in " + where + "." +
+         (learners.empty() ? "" : " The members of the role \"" + learners + "\" may read and change its rows.");
 }
 
 }  // namespace data::sample

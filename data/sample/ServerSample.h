@@ -16,7 +16,9 @@ std::vector<std::string> ObjectsCreatedBy(const std::string& script);
 // Creates the sample's tables, saved queries and rows in the database the
 // connection string names, in one transaction. Refuses, changing nothing,
 // when any of them is there already. Failures are RuntimeErrors; returns
-// what was created, for the person who asked.
-std::string CreateServerSample(const std::string& connectionString);
+// what was created, for the person who asked. The objects belong to the
+// role that connects (the teacher's); with `learners`, that group role may
+// read and change their rows (GrantLearners).
+std::string CreateServerSample(const std::string& connectionString, const std::string& learners = "");
 
 }  // namespace data::sample

@@ -11,6 +11,7 @@ class TracedDatabase final : public engine::Database {
   explicit TracedDatabase(std::unique_ptr<engine::Database> inner) : inner_(std::move(inner)) {}
 
   std::string Source() const override { return inner_->Source(); }
+  std::string ConnectedPlace() const override { return inner_->ConnectedPlace(); }
   const engine::Dialect& SqlDialect() const noexcept override { return inner_->SqlDialect(); }
   void RequireStillInPlace() const override { inner_->RequireStillInPlace(); }
   std::unique_ptr<engine::Statement> Prepare(std::string_view sql, std::string_view* rest,

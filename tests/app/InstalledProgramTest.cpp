@@ -212,6 +212,10 @@ TEST_F(InstalledProgram, TheMachinesConfigurationNamesTheDatabaseAndConnectComes
   EXPECT_EQ(configured.status, 1);
   EXPECT_NE(configured.err.find("127.0.0.1:1"), std::string::npos) << configured.err;
 
+  // --reset-data puts back the learner's own file, never the class's database, and says so.
+  const Outcome reset = Run({"--reset-data"});
+  EXPECT_NE(reset.out.find("on this computer only"), std::string::npos) << reset.out << reset.err;
+
   const Outcome connected = Run({"--connect", QString::fromStdString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + sample.string())});
   EXPECT_EQ(connected.status, 0) << connected.err;
   EXPECT_EQ(connected.out, "database: " + sample.string() + "\n");

@@ -27,6 +27,12 @@ TEST(ServerOptions, AreReadFromTheCommandLineAndCheckedTogether) {
       {{"--create-sample"}, std::nullopt, true, true},
       {{"--connect", " "}, " ", false, true},
       {{"--trace-file", "t.jsonl"}, std::nullopt, false, false},
+      {{"--connect", kServer, "--create-sample", "--learners", "ucenici"}, kServer, true, false},
+      {{"--connect", kServer, "--learners", "ucenici"}, kServer, false, true},
+      {{"--connect", kServer, "--create-sample", "--learners", ""}, kServer, true, true},
+      {{"--connect", kServer, "--reset-sample"}, kServer, false, false},
+      {{"--reset-sample"}, std::nullopt, false, true},
+      {{"--connect", kServer, "--reset-sample", "--create-sample"}, kServer, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.front());

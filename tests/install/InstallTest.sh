@@ -67,7 +67,7 @@ grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$prefix/shar
   fail "the metainfo does not name the installed desktop entry"
 
 man_page=$(gzip -dc "$prefix/share/man/man1/tralmona.1.gz") || fail "the manual page is not gzip"
-for option in help version reset-data trace-file connect create-sample; do
+for option in help version reset-data trace-file connect create-sample learners reset-sample; do
   grep -qF -- "\\-\\-${option//-/\\-}" <<<"$man_page" || fail "the manual page does not describe --$option"
 done
 

@@ -33,6 +33,13 @@ std::unique_ptr<PostgresDatabase> PostgresDatabase::Open(const OpenRequest& requ
 
 PostgresDatabase::~PostgresDatabase() = default;
 
+// libpq's own account of the connection it made, not the address as written.
+std::string PostgresDatabase::ConnectedPlace() const {
+  PGconn* conn = session_->Handle();
+  auto text = [](const char* s) { return std::string(s ? s : ""); };
+  return text(PQdb(conn)) + " on " + text(PQhost(conn)) + ":" + text(PQport(conn));
+}
+
 const Dialect& PostgresDatabase::SqlDialect() const noexcept { return kPostgres; }
 
 Failure PostgresDatabase::LastFailure() const {
@@ -102,19 +109,21 @@ void PostgresDatabase::Commit() {
                                      session_->Source(), "40000"));
 }
 
-void PostgresDatabase::Rollback() noexcept {
+// Within the limits of any call: a link that went silent is given up, and
+// the server rolls back what the session left.
+void PostgresDatabase::EndTransaction(const char* sql) noexcept {
   session_->TransactionBegun(false);
   session_->DropDeferred();
-  if (session_->InTransaction() && PQstatus(session_->Handle()) == CONNECTION_OK)
-    PQclear(PQexec(session_->Handle(), "ROLLBACK"));
+  if (!session_->InTransaction() || PQstatus(session_->Handle()) != CONNECTION_OK) return;
+  try {
+    session_->Call(PQsendQuery(session_->Handle(), sql));
+  } catch (const Failure&) {
+  }
 }
 
-void PostgresDatabase::EndRead() noexcept {
-  session_->TransactionBegun(false);
-  session_->DropDeferred();
-  if (session_->InTransaction() && PQstatus(session_->Handle()) == CONNECTION_OK)
-    PQclear(PQexec(session_->Handle(), "COMMIT"));
-}
+void PostgresDatabase::Rollback() noexcept { EndTransaction("ROLLBACK"); }
+
+void PostgresDatabase::EndRead() noexcept { EndTransaction("COMMIT"); }
 
 // Sent with the row's own statement, and the release with the next one's.
 void PostgresDatabase::Savepoint() { session_->Defer("SAVEPOINT tralmona_row"); }

@@ -19,6 +19,7 @@ class PostgresDatabase final : public Database {
   ~PostgresDatabase() override;
 
   std::string Source() const override { return session_->Source(); }
+  std::string ConnectedPlace() const override;
   const Dialect& SqlDialect() const noexcept override;
   void RequireStillInPlace() const override {}
   std::unique_ptr<Statement> Prepare(std::string_view sql, std::string_view* rest, TablesRead* reads) override;
@@ -52,6 +53,7 @@ class PostgresDatabase final : public Database {
  private:
   explicit PostgresDatabase(std::shared_ptr<Session> session) : session_(std::move(session)) {}
   void Begin(const char* sql);
+  void EndTransaction(const char* sql) noexcept;
   void NoteReads(const class PostgresStatement& statement, std::string_view sql, TablesRead& reads);
 
   std::shared_ptr<Session> session_;

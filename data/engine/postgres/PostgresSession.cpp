@@ -93,18 +93,35 @@ std::map<std::string, std::string>& Typed() {
 
 std::string KeyOf(const OpenRequest& request) { return request.dataSource + '\n' + request.user; }
 
-PGconn* TryConnect(const OpenRequest& request, const std::string& password) {
-  const std::string options = "-c lock_timeout=" + std::to_string(std::max(1, request.busyTimeoutMs)) +
-                              " -c DateStyle=ISO,YMD -c IntervalStyle=iso_8601 -c extra_float_digits=3";
-  // Keywords after the address override what it says; connect_timeout before it is only the default.
-  std::vector<const char*> keys{"connect_timeout", "fallback_application_name", "dbname"};
-  std::vector<const char*> values{kConnectTimeoutSeconds, "tralmona", request.dataSource.c_str()};
+// Keepalives and the TCP user time-out end a link whose other side vanished
+// on a real network; the program's own limits hold wherever they do not.
+// The server ends a session that leaves a transaction open (its machine
+// vanished), and checks while a statement runs that the program is still there.
+std::string SessionOptions(const OpenRequest& request) {
+  const ServerTimeLimits limits = CurrentServerTimeLimits();
+  return "-c lock_timeout=" + std::to_string(std::max(1, request.busyTimeoutMs)) +
+         " -c idle_in_transaction_session_timeout=" + std::to_string(std::max<long long>(1, limits.idleInTransaction.count())) +
+         " -c client_connection_check_interval=2000"
+         " -c DateStyle=ISO,YMD -c IntervalStyle=iso_8601 -c extra_float_digits=3";
+}
+
+PGconn* TryConnect(const OpenRequest& request, const Target& target, const std::string& password) {
+  const std::string options = SessionOptions(request);
+  const std::string userTimeout = std::to_string(CurrentServerTimeLimits().silence.count());
+  // Keywords after the address override what it says; those before it are only defaults.
+  std::vector<const char*> keys{"connect_timeout", "fallback_application_name", "keepalives", "keepalives_idle",
+                                "keepalives_interval", "keepalives_count", "tcp_user_timeout", "dbname"};
+  std::vector<const char*> values{kConnectTimeoutSeconds, "tralmona", "1", "5", "2", "3", userTimeout.c_str(),
+                                  request.dataSource.c_str()};
   if (!request.user.empty()) keys.push_back("user"), values.push_back(request.user.c_str());
   if (!password.empty()) keys.push_back("password"), values.push_back(password.c_str());
   keys.push_back("client_encoding"), values.push_back("UTF8");
   keys.push_back("options"), values.push_back(options.c_str());
   keys.push_back(nullptr), values.push_back(nullptr);
-  return PQconnectdbParams(keys.data(), values.data(), 1);
+  PGconn* conn = ConnectWithin(keys.data(), values.data(), WaitTarget{target.server, kNoSource});
+  // Every later wait is the program's own poll, never one inside libpq.
+  if (conn && PQstatus(conn) == CONNECTION_OK) PQsetnonblocking(conn, 1);
+  return conn;
 }
 
 std::string VersionOf(PGconn* conn) {
@@ -147,14 +164,14 @@ std::shared_ptr<Session> Session::Connect(const OpenRequest& request) {
     std::lock_guard lock(PasswordsMutex());
     if (auto it = Typed().find(KeyOf(request)); it != Typed().end()) password = it->second;
   }
-  PGconn* conn = TryConnect(request, password);
+  PGconn* conn = TryConnect(request, target, password);
   if (PQstatus(conn) != CONNECTION_OK && password.empty() && PQconnectionNeedsPassword(conn)) {
     if (const PasswordPrompt& prompt = CurrentPasswordPrompt()) {
       const std::optional<std::string> typed = prompt(PasswordQuestion{target.server, target.database, target.user});
       if (typed && !typed->empty()) {
         PQfinish(conn);
         password = *typed;
-        conn = TryConnect(request, password);
+        conn = TryConnect(request, target, password);
         if (PQstatus(conn) == CONNECTION_OK) {
           std::lock_guard lock(PasswordsMutex());
           Typed()[KeyOf(request)] = password;
@@ -164,11 +181,11 @@ std::shared_ptr<Session> Session::Connect(const OpenRequest& request) {
   }
   if (!conn) Refuse(ErrorKind::CannotOpen, "The connection to the database server at " + target.server + " cannot be made.", "08001");
   if (PQstatus(conn) != CONNECTION_OK) RefuseLogin(conn, target, !password.empty());
-  return std::shared_ptr<Session>(new Session(conn, target.server));
+  return std::shared_ptr<Session>(new Session(conn, target.server, request.busyTimeoutMs));
 }
 
-Session::Session(PGconn* conn, std::string describedServer)
-    : conn_(conn), server_(std::move(describedServer)), source_(VersionOf(conn)) {}
+Session::Session(PGconn* conn, std::string describedServer, int lockWaitMs)
+    : conn_(conn), server_(std::move(describedServer)), source_(VersionOf(conn)), lockWait_(std::max(0, lockWaitMs)) {}
 
 Session::~Session() { PQfinish(conn_); }
 
@@ -182,16 +199,18 @@ void Session::Usable() {
     DropForgotten();
     return;
   }
+  // The call that found the link broken said best why.
+  if (transactionBegun_ && lastFailure && lastFailure->kind == ErrorKind::ConnectionLost) Fail(*lastFailure);
   if (transactionBegun_)
     Fail(ConnectionFailure(ErrorKind::ConnectionLost,
                            "the connection to the database server at " + server_ + " was lost during the transaction",
                            source_, "08006"));
-  PQreset(conn_);
-  if (PQstatus(conn_) != CONNECTION_OK)
+  if (const std::optional<std::string> why = ResetWithin(conn_))
     Fail(ConnectionFailure(ErrorKind::ConnectionLost,
                            "the connection to the database server at " + server_ + " was lost and cannot be made again (" +
-                               Trimmed(PQerrorMessage(conn_)) + ")",
+                               *why + ")",
                            source_, "08006"));
+  PQsetnonblocking(conn_, 1);
   ++generation_;
   forgotten_.clear();
   preparedCommands_.clear();
@@ -208,7 +227,25 @@ void Session::Check(const PGresult* result) {
   Fail(FailureOf(result, conn_, source_));
 }
 
+Result Session::Call(int sent) {
+  if (!sent) return nullptr;
+  try {
+    return Wait().Last();
+  } catch (const Failure& failure) {
+    Fail(failure);
+  }
+}
+
+Result Session::Await(CallWait& wait) {
+  try {
+    return wait.Next();
+  } catch (const Failure& failure) {
+    Fail(failure);
+  }
+}
+
 Result Session::Exchange(const std::function<int(PGconn*)>& sendLast) {
+  CallWait wait = Wait();
   std::vector<std::string> commands;
   commands.swap(deferred_);
   if (!PQenterPipelineMode(conn_)) Fail(FailureOf(nullptr, conn_, source_));
@@ -225,9 +262,10 @@ Result Session::Exchange(const std::function<int(PGconn*)>& sendLast) {
   std::optional<Failure> first;
   Result last;
   for (std::size_t i = 1; sent && i <= results; ++i) {
-    Result r(PQgetResult(conn_));
+    Result r = Await(wait);
     if (!r) break;  // the connection broke
-    while (PGresult* rest = PQgetResult(conn_)) PQclear(rest);
+    while (Result rest = Await(wait)) {
+    }
     const ExecStatusType s = PQresultStatus(r.get());
     if (i == results) last = std::move(r);
     else if (s != PGRES_COMMAND_OK && s != PGRES_PIPELINE_ABORTED && !first) first = FailureOf(r.get(), conn_, source_);
@@ -235,11 +273,9 @@ Result Session::Exchange(const std::function<int(PGconn*)>& sendLast) {
   if (first) preparedCommands_.clear();  // a failed preparing may have left a command unprepared
   // The synchronization point's own result ends the exchange.
   for (int attempt = 0; sent && attempt < 4 && PQstatus(conn_) == CONNECTION_OK; ++attempt) {
-    PGresult* r = PQgetResult(conn_);
+    Result r = Await(wait);
     if (!r) continue;
-    const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
-    PQclear(r);
-    if (sync) break;
+    if (PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC) break;
   }
   PQexitPipelineMode(conn_);
   if (first) Fail(*first);
@@ -252,7 +288,7 @@ Result Session::Exec(const std::string& sql) {
     Check(r.get());
     return r;
   }
-  Result r(PQexec(conn_, sql.c_str()));
+  Result r = Call(PQsendQuery(conn_, sql.c_str()));
   Check(r.get());
   return r;
 }
@@ -260,7 +296,7 @@ Result Session::Exec(const std::string& sql) {
 Result Session::ExecParams(const std::string& sql, const std::vector<std::string>& values) {
   std::vector<const char*> p;
   for (const std::string& v : values) p.push_back(v.c_str());
-  Result r(PQexecParams(conn_, sql.c_str(), static_cast<int>(p.size()), nullptr, p.data(), nullptr, nullptr, 0));
+  Result r = Call(PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(p.size()), nullptr, p.data(), nullptr, nullptr, 0));
   Check(r.get());
   return r;
 }
@@ -274,7 +310,11 @@ void Session::DropForgotten() noexcept {
   std::string sql;
   for (const std::string& name : forgotten_) sql += "DEALLOCATE " + name + ";";
   forgotten_.clear();
-  PQclear(PQexec(conn_, sql.c_str()));
+  try {
+    Call(PQsendQuery(conn_, sql.c_str()));
+  } catch (const Failure&) {
+    // A statement left on the server goes with the connection.
+  }
 }
 
 const Relation* Session::RelationOf(Oid table) {

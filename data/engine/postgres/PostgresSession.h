@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <cstdint>
 #include <map>
@@ -13,13 +14,9 @@
 
 #include "data/engine/Database.h"
 #include "data/engine/Open.h"
+#include "data/engine/postgres/PostgresWait.h"
 
 namespace data::engine::postgres {
-
-struct ClearResult {
-  void operator()(PGresult* r) const noexcept { PQclear(r); }
-};
-using Result = std::unique_ptr<PGresult, ClearResult>;
 
 // A table or view as the catalog names it, and its columns by number.
 struct Relation {
@@ -55,6 +52,15 @@ class Session {
   bool InTransaction() const noexcept;
   void TransactionBegun(bool begun) noexcept { transactionBegun_ = begun; }
 
+  // The results of the command that `sent` (libpq's PQsend... answer) put
+  // on the wire, the last kept, within the time limits of a server call;
+  // null when it could not be sent. Checked by the caller.
+  Result Call(int sent);
+  // The wait for the results of several commands, e.g. those of a pipeline.
+  CallWait Wait() { return CallWait(conn_, WaitTarget{server_, source_}, lockWait_, stop); }
+  // The wait's next result; its failure recorded as the last.
+  Result Await(CallWait& wait);
+
   // Runs one command without parameters; throws on failure.
   Result Exec(const std::string& sql);
   Result ExecParams(const std::string& sql, const std::vector<std::string>& values);
@@ -86,12 +92,13 @@ class Session {
   const std::atomic<bool>* stop = nullptr;
 
  private:
-  Session(PGconn* conn, std::string describedServer);
+  Session(PGconn* conn, std::string describedServer, int lockWaitMs);
   void DropForgotten() noexcept;
 
   PGconn* conn_;
   std::string server_;  // "host:port", for messages
   std::string source_;
+  std::chrono::milliseconds lockWait_;
   int generation_ = 0;
   bool transactionBegun_ = false;
   std::uint64_t statements_ = 0;

@@ -63,9 +63,9 @@ void PostgresStatement::PrepareOnServer() {
   if (!name_.empty()) session_->Forget(name_, generation_);
   name_ = session_->NextStatementName();
   generation_ = session_->Generation();
-  Result prepared(PQprepare(conn, name_.c_str(), sql_.c_str(), 0, nullptr));
+  Result prepared = session_->Call(PQsendPrepare(conn, name_.c_str(), sql_.c_str(), 0, nullptr));
   session_->Check(prepared.get());
-  Result description(PQdescribePrepared(conn, name_.c_str()));
+  Result description = session_->Call(PQsendDescribePrepared(conn, name_.c_str()));
   session_->Check(description.get());
   parameters_ = PQnparams(description.get());
   values_.resize(static_cast<std::size_t>(parameters_));
@@ -140,7 +140,8 @@ void PostgresStatement::Run() {
       return session_->Exchange([&](PGconn* c) {
         return PQsendQueryPrepared(c, name_.c_str(), parameters_, values.data(), nullptr, nullptr, 0);
       });
-    return Result(PQexecPrepared(session_->Handle(), name_.c_str(), parameters_, values.data(), nullptr, nullptr, 0));
+    return session_->Call(
+        PQsendQueryPrepared(session_->Handle(), name_.c_str(), parameters_, values.data(), nullptr, nullptr, 0));
   };
   result_ = execute();
   // A connection that broke while idle (the server was restarted) shows only now; a reading is tried once more.
