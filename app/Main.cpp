@@ -46,12 +46,12 @@ bool Main(const ProgramFolderLookup& programFolder, const platform::EnvironmentL
     UsePasswordDialog();
     common::ShowServerWaits();
     common::g_sConnString = *server;
-    // The caption names the place the connection really reached; a failure
-    // is shown now, and each window reports its own when it connects.
+    // The caption names the place the connection really reached. A failure
+    // here is not shown: as with a file, the database's troubles come to
+    // light in the window that connects, and the caption keeps the string's words.
     try {
       SetConnectedPlace(ConnectedPlaceOf(*server));
-    } catch (const data::RuntimeError& error) {
-      common::ShowErrorBox(error);
+    } catch (const data::RuntimeError&) {
     }
     frmMain::Instance().Show(ui::ShowMode::Modeless);
     return true;

@@ -114,13 +114,18 @@ TEST(TraceFileOfTheProgram, TracesADatabaseOnAServerNamingTheWindow) {
                   {{"PGPASSFILE", QString::fromStdString((program.Folder() / "no-password-file").string())}});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<QJsonObject> lines = TraceLines(trace);
-  ASSERT_EQ(lines.size(), 2u) << testsupport::ReadFile(trace);
-  EXPECT_EQ(lines[0]["sql"].toString().toStdString(), "OPEN " + cluster.Uri(database));
-  EXPECT_EQ(lines[1]["sql"].toString().toStdString(), "CLOSE " + cluster.Uri(database));
-  for (const QJsonObject& line : lines) {
-    EXPECT_EQ(line["kind"], "connection");
-    EXPECT_EQ(line["window"], "frmMain");
-    EXPECT_EQ(line["outcome"], "done");
+  // Start-up connects once to name the place in the caption, then the check
+  // of the database connects again: each an OPEN and its CLOSE.
+  ASSERT_EQ(lines.size(), 4u) << testsupport::ReadFile(trace);
+  for (size_t i = 0; i < lines.size(); i += 2) {
+    EXPECT_EQ(lines[i]["sql"].toString().toStdString(), "OPEN " + cluster.Uri(database));
+    EXPECT_EQ(lines[i + 1]["sql"].toString().toStdString(), "CLOSE " + cluster.Uri(database));
+  }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i]["kind"], "connection");
+    EXPECT_EQ(lines[i]["outcome"], "done");
+    // No window is shown yet while the caption's place is learnt.
+    EXPECT_EQ(lines[i]["window"].toString().toStdString(), i < 2 ? "" : "frmMain") << i;
   }
 }
 
