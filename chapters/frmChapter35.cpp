@@ -9,6 +9,7 @@
 #include "data/RuntimeError.h"
 #include "data/TextForm.h"
 #include "data/Value.h"
+#include "ui/Covering.h"
 #include "ui/TabOrder.h"
 #include "ui/Twips.h"
 
@@ -68,9 +69,14 @@ frmChapter35Controls::frmChapter35Controls(ui::Form& form) : view(*form.Client()
   for (int index = 0; index < static_cast<int>(kActionButtons.size()); ++index)
     cmdAction.Add(index, MakeActionButton(form.Client(), kActionButtons[index]));
   // Until the first pattern hides one of each pair, Add and Edit cover Save
-  // and Cancel, which stay visible underneath and reachable with Tab.
+  // and Cancel, which stay visible underneath. A covered button is out of
+  // reach of the keyboard and of screen readers as it is of the mouse: a Save
+  // pressed unseen would leave the focus on Delete.
   cmdAction(frmChapter35::kAdd).raise();
   cmdAction(frmChapter35::kEdit).raise();
+  ui::KeepOutOfReachWhileCovered(cmdAction(frmChapter35::kSave), cmdAction(frmChapter35::kAdd));
+  ui::KeepOutOfReachWhileCovered(cmdAction(frmChapter35::kCancel), cmdAction(frmChapter35::kEdit));
+  for (const auto& [index, button] : cmdAction) view.tellPositionTo.push_back(button);
   // The database numbers the users itself; nobody types into that box.
   view.txtField(0).SetEnabled(false);
   ui::SetTabOrder({&view.cmdNavigation(view.cmdNavigation.UBound()), &cmdAction(frmChapter35::kAdd),
@@ -185,6 +191,7 @@ void frmChapter35::AddRow() {
   if (!(bof && eof)) m_vBookmark = rs.GetBookmark();
   rs.AddNew();
   m_iEditMode = kAdding;
+  m_iChangeBegunWith = kAdd;
   ShowEditingLook();
 }
 
@@ -192,6 +199,7 @@ void frmChapter35::AddRow() {
 void frmChapter35::EditRow() {
   LockFields(Ctl().view.txtField, false);
   m_iEditMode = kEditing;
+  m_iChangeBegunWith = kEdit;
   ShowEditingLook();
 }
 
@@ -252,19 +260,33 @@ void frmChapter35::ShowNoRows() {
   auto& view = Ctl().view;
   ClearFields(view.txtField);
   LockFields(view.txtField, true);
-  view.lblStatus->SetCaption(QString());
+  ShowStatus(view, QString());
 }
 
 void frmChapter35::RefreshRows() { data::Deref(m_adoRS).Requery(data::adOptionUnspecified); }
 
+// The focus goes back to the button that began the change, shown first, so
+// that hiding Save or Cancel under the focus moves it nowhere else.
 void frmChapter35::ShowBrowsingLook() {
-  SetControlsVisible(Ctl().cmdAction, kBrowsingActions);
-  SetControlsEnabled(Ctl().view.cmdNavigation, kNavigationOn);
+  auto& c = Ctl();
+  ui::CommandButton& back = c.cmdAction(m_iChangeBegunWith);
+  back.setVisible(true);
+  back.setFocus(Qt::OtherFocusReason);
+  SetControlsVisible(c.cmdAction, kBrowsingActions);
+  SetControlsEnabled(c.view.cmdNavigation, kNavigationOn);
 }
 
+// The focus goes to the first box the learner may change, before Add or
+// Edit under it is hidden, so that typing goes where it is meant to.
 void frmChapter35::ShowEditingLook() {
-  SetControlsVisible(Ctl().cmdAction, kEditingActions);
-  SetControlsEnabled(Ctl().view.cmdNavigation, kNavigationOff);
+  auto& c = Ctl();
+  for (const auto& [row, box] : c.view.txtField) {
+    if (!box->isEnabled()) continue;
+    box->setFocus(Qt::OtherFocusReason);
+    break;
+  }
+  SetControlsVisible(c.cmdAction, kEditingActions);
+  SetControlsEnabled(c.view.cmdNavigation, kNavigationOff);
 }
 
 // The provider's errors listed after the standard error box.

@@ -84,6 +84,9 @@ class frmChapter35 : public ui::FormOf<frmChapter35Controls>, public common::Con
   // recordset is opened again, the bookmark never.
   std::int32_t m_iEditMode = kBrowsing;
   std::optional<data::Bookmark> m_vBookmark;  // the row current when Add was pressed
+  // Add or Edit, whichever began the change: the focus returns to it after
+  // Save or Cancel.
+  std::int16_t m_iChangeBegunWith = kAdd;
 };
 
 }  // namespace chapters
