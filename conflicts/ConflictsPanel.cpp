@@ -74,6 +74,8 @@ ConflictsPanel::ConflictsPanel(QWidget* parent) : QWidget(parent) {
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  // Tab goes through the rows' tables and buttons, and the area scrolls to each; a stop of its own says nothing.
+  scroll->setFocusPolicy(Qt::NoFocus);
   auto* rows = new QWidget(scroll);
   rowsLayout_ = new QVBoxLayout(rows);
   rowsLayout_->setContentsMargins(0, 0, 0, 0);
@@ -189,6 +191,7 @@ QTableWidget* ConflictsPanel::MakeTable(const ConflictRow& row) {
   table->verticalHeader()->hide();
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setSelectionMode(QAbstractItemView::NoSelection);
+  table->setTabKeyNavigation(false);  // Tab goes on to the row's buttons; the arrows move among the cells
   table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   for (int r = 0; r < static_cast<int>(row.fields.size()); ++r) {
