@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QSettings>
 #include <QTabWidget>
@@ -292,9 +293,16 @@ TEST_F(KeyboardWalk, EveryWindowInEveryLookLetsTabAndShiftTabRoundEveryControlIn
       {"trace window, Sukobi", [] { return OpenTrace("Sukobi"); }, closeTrace},
       {"trace window, Sukobi with a row", [&] { MeetAnotherWriter(); return OpenTrace("Sukobi"); }, [&] { closeTrace(); Close(c35); }},
   };
+  const QString pictures = qEnvironmentVariable("TRALMONA_SCREENSHOTS");
   for (const Window& w : windows) {
     SCOPED_TRACE(w.name);
-    Walk(w.open());
+    QWidget* window = w.open();
+    Walk(window);
+    // TRALMONA_SCREENSHOTS=<folder> keeps each window as the walk left it, the focus back where it began.
+    if (!pictures.isEmpty()) {
+      const QString file = "walk-" + QString(w.name).replace(QRegularExpression("[^A-Za-z0-9.]+"), "-") + ".png";
+      EXPECT_TRUE(window->grab().save(QDir(pictures).filePath(file)));
+    }
     w.close();
     testsupport::CurrentRecorder().TakeBoxes();
   }
