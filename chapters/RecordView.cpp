@@ -130,9 +130,9 @@ RecordViewControls::RecordViewControls(QWidget& client, const RecordViewLayout& 
     label->Describe(txtField.Add(row, MakeFieldBox(client, layout, row)));
   }
   Line1 = new ui::Line(&client, layout.lineFromX, kLineY, layout.lineToX, kLineY, Qt::black, kLinePixels);
-  lblStatus = ui::Place(new ui::Label(&client), layout.statusLeft, kStatusTop, kStatusWidth, kStatusHeight);
+  lblStatus = ui::Place(new ui::NoticeLabel(&client), layout.statusLeft, kStatusTop, kStatusWidth, kStatusHeight);
   for (int index = 0; index < static_cast<int>(kNavigationTips.size()); ++index)
-    tellPositionTo.push_back(cmdNavigation.Add(index, MakeNavigationButton(client, layout, index)));
+    cmdNavigation.Add(index, MakeNavigationButton(client, layout, index));
   ui::SetTabOrder(TabOrder());
 }
 
@@ -153,12 +153,7 @@ void ShowRecord(RecordViewControls& view, const std::shared_ptr<data::Recordset>
   Run(hooks.beforeStatusLine);
   const long position = rs->AbsolutePosition();
   const long count = rs->RecordCount();
-  ShowStatus(view, "Record: " + QString::number(position) + "/" + QString::number(count));
-}
-
-void ShowStatus(RecordViewControls& view, const QString& status) {
-  view.lblStatus->SetCaption(status);
-  for (QWidget* control : view.tellPositionTo) control->setAccessibleDescription(status);
+  view.lblStatus->SetCaption("Record: " + QString::number(position) + "/" + QString::number(count));
 }
 
 void NavigationClick(RecordViewControls& view, const std::shared_ptr<data::Recordset>& rs, std::int16_t index,

@@ -10,6 +10,7 @@
 #include "ui/ControlArray.h"
 #include "ui/Label.h"
 #include "ui/Line.h"
+#include "ui/NoticeLabel.h"
 #include "ui/TextBox.h"
 
 namespace chapters {
@@ -36,21 +37,14 @@ struct RecordViewControls {
   ui::ControlArray<ui::Label> lblLabel;
   ui::ControlArray<ui::TextBox> txtField;
   ui::Line* Line1 = nullptr;
-  ui::Label* lblStatus = nullptr;
+  // A screen reader announces each new status line, wherever the focus is.
+  ui::NoticeLabel* lblStatus = nullptr;
   ui::ControlArray<ui::CommandButton> cmdNavigation;
-  // The controls that move the row, the navigation buttons and whatever a
-  // window adds. Each carries the status line as its accessible description:
-  // a screen reader speaks a changed description of the control that has the
-  // focus, so the learner hears the new position without moving the focus.
-  std::vector<QWidget*> tellPositionTo;
 
   // The focusable controls in tab order: the boxes down the rows, then the
   // navigation buttons. A window appends its own controls after these.
   std::vector<QWidget*> TabOrder() const;
 };
-
-// Writes the status line and tells it to the controls that move the row.
-void ShowStatus(RecordViewControls& view, const QString& status);
 
 // The points at which a window adds its own step to the record view.
 struct RecordViewHooks {

@@ -58,7 +58,6 @@ frmChapter34Controls::frmChapter34Controls(ui::Form& form)
       txtPos(MakePositionBox(form.Client())),
       udPosition(MakeUpDown(form.Client())) {
   Label1->Describe(txtPos);
-  view.tellPositionTo.insert(view.tellPositionTo.end(), {cmdStart, udPosition});
   ui::SetTabOrder({&view.cmdNavigation(kLast), cmdStart, txtPos, udPosition});
 }
 

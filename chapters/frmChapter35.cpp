@@ -76,7 +76,6 @@ frmChapter35Controls::frmChapter35Controls(ui::Form& form) : view(*form.Client()
   cmdAction(frmChapter35::kEdit).raise();
   ui::KeepOutOfReachWhileCovered(cmdAction(frmChapter35::kSave), cmdAction(frmChapter35::kAdd));
   ui::KeepOutOfReachWhileCovered(cmdAction(frmChapter35::kCancel), cmdAction(frmChapter35::kEdit));
-  for (const auto& [index, button] : cmdAction) view.tellPositionTo.push_back(button);
   // The database numbers the users itself; nobody types into that box.
   view.txtField(0).SetEnabled(false);
   ui::SetTabOrder({&view.cmdNavigation(view.cmdNavigation.UBound()), &cmdAction(frmChapter35::kAdd),
@@ -183,6 +182,10 @@ bool frmChapter35::SaveFields() {
 
 void frmChapter35::AddRow() {
   auto& c = Ctl();
+  // The focus moves before the boxes are emptied: a screen reader that hears
+  // the UserName box emptied while it has the focus takes that for the focus
+  // having come there, and would never say where the learner now types.
+  FocusFirstChangeableBox();
   ClearFields(c.view.txtField);
   LockFields(c.view.txtField, false);
   auto& rs = data::Deref(m_adoRS);
@@ -198,6 +201,7 @@ void frmChapter35::AddRow() {
 // Touches no data: the row changes only when Save copies the boxes into it.
 void frmChapter35::EditRow() {
   LockFields(Ctl().view.txtField, false);
+  FocusFirstChangeableBox();
   m_iEditMode = kEditing;
   m_iChangeBegunWith = kEdit;
   ShowEditingLook();
@@ -260,7 +264,7 @@ void frmChapter35::ShowNoRows() {
   auto& view = Ctl().view;
   ClearFields(view.txtField);
   LockFields(view.txtField, true);
-  ShowStatus(view, QString());
+  view.lblStatus->SetCaption(QString());
 }
 
 void frmChapter35::RefreshRows() { data::Deref(m_adoRS).Requery(data::adOptionUnspecified); }
@@ -276,17 +280,19 @@ void frmChapter35::ShowBrowsingLook() {
   SetControlsEnabled(c.view.cmdNavigation, kNavigationOn);
 }
 
-// The focus goes to the first box the learner may change, before Add or
-// Edit under it is hidden, so that typing goes where it is meant to.
 void frmChapter35::ShowEditingLook() {
-  auto& c = Ctl();
-  for (const auto& [row, box] : c.view.txtField) {
+  SetControlsVisible(Ctl().cmdAction, kEditingActions);
+  SetControlsEnabled(Ctl().view.cmdNavigation, kNavigationOff);
+}
+
+// Add and Edit put the focus where the learner types, before the button
+// under it is hidden, so that typing goes where it is meant to.
+void frmChapter35::FocusFirstChangeableBox() {
+  for (const auto& [row, box] : Ctl().view.txtField) {
     if (!box->isEnabled()) continue;
     box->setFocus(Qt::OtherFocusReason);
-    break;
+    return;
   }
-  SetControlsVisible(c.cmdAction, kEditingActions);
-  SetControlsEnabled(c.view.cmdNavigation, kNavigationOff);
 }
 
 // The provider's errors listed after the standard error box.

@@ -76,6 +76,7 @@ class frmChapter35 : public ui::FormOf<frmChapter35Controls>, public common::Con
 
   void ShowBrowsingLook();
   void ShowEditingLook();
+  void FocusFirstChangeableBox();
   common::AdoErrorsSource AdoErrors();
 
   std::shared_ptr<data::Connection> m_adoConn;  // from Load until unload

@@ -31,7 +31,6 @@ ui::CommandButton* MakeUpdateButton(QWidget* client) {
 frmChapter36Controls::frmChapter36Controls(ui::Form& form)
     : view(*form.Client(), Chapter36Layout()), cmdUpdate(MakeUpdateButton(form.Client())) {
   ui::SetTabOrder({&view.cmdNavigation(kLast), cmdUpdate});
-  view.tellPositionTo.push_back(cmdUpdate);
 }
 
 frmChapter36& frmChapter36::Instance() {

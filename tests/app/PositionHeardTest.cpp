@@ -1,7 +1,7 @@
 // A blind learner in a record window moves the row with the keyboard and
-// hears where it now stands without moving the focus: the control that has
-// the focus carries the status line as its accessible description, and a
-// screen reader speaks a changed description of the focused control.
+// hears where it now stands without moving the focus: the status line is a
+// notice that screen readers are told of with every new position, and Orca
+// speaks a notice as it shows ("notification Record: 2/12").
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -15,6 +15,7 @@
 #include "tests/support/Recorder.h"
 #include "tests/support/UseDatabase.h"
 #include "tests/support/UsersFile.h"
+#include "ui/NoticeLabel.h"
 
 namespace {
 
@@ -35,11 +36,14 @@ struct RecordWindow {
   std::vector<Move> moves;
 };
 
-QString Heard(QWidget* control) {
-  return QAccessible::queryAccessibleInterface(control)->text(QAccessible::Description);
+// What a screen reader reads of the status line.
+std::string Heard(QWidget* status) {
+  QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(status);
+  return (notice->role() == QAccessible::Notification ? "notification " : "label ") +
+         notice->text(QAccessible::Name).toStdString();
 }
 
-TEST(PositionHeard, EveryMoveByKeyTellsTheNewPositionToTheControlThatKeepsTheFocus) {
+TEST(PositionHeard, EveryMoveByKeyAnnouncesTheNewPositionWhileTheFocusStays) {
   const auto file = testsupport::CurrentTestFolder() / "db1.mdb";
   testsupport::MakeSampleDatabase(file);
   testsupport::UseDatabase(file);
@@ -62,6 +66,7 @@ TEST(PositionHeard, EveryMoveByKeyTellsTheNewPositionToTheControlThatKeepsTheFoc
        {{"Next", nav35(kNext), Qt::Key_Space, 2, 0},
         {"Last", nav35(kLast), Qt::Key_Return, 0, 0},
         {"First", nav35(kFirst), Qt::Key_Space, 1, 0},
+        {"First on the first row", nav35(kFirst), Qt::Key_Space, 1, 0},
         {"Next", nav35(kNext), Qt::Key_Space, 2, 0},
         {"Delete", action35(frmChapter35::kDelete), Qt::Key_Space, 2, 1},
         {"Refresh", action35(frmChapter35::kRefresh), Qt::Key_Space, 1, 1}}},
@@ -82,15 +87,17 @@ TEST(PositionHeard, EveryMoveByKeyTellsTheNewPositionToTheControlThatKeepsTheFoc
       SCOPED_TRACE(m.what);
       QWidget* control = m.control();
       control->setFocus(Qt::TabFocusReason);
-      const QString before = Heard(control);
+      QStringList announced;
+      ui::NoticeLabel::OnAnnounced([&](const QString& text) { announced << text; });
       QTest::keyClick(control, m.key);
+      ui::NoticeLabel::OnAnnounced({});
       const int count = rows - m.fewerRows;
       const int position = m.position > 0 ? m.position : count + m.position;
       const QString status = "Record: " + QString::number(position) + "/" + QString::number(count);
       EXPECT_EQ(w.view().lblStatus->Caption().toStdString(), status.toStdString());
       EXPECT_EQ(QApplication::focusWidget(), control) << "the focus stays where the learner is";
-      EXPECT_EQ(Heard(control).toStdString(), status.toStdString());
-      EXPECT_NE(before, status) << "a description that changes is spoken; one that stays is not";
+      EXPECT_EQ(announced, QStringList{status});
+      EXPECT_EQ(Heard(w.view().lblStatus), "notification " + status.toStdString());
     }
     w.form.Unload();
   }
