@@ -111,6 +111,10 @@ sleep 1.2
 for i in 1 2 3; do step "Tab ($i)" key Tab; done
 step "Space on the fourth chapter's button: chapter 3.5 opens" key space
 c35=$(window "^3\.5\.")
+step "F12: Šta baza vidi opens beside the chapter and logs what it does" key F12
+trace=$(window "^Šta baza vidi")
+focus_window "$c35"
+step "back in the chapter"
 for i in 1 2 3 4 5 6 7 8 9 10; do step "Tab ($i)" key Tab; done
 step "Space on Add: the focus goes to UserName" key space
 step "typing orca" type --delay 80 "orca"
@@ -132,8 +136,17 @@ step "Shift+Tab to Last" key shift+Tab
 step "Space on Last: the row moves, the focus stays" key space
 step "Shift+Tab, Shift+Tab to Previous" key shift+Tab shift+Tab
 step "Space on Previous" key space
-step "F12: Šta baza vidi" key F12
-for i in 1 2 3 4 5 6; do step "Tab in the trace window ($i)" key Tab; done
+focus_window "$trace"
+step "to Šta baza vidi (a window manager's Alt+Tab)"
+for i in 1 2; do step "Tab in the trace window ($i)" key Tab; done
+step "Tab past the tabs into the state pane" key Tab
+# The focus is now in the list of rows waiting to be sent. Orca's flat review
+# (desktop layout, Num Lock off): the keypad's 8 reads the line with the
+# focus, 7 the line above, as a learner reads the state pane's facts upwards.
+step "keypad 8: flat review reads the current line" key KP_Up
+for i in $(seq 22); do step "keypad 7: the line above ($i)" key KP_Home; done
+step "keypad minus: flat review ends" key KP_Subtract
+for i in 1 2 3; do step "Tab in the trace window ($i)" key Tab; done
 step "F12 again: back to the chapter" key F12
 focus_window "$c35"
 step "Tab" key Tab
@@ -155,7 +168,7 @@ awk -F'\t' '
     }
     text = $0
     sub(/^.*SPEECH OUTPUT: \047/, "", text)
-    sub(/\047 *\{\047established.*$/, "", text)
+    sub(/\047 *\[?\{\047established.*$/, "", text)
     if (k > 0) printf "   %s\n", text
   }
   END { while (k < n) { k++; if (label[k] != "" && label[k] != "the end") printf "\n== %s\n", label[k] } }

@@ -6,14 +6,6 @@
 
 namespace tracewindow {
 
-FactLabel::FactLabel(QWidget* parent, const QString& fact) : QLabel(parent), fact_(fact) {}
-
-void FactLabel::SetValue(const QString& value) {
-  if (value == text() && !accessibleName().isEmpty()) return;  // a state told again mostly repeats its facts
-  setText(value);
-  setAccessibleName(fact_ + ": " + value);
-}
-
 void FactLabel::paintEvent(QPaintEvent* event) {
   // Only a plain line, left and centred, as the pane shows its facts; anything else as a label draws it.
   const QString shown = text();

@@ -14,17 +14,12 @@ class FactLabel final : public QLabel {
  public:
   using QLabel::QLabel;
 
-  // A fact's value beside its name: a screen reader reads "name: value".
-  FactLabel(QWidget* parent, const QString& fact);
-  void SetValue(const QString& value);
-
  protected:
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
   LaidOutTexts laidOut_{64};
-  QString fact_;
 };
 
 }  // namespace tracewindow

@@ -73,7 +73,9 @@ StatePane::StatePane(QWidget* parent) : QWidget(parent) {
   auto* facts = new QFormLayout;
   for (int i = 0; i < kFacts; ++i) {
     names_[i] = new QLabel(QString(kFactNames[i]) + ":", this);
-    values_[i] = new FactLabel(this, kFactNames[i]);
+    // The value is named by what it shows, and its name's label is tied to
+    // it: a screen reader reads "Prozor: frmChapter35", on the line and on the value.
+    values_[i] = new FactLabel(this);
     names_[i]->setBuddy(values_[i]);
     facts->addRow(names_[i], values_[i]);
   }
@@ -95,23 +97,23 @@ StatePane::StatePane(QWidget* parent) : QWidget(parent) {
 
 void StatePane::Show(const RecordsetState* state) {
   if (!state) {
-    for (FactLabel* value : values_) value->SetValue("—");
-    values_[kWindow]->SetValue("nijedan recordset još nije prijavio stanje");
+    for (QLabel* value : values_) value->setText("—");
+    values_[kWindow]->setText("nijedan recordset još nije prijavio stanje");
     if (pending_->topLevelItemCount() > 0) pending_->clear();
     pendingTitle_->setText(kPendingTitle);
     return;
   }
   const RecordsetState& s = *state;
-  values_[kWindow]->SetValue(QString::fromStdString(s.window) + (s.open ? QString() : QStringLiteral(" (zatvoren)")));
-  values_[kCursorLocation]->SetValue(QString::fromStdString(s.cursorLocation));
-  values_[kCursorType]->SetValue(QString::fromStdString(s.cursorType));
-  values_[kLockType]->SetValue(QString::fromStdString(s.lockType));
-  values_[kConnected]->SetValue(s.connected ? "povezan" : "odvojen (bez veze)");
-  values_[kBof]->SetValue(YesNo(s.bof));
-  values_[kEof]->SetValue(YesNo(s.eof));
-  values_[kAbsolutePosition]->SetValue(PositionText(s.absolutePosition));
-  values_[kRecordCount]->SetValue(QString::number(s.recordCount));
-  values_[kEditMode]->SetValue(EditModeText(s.editMode));
+  values_[kWindow]->setText(QString::fromStdString(s.window) + (s.open ? QString() : QStringLiteral(" (zatvoren)")));
+  values_[kCursorLocation]->setText(QString::fromStdString(s.cursorLocation));
+  values_[kCursorType]->setText(QString::fromStdString(s.cursorType));
+  values_[kLockType]->setText(QString::fromStdString(s.lockType));
+  values_[kConnected]->setText(s.connected ? "povezan" : "odvojen (bez veze)");
+  values_[kBof]->setText(YesNo(s.bof));
+  values_[kEof]->setText(YesNo(s.eof));
+  values_[kAbsolutePosition]->setText(PositionText(s.absolutePosition));
+  values_[kRecordCount]->setText(QString::number(s.recordCount));
+  values_[kEditMode]->setText(EditModeText(s.editMode));
   ShowPending(s);
 }
 

@@ -11,8 +11,6 @@ class QTreeWidget;
 
 namespace tracewindow {
 
-class FactLabel;
-
 // A recordset's state as the learner reads it beside the log: how it was
 // opened, where it stands, and the rows that wait to be sent with each
 // changed field, old value to new.
@@ -33,7 +31,7 @@ class StatePane final : public QWidget {
   void ShowPending(const data::trace::RecordsetState& state);
   bool ListsRows(const QList<QStringList>& rows) const;
   QLabel* names_[kFacts] = {};
-  FactLabel* values_[kFacts] = {};
+  QLabel* values_[kFacts] = {};
   QLabel* pendingTitle_ = nullptr;
   QTreeWidget* pending_ = nullptr;
 };
