@@ -17,7 +17,9 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTest>
+#include <QRegularExpression>
 #include <QTextDocumentFragment>
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <vector>
