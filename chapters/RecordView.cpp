@@ -130,7 +130,7 @@ RecordViewControls::RecordViewControls(QWidget& client, const RecordViewLayout& 
     label->Describe(txtField.Add(row, MakeFieldBox(client, layout, row)));
   }
   Line1 = new ui::Line(&client, layout.lineFromX, kLineY, layout.lineToX, kLineY, Qt::black, kLinePixels);
-  lblStatus = ui::Place(new ui::Label(&client), layout.statusLeft, kStatusTop, kStatusWidth, kStatusHeight);
+  lblStatus = ui::Place(new ui::NoticeLabel(&client), layout.statusLeft, kStatusTop, kStatusWidth, kStatusHeight);
   for (int index = 0; index < static_cast<int>(kNavigationTips.size()); ++index)
     cmdNavigation.Add(index, MakeNavigationButton(client, layout, index));
   ui::SetTabOrder(TabOrder());

@@ -10,6 +10,7 @@
 #include "ui/ControlArray.h"
 #include "ui/Label.h"
 #include "ui/Line.h"
+#include "ui/NoticeLabel.h"
 #include "ui/TextBox.h"
 
 namespace chapters {
@@ -36,7 +37,8 @@ struct RecordViewControls {
   ui::ControlArray<ui::Label> lblLabel;
   ui::ControlArray<ui::TextBox> txtField;
   ui::Line* Line1 = nullptr;
-  ui::Label* lblStatus = nullptr;
+  // A screen reader announces each new status line, wherever the focus is.
+  ui::NoticeLabel* lblStatus = nullptr;
   ui::ControlArray<ui::CommandButton> cmdNavigation;
 
   // The focusable controls in tab order: the boxes down the rows, then the

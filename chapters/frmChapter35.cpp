@@ -9,6 +9,7 @@
 #include "data/RuntimeError.h"
 #include "data/TextForm.h"
 #include "data/Value.h"
+#include "ui/Covering.h"
 #include "ui/TabOrder.h"
 #include "ui/Twips.h"
 
@@ -68,9 +69,13 @@ frmChapter35Controls::frmChapter35Controls(ui::Form& form) : view(*form.Client()
   for (int index = 0; index < static_cast<int>(kActionButtons.size()); ++index)
     cmdAction.Add(index, MakeActionButton(form.Client(), kActionButtons[index]));
   // Until the first pattern hides one of each pair, Add and Edit cover Save
-  // and Cancel, which stay visible underneath and reachable with Tab.
+  // and Cancel, which stay visible underneath. A covered button is out of
+  // reach of the keyboard and of screen readers as it is of the mouse: a Save
+  // pressed unseen would leave the focus on Delete.
   cmdAction(frmChapter35::kAdd).raise();
   cmdAction(frmChapter35::kEdit).raise();
+  ui::KeepOutOfReachWhileCovered(cmdAction(frmChapter35::kSave), cmdAction(frmChapter35::kAdd));
+  ui::KeepOutOfReachWhileCovered(cmdAction(frmChapter35::kCancel), cmdAction(frmChapter35::kEdit));
   // The database numbers the users itself; nobody types into that box.
   view.txtField(0).SetEnabled(false);
   ui::SetTabOrder({&view.cmdNavigation(view.cmdNavigation.UBound()), &cmdAction(frmChapter35::kAdd),
@@ -177,6 +182,10 @@ bool frmChapter35::SaveFields() {
 
 void frmChapter35::AddRow() {
   auto& c = Ctl();
+  // The focus moves before the boxes are emptied: a screen reader that hears
+  // the UserName box emptied while it has the focus takes that for the focus
+  // having come there, and would never say where the learner now types.
+  FocusFirstChangeableBox();
   ClearFields(c.view.txtField);
   LockFields(c.view.txtField, false);
   auto& rs = data::Deref(m_adoRS);
@@ -185,13 +194,16 @@ void frmChapter35::AddRow() {
   if (!(bof && eof)) m_vBookmark = rs.GetBookmark();
   rs.AddNew();
   m_iEditMode = kAdding;
+  m_iChangeBegunWith = kAdd;
   ShowEditingLook();
 }
 
 // Touches no data: the row changes only when Save copies the boxes into it.
 void frmChapter35::EditRow() {
   LockFields(Ctl().view.txtField, false);
+  FocusFirstChangeableBox();
   m_iEditMode = kEditing;
+  m_iChangeBegunWith = kEdit;
   ShowEditingLook();
 }
 
@@ -257,14 +269,30 @@ void frmChapter35::ShowNoRows() {
 
 void frmChapter35::RefreshRows() { data::Deref(m_adoRS).Requery(data::adOptionUnspecified); }
 
+// The focus goes back to the button that began the change, shown first, so
+// that hiding Save or Cancel under the focus moves it nowhere else.
 void frmChapter35::ShowBrowsingLook() {
-  SetControlsVisible(Ctl().cmdAction, kBrowsingActions);
-  SetControlsEnabled(Ctl().view.cmdNavigation, kNavigationOn);
+  auto& c = Ctl();
+  ui::CommandButton& back = c.cmdAction(m_iChangeBegunWith);
+  back.setVisible(true);
+  back.setFocus(Qt::OtherFocusReason);
+  SetControlsVisible(c.cmdAction, kBrowsingActions);
+  SetControlsEnabled(c.view.cmdNavigation, kNavigationOn);
 }
 
 void frmChapter35::ShowEditingLook() {
   SetControlsVisible(Ctl().cmdAction, kEditingActions);
   SetControlsEnabled(Ctl().view.cmdNavigation, kNavigationOff);
+}
+
+// Add and Edit put the focus where the learner types, before the button
+// under it is hidden, so that typing goes where it is meant to.
+void frmChapter35::FocusFirstChangeableBox() {
+  for (const auto& [row, box] : Ctl().view.txtField) {
+    if (!box->isEnabled()) continue;
+    box->setFocus(Qt::OtherFocusReason);
+    return;
+  }
 }
 
 // The provider's errors listed after the standard error box.

@@ -80,6 +80,7 @@ class frmChapter35 : public ui::FormOf<frmChapter35Controls>,
 
   void ShowBrowsingLook();
   void ShowEditingLook();
+  void FocusFirstChangeableBox();
   common::AdoErrorsSource AdoErrors();
 
   std::shared_ptr<data::Connection> m_adoConn;  // from Load until unload
@@ -88,6 +89,9 @@ class frmChapter35 : public ui::FormOf<frmChapter35Controls>,
   // recordset is opened again, the bookmark never.
   std::int32_t m_iEditMode = kBrowsing;
   std::optional<data::Bookmark> m_vBookmark;  // the row current when Add was pressed
+  // Add or Edit, whichever began the change: the focus returns to it after
+  // Save or Cancel.
+  std::int16_t m_iChangeBegunWith = kAdd;
 };
 
 }  // namespace chapters

@@ -36,18 +36,22 @@ QString WhatHappened(const ConflictRow& row) {
   return "baza ga je odbila";
 }
 
-// A cell that differs from the value read is marked for the eye and named so for a screen reader.
-QTableWidgetItem* Cell(const QString& text, bool differs) {
+// A cell that differs from the value read is marked for the eye and named so
+// for a screen reader. A value is read with its field and column, "Ime, Moja
+// vrednost: Anja", as a learner who hears one cell cannot see the others.
+QTableWidgetItem* Cell(const QString& text, bool differs, const QString& field = QString(), int column = 0) {
   auto* item = new QTableWidgetItem(text);
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-  if (!differs) return item;
-  item->setBackground(kDiffers);
-  QFont bold = item->font();
-  bold.setBold(true);
-  item->setFont(bold);
-  const QString named = text + ", razlikuje se od pročitane vrednosti";
-  item->setData(Qt::AccessibleTextRole, named);
-  item->setToolTip("Razlikuje se od pročitane vrednosti");
+  QString named = field.isEmpty() ? text : field + ", " + kColumns[column] + ": " + text;
+  if (differs) {
+    item->setBackground(kDiffers);
+    QFont bold = item->font();
+    bold.setBold(true);
+    item->setFont(bold);
+    named += ", razlikuje se od pročitane vrednosti";
+    item->setToolTip("Razlikuje se od pročitane vrednosti");
+  }
+  if (named != text) item->setData(Qt::AccessibleTextRole, named);
   return item;
 }
 
@@ -70,6 +74,8 @@ ConflictsPanel::ConflictsPanel(QWidget* parent) : QWidget(parent) {
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  // Tab goes through the rows' tables and buttons, and the area scrolls to each; a stop of its own says nothing.
+  scroll->setFocusPolicy(Qt::NoFocus);
   auto* rows = new QWidget(scroll);
   rowsLayout_ = new QVBoxLayout(rows);
   rowsLayout_->setContentsMargins(0, 0, 0, 0);
@@ -185,14 +191,18 @@ QTableWidget* ConflictsPanel::MakeTable(const ConflictRow& row) {
   table->verticalHeader()->hide();
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setSelectionMode(QAbstractItemView::NoSelection);
+  table->setTabKeyNavigation(false);  // Tab goes on to the row's buttons; the arrows move among the cells
   table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   for (int r = 0; r < static_cast<int>(row.fields.size()); ++r) {
     const FieldConflict& f = row.fields[static_cast<std::size_t>(r)];
-    table->setItem(r, 0, Cell(QString::fromStdString(f.name), false));
-    table->setItem(r, 1, row.DeletedHere() ? Cell("(obrisan)", true) : Cell(TextOf(f.mine), f.MineDiffers()));
-    table->setItem(r, 2, Cell(TextOf(f.read), false));
-    table->setItem(r, 3, row.DeletedInDatabase() ? Cell("(obrisan)", true) : Cell(TextOf(f.inDatabase), f.TheirsDiffers()));
+    const QString field = QString::fromStdString(f.name);
+    table->setItem(r, 0, Cell(field, false));
+    table->setItem(r, 1, row.DeletedHere() ? Cell("(obrisan)", true, field, 1)
+                                           : Cell(TextOf(f.mine), f.MineDiffers(), field, 1));
+    table->setItem(r, 2, Cell(TextOf(f.read), false, field, 2));
+    table->setItem(r, 3, row.DeletedInDatabase() ? Cell("(obrisan)", true, field, 3)
+                                                 : Cell(TextOf(f.inDatabase), f.TheirsDiffers(), field, 3));
   }
   table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   table->resizeColumnsToContents();

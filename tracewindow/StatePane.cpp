@@ -73,8 +73,9 @@ StatePane::StatePane(QWidget* parent) : QWidget(parent) {
   auto* facts = new QFormLayout;
   for (int i = 0; i < kFacts; ++i) {
     names_[i] = new QLabel(QString(kFactNames[i]) + ":", this);
+    // The value is named by what it shows, and its name's label is tied to
+    // it: a screen reader reads "Prozor: frmChapter35", on the line and on the value.
     values_[i] = new FactLabel(this);
-    values_[i]->setAccessibleName(kFactNames[i]);
     names_[i]->setBuddy(values_[i]);
     facts->addRow(names_[i], values_[i]);
   }

@@ -116,6 +116,9 @@ void TraceWindow::BuildLog() {
   log_->setModel(model_);
   log_->setItemDelegate(new LogRowDelegate(log_));
   log_->setAccessibleName("Dnevnik naredbi");
+  // Tab and Shift+Tab leave the log for the rest of the window; the arrows
+  // move between its cells.
+  log_->setTabKeyNavigation(false);
   log_->setSelectionBehavior(QAbstractItemView::SelectRows);
   log_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   log_->setWordWrap(false);

@@ -7,6 +7,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include "ui/CommandButtonAccessible.h"
 #include "ui/FocusMark.h"
 
 namespace ui {
@@ -31,7 +32,10 @@ QString Spoken(QString caption) {
 
 }  // namespace
 
-CommandButton::CommandButton(QWidget* parent) : QPushButton(parent) { setAutoDefault(false); }
+CommandButton::CommandButton(QWidget* parent) : QPushButton(parent) {
+  setAutoDefault(false);
+  InstallCommandButtonAccessibility();
+}
 
 void CommandButton::SetCaption(const QString& caption) {
   caption_ = caption;

@@ -1,5 +1,9 @@
 // Add, Edit, Save and Cancel as the learner uses them, and what each Save
 // leaves in the file, read back through a connection of its own.
+#include <QAccessible>
+#include <QApplication>
+#include <QTest>
+
 #include "data/TextForm.h"
 #include "tests/chapter35/Chapter35Test.h"
 
@@ -186,37 +190,100 @@ TEST_F(Chapter35Change, AddOnAnEmptyTableThenCancelLeavesItEmpty) {
 }
 
 // Tab reaches the buttons that lie beneath Add and Edit; Space presses them.
+// The learner with the keyboard alone: keys go to the control that has the
+// focus, and the focus is read as a screen reader reads it.
 class Chapter35Keyboard : public Chapter35Test {
  public:
-  void TabTo(Action action) {
-    QWidget* window = Window().Window();
-    C().view.cmdNavigation(3).setFocus(Qt::TabFocusReason);
-    for (int i = 0; i < 6 && window->focusWidget() != &C().cmdAction(action); ++i)
-      PressKey(*window->focusWidget(), Qt::Key_Tab);
-    ASSERT_EQ(window->focusWidget(), &C().cmdAction(action));
+  static QWidget* Focused() { return QApplication::focusWidget(); }
+  // The control a screen reader is told has the focus in the window.
+  static QObject* FocusForScreenReader() {
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(Window().Window());
+    QAccessibleInterface* focus = window ? window->focusChild() : nullptr;
+    return focus ? focus->object() : nullptr;
   }
-  void PressSpace(Action action) { PressKey(C().cmdAction(action), Qt::Key_Space); }
+  void ShowActive() {
+    Window().Window()->activateWindow();
+    QApplication::processEvents();
+    ASSERT_TRUE(Window().Window()->isActiveWindow());
+  }
+  // Tab from the last navigation button until the button has the focus.
+  void TabTo(Action action) {
+    C().view.cmdNavigation(3).setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 8 && Focused() != &C().cmdAction(action); ++i) PressKey(*Focused(), Qt::Key_Tab);
+    ASSERT_EQ(Focused(), &C().cmdAction(action));
+  }
+  void TabFromBoxesTo(Action action) {
+    for (int i = 0; i < 16 && Focused() != &C().cmdAction(action); ++i) PressKey(*Focused(), Qt::Key_Tab);
+    ASSERT_EQ(Focused(), &C().cmdAction(action));
+  }
 };
 
-TEST_F(Chapter35Keyboard, SaveReachedBeneathAddWritesTheShownRowAndShowsTheBrowsingLook) {
-  OpenWithUsers(ThreeUsers());
-  Navigate(2);
-  TabTo(F::kSave);
-  PressSpace(F::kSave);
-  ExpectNoBoxes();
-  EXPECT_EQ(FileUsers(), ThreeUsers());  // written back unchanged
-  EXPECT_EQ(CurrentLook(), BrowsingLook());
-  EXPECT_EQ(Boxes(), Shown(ThreeUsers()[1]));
+// Add and Edit put the focus in the first box the learner may change, so
+// that typing lands there; Save and Cancel put it back on the button that
+// began the change, so that the next Return does that again and never
+// reaches Delete.
+TEST_F(Chapter35Keyboard, TheFocusGoesToTheUserNameBoxAndBackToTheButtonThatBeganTheChange) {
+  const struct {
+    const char* name;
+    Action begin, end;
+    const char* typed;
+    const char* userNameAfter;  // in the box once the change is over
+  } cases[] = {
+      {"Add, then Cancel", F::kAdd, F::kCancel, "dara", "bojan"},
+      {"Edit, then Cancel", F::kEdit, F::kCancel, "x", "ana"},
+      {"Edit, then Save", F::kEdit, F::kSave, "x", "bojanx"},
+      {"Add, then Save", F::kAdd, F::kSave, "dara", "dara"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    OpenWithUsers(ThreeUsers());
+    ShowActive();
+    C().view.cmdNavigation(2).setFocus(Qt::TabFocusReason);
+    PressKey(*Focused(), Qt::Key_Space);  // Next: the second row
+    TabTo(k.begin);
+    PressKey(*Focused(), Qt::Key_Return);
+    EXPECT_EQ(Focused(), &C().view.txtField(1));
+    EXPECT_EQ(FocusForScreenReader(), &C().view.txtField(1));
+    QTest::keyClicks(Focused(), k.typed);
+    EXPECT_TRUE(C().view.txtField(1).Text().endsWith(k.typed)) << C().view.txtField(1).Text().toStdString();
+    TabFromBoxesTo(k.end);
+    PressKey(*Focused(), Qt::Key_Return);
+    ExpectNoBoxes();
+    EXPECT_EQ(Focused(), &C().cmdAction(k.begin));
+    EXPECT_EQ(FocusForScreenReader(), &C().cmdAction(k.begin));
+    EXPECT_EQ(C().view.txtField(1).Text(), k.userNameAfter);
+    const std::size_t users = FileUsers().size();
+    // The next Return begins a change again; nothing is deleted.
+    PressKey(*Focused(), Qt::Key_Return);
+    EXPECT_EQ(Window().CurrentEditMode(), k.begin == F::kAdd ? F::kAdding : F::kEditing);
+    EXPECT_EQ(FileUsers().size(), users);
+    Close();
+    chapters::frmChapter35::DiscardInstance();  // no bookmark of this case's Add for the next
+    std::filesystem::remove(File());
+  }
 }
 
-TEST_F(Chapter35Keyboard, CancelReachedBeneathEditRunsCancelsSteps) {
+// Save and Cancel lie under Add and Edit until the first Save or Cancel: out
+// of the Tab order and not showing to a screen reader; once seen, both.
+TEST_F(Chapter35Keyboard, CoveredSaveAndCancelAreOutOfReachUntilTheyAreSeen) {
   OpenWithUsers(ThreeUsers());
-  Navigate(3);
-  TabTo(F::kCancel);
-  PressSpace(F::kCancel);
-  ExpectNoBoxes();
-  EXPECT_EQ(Boxes(), Shown(ThreeUsers()[0]));
-  EXPECT_EQ(Status(), "Record: 1/3");
+  ShowActive();
+  auto reach = [](QWidget& button) {
+    const QAccessible::State state = QAccessible::queryAccessibleInterface(&button)->state();
+    return std::string(state.invisible ? "hidden" : "shown") + (state.focusable ? ", focusable" : "");
+  };
+  for (const Action covered : {F::kSave, F::kCancel}) {
+    EXPECT_FALSE(C().cmdAction(covered).isHidden()) << "covered, not hidden";
+    EXPECT_EQ(reach(C().cmdAction(covered)), "hidden");
+  }
+  TabTo(F::kRefresh);
+  EXPECT_EQ(reach(C().cmdAction(F::kAdd)), "shown, focusable");
+  TabTo(F::kEdit);
+  PressKey(*Focused(), Qt::Key_Space);
+  for (const Action seen : {F::kSave, F::kCancel}) EXPECT_EQ(reach(C().cmdAction(seen)), "shown, focusable");
+  TabFromBoxesTo(F::kCancel);
+  PressKey(*Focused(), Qt::Key_Space);
+  for (const Action hidden : {F::kSave, F::kCancel}) EXPECT_EQ(reach(C().cmdAction(hidden)), "hidden");
   EXPECT_EQ(CurrentLook(), BrowsingLook());
 }
 

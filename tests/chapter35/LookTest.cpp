@@ -1,5 +1,5 @@
 // The window as designed: places, captions, names for screen readers, the
-// tab order through the covered Save and Cancel, and pictures of it.
+// tab order past the covered Save and Cancel, and pictures of it.
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
@@ -57,14 +57,15 @@ TEST_F(Chapter35Look, ActionButtonsStandWhereDesignedAndAreNamedByTheirCaptions)
   EXPECT_FALSE(C().view.txtField(0).isEnabled());
 }
 
-TEST_F(Chapter35Look, TabRunsDownTheBoxesThroughTheNavigationAndEverySixActions) {
+// Save and Cancel, covered by Add and Edit, are passed over as the mouse passes them.
+TEST_F(Chapter35Look, TabRunsDownTheBoxesThroughTheNavigationAndTheActionsInSight) {
   OpenWithUsers(ThreeUsers());
   auto& c = C();
   const std::vector<QWidget*> expected = {
       &c.view.txtField(2),      &c.view.txtField(3),      &c.view.txtField(4),      &c.view.txtField(5),
       &c.view.txtField(6),      &c.view.cmdNavigation(0), &c.view.cmdNavigation(1), &c.view.cmdNavigation(2),
-      &c.view.cmdNavigation(3), &c.cmdAction(F::kAdd),    &c.cmdAction(F::kEdit),   &c.cmdAction(F::kSave),
-      &c.cmdAction(F::kDelete), &c.cmdAction(F::kCancel), &c.cmdAction(F::kRefresh),
+      &c.view.cmdNavigation(3), &c.cmdAction(F::kAdd),    &c.cmdAction(F::kEdit),   &c.cmdAction(F::kDelete),
+      &c.cmdAction(F::kRefresh),
       &c.view.txtField(1),  // round again; the disabled UserID box is passed over
   };
   QWidget* window = Window().Window();

@@ -30,12 +30,13 @@ void ExpectNamedForScreenReader(const conflicts::ConflictsPanel& panel, int row)
   EXPECT_TRUE(table->accessibleName().startsWith("Sukob u redu ")) << table->accessibleName().toStdString();
   const QStringList headers = {"Polje", "Moja vrednost", "Pročitano", "Sada u bazi"};
   for (int c = 0; c < table->columnCount(); ++c) EXPECT_EQ(table->horizontalHeaderItem(c)->text(), headers[c]);
+  // Each value is heard with its field and its column, then whether it differs.
   for (int r = 0; r < table->rowCount(); ++r)
-    for (int c = 0; c < table->columnCount(); ++c) {
+    for (int c = 1; c < table->columnCount(); ++c) {
       const QTableWidgetItem* item = table->item(r, c);
-      if (Marked(item)) {
-        EXPECT_TRUE(item->data(Qt::AccessibleTextRole).toString().startsWith(item->text()));
-      }
+      const QString heard = item->data(Qt::AccessibleTextRole).toString();
+      EXPECT_TRUE(heard.startsWith(table->item(r, 0)->text() + ", " + headers[c] + ": " + item->text()))
+          << heard.toStdString();
     }
   if (panel.KeepMineButton(row)) {
     EXPECT_EQ(panel.KeepMineButton(row)->accessibleName(), "Zadrži moje");

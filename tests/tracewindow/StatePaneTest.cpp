@@ -2,7 +2,9 @@
 // AddNew, after an edit, after a send that left rows unsaved, and detached.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QSettings>
 #include <QPushButton>
 #include <QTabWidget>
@@ -158,6 +160,22 @@ TEST_F(StatePaneTest, AnotherPanelGoesInATabOfItsOwnBesideStanje) {
   EXPECT_EQ(window.Panels()->tabText(0), "Stanje");
   EXPECT_EQ(window.Panels()->tabText(1), "Sukobi");
   EXPECT_EQ(window.Panels()->widget(1), panel);
+}
+
+// A screen reader reads a fact as the label tied to it, then the value's
+// own name: "Prozor: frmChapter35", never "Prozor: Prozor".
+TEST_F(StatePaneTest, EachFactIsHeardAsItsNameThenItsValue) {
+  Shown(Opened("frmChapter35"));
+  QStringList heard;
+  for (QLabel* value : window.State().findChildren<QLabel*>()) {
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(value);
+    // The other end of each relation is the label of this control.
+    for (const auto& [label, relation] : spoken->relations(QAccessible::Label))
+      heard << label->text(QAccessible::Name) + " " + spoken->text(QAccessible::Name);
+  }
+  for (const char* fact : {"Prozor: frmChapter35", "CursorLocation: adUseClient", "LockType: adLockOptimistic",
+                           "Veza: povezan", "AbsolutePosition: 2", "RecordCount: 3", "EditMode: adEditNone"})
+    EXPECT_TRUE(heard.contains(fact)) << fact << " in " << heard.join(" | ").toStdString();
 }
 
 }  // namespace
