@@ -80,7 +80,9 @@ ConsoleWindow::ConsoleWindow(Options options) : options_(std::move(options)), hi
   input_->onOlder = [this] { return ShowOlder(); };
   input_->onNewer = [this] { return ShowNewer(); };
   input_->onComplete = [this] { return CompleteName(); };
-  setFocusProxy(input_);
+  // The input takes the focus whenever the window comes up; a focus proxy
+  // instead would make a screen reader see the window, not "Naredba", focused.
+  input_->setFocus();
   setMinimumSize(360, 280);
   resize(640, 480);
 }

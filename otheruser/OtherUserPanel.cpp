@@ -62,6 +62,8 @@ OtherUserPanel::OtherUserPanel(QWidget* parent) : QWidget(parent) {
   sentence_ = new QLabel(this);
   sentence_->setWordWrap(true);
   sentence_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // Selecting takes a click only; a stop that Tab never reaches would only confuse a screen reader.
+  sentence_->setFocusPolicy(Qt::NoFocus);
   layout->addWidget(sentence_);
   form_ = new QFormLayout;
   form_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);

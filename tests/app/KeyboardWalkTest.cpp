@@ -25,8 +25,10 @@
 #include <vector>
 
 #include "about/frmAbout.h"
+#include "app/ConsoleToggle.h"
 #include "app/TraceWindowToggle.h"
 #include "app/frmMain.h"
+#include "console/ConsoleWindow.h"
 #include "chapters/frmChapter32.h"
 #include "chapters/frmChapter33.h"
 #include "chapters/frmChapter34.h"
@@ -179,6 +181,7 @@ void Walk(QWidget* window) {
     EXPECT_FALSE(focus->state().invisible) << Describe(focus).toStdString() << " is hidden";
     EXPECT_FALSE(Covered(root, focus)) << Describe(focus).toStdString() << " is covered";
   }
+
   const std::set<QAccessibleInterface*> reached(forward.begin(), forward.end());
   for (QAccessibleInterface* control : reachable)
     EXPECT_TRUE(reached.count(control) || OneStopWithAReachedOption(control, reached))
@@ -291,6 +294,8 @@ TEST_F(KeyboardWalk, EveryWindowInEveryLookLetsTabAndShiftTabRoundEveryControlIn
       {"3.5 after Cancel", [&] { return Open(c35, [&] { c35.cmdAction_Click(frmChapter35::kEdit); c35.cmdAction_Click(frmChapter35::kCancel); }); }, [&] { Close(c35); }},
       {"3.6", [&] { return Open(c36); }, [&] { Close(c36); }},
       {"About", [&] { return Open(about); }, [&] { Close(about); }},
+      {"Konzola", [] { app::TheConsole().show(); return static_cast<QWidget*>(&app::TheConsole()); },
+       [] { app::TheConsole().close(); }},
       {"trace window, Stanje", [] { return OpenTrace("Stanje"); }, closeTrace},
       {"trace window, Sukobi", [] { return OpenTrace("Sukobi"); }, closeTrace},
       {"trace window, Drugi korisnik", [] { return OpenTrace("Drugi korisnik"); }, closeTrace},
