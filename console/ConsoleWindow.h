@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "common/ConflictHost.h"
+#include "common/RecordHost.h"
 #include "console/CommandHistory.h"
 #include "console/ModelBridge.h"
 #include "console/ScriptSession.h"
@@ -26,7 +27,7 @@ class CommandInput;
 // is closed, which closes its recordsets, then its connection, sending
 // nothing. It lends its current recordset (the last made or used) to the
 // panels that work on the window in front.
-class ConsoleWindow final : public QWidget, public common::ConflictHost {
+class ConsoleWindow final : public QWidget, public common::ConflictHost, public common::RecordHost {
   Q_OBJECT
  public:
   static const QString kCaption;

@@ -18,6 +18,11 @@ bool IsShown(const common::RecordHost* host) {
 }
 
 common::RecordHost* RecordHostInFront(common::RecordHost* lastInFront) {
+  // A window the learner works in comes first (the console beside a chapter),
+  // then the chapter that holds the program modal.
+  const QWidget* active = QApplication::activeWindow();
+  for (common::RecordHost* host : common::RecordHost::All())
+    if (active && host->HostWindow() == active && IsShown(host)) return host;
   const QWidget* modal = QApplication::activeModalWidget();
   for (common::RecordHost* host : common::RecordHost::All())
     if (modal && host->HostWindow() == modal) return host;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
 #include <QTabWidget>
@@ -17,6 +18,7 @@
 #include "common/DataSource.h"
 #include "conflicts/ConflictsPanel.h"
 #include "console/ConsoleWindow.h"
+#include "otheruser/OtherUserPanel.h"
 #include "tests/console/ConsoleDriver.h"
 #include "tests/support/RawConnection.h"
 #include "tests/support/Recorder.h"
@@ -136,6 +138,34 @@ TEST_F(ConsoleFromMain, WhileInFrontItsCallsAreTheConsolesAndItsRecordsetIsTheOn
   EXPECT_TRUE(state.contains("sukob")) << state.toStdString();
   EXPECT_EQ(conflictRows, 1);
   EXPECT_TRUE(stateAfterChapter.contains("Prozor: frmChapter36")) << stateAfterChapter.toStdString();
+}
+
+// The other user's tab follows the console's current row while the console
+// is in front, and the chapter's again once the chapter is.
+TEST_F(ConsoleFromMain, TheOtherUserWorksOnTheConsolesRowWhileItIsInFront) {
+  app::ToggleTraceWindow();
+  auto* other = trace().findChild<otheruser::OtherUserPanel*>();
+  ASSERT_NE(other, nullptr);
+  trace().Panels()->setCurrentWidget(other);
+  QString consoleKey, chapterKey, consoleRowKey;
+  CurrentRecorder().WhenModal([&](ui::Form& chapter) {
+    consoletest::ConsoleDriver console(nullptr);
+    BringToFront(console.window.get());
+    console.Run("rs = new Recordset(); rs.CursorLocation = adUseClient; "
+                "rs.Open(\"SELECT * FROM tbl_Korisnici\", cn, adOpenStatic, adLockBatchOptimistic); rs.MoveLast()");
+    consoleRowKey = console.Run("rs.Fields(\"UserID\").Value");
+    other->FollowRowInFront();
+    consoleKey = other->Box(0)->text();
+    BringToFront(chapter.Window());
+    other->FollowRowInFront();
+    chapterKey = other->Box(0)->text();
+    console.window->close();
+    chapter.Window()->close();
+  });
+  main().Ctl().cmdMenu(4).click();  // 3.6, standing on its first row
+  EXPECT_EQ(consoleKey, consoleRowKey);
+  EXPECT_NE(consoleKey, "1") << "the console stands on the last row";
+  EXPECT_EQ(chapterKey, "1");
 }
 
 }  // namespace
