@@ -1,8 +1,6 @@
 #include <algorithm>
 
-#include "data/AsciiCase.h"
 #include "data/BatchSender.h"
-#include "data/SendSql.h"
 #include "data/engine/Database.h"
 
 // The batch sender's groups: a long run of changed rows that change the
@@ -25,9 +23,8 @@ constexpr std::size_t kMostParameters = 999;
 // the key must be one column that compares exactly, and a table whose rules
 // could leave part of a refused group behind is sent row by row.
 bool BatchSender::MaySendInGroups() const {
-  return shape_.dialect.updatesFromValues && !needSavepoints_ && shape_.keyColumns.size() == 1 &&
-         shape_.columns[static_cast<std::size_t>(shape_.keyColumns.front())].comparesExactly &&
-         !EqualsIgnoringCase(shape_.table, kGroupValuesAlias);
+  return database_.HasFeature(engine::Feature::GroupedUpdate) && !needSavepoints_ && shape_.keyColumns.size() == 1 &&
+         shape_.columns[static_cast<std::size_t>(shape_.keyColumns.front())].comparesExactly;
 }
 
 // A row that changes its key is sent alone: the key its group would give

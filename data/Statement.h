@@ -52,8 +52,8 @@ class Statement {
   // until the statement is reset or finalized.
   void Bind(int index, const Value& value, const ColumnInfo* column, bool valueOutlivesBinding = false);
   void BindInteger(int index, std::int64_t value);
-  // For the trace: the rows the coming run of a send's statement is to
-  // change, when it carries more than one.
+  // For the trace: the rows the coming run of a send's statement that finds
+  // rows as they were read is to change; fewer changed are conflicts.
   void NoteRowsCarried(std::int64_t rows) {
     if (trace::Tracing()) NoteRowsCarriedForTrace(rows);
   }

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "data/engine/Dialect.h"
 #include "data/engine/Failure.h"
 #include "data/engine/Statement.h"
+#include "data/engine/TableShape.h"
 
 namespace data::engine {
 
@@ -21,8 +21,14 @@ struct ColumnFacts {
   bool primaryKey = false;
   bool autoIncrement = false;
   // Whether the column compares text byte for byte (no NOCASE, RTRIM or
-  // collation of its own).
+  // collation that takes different text for equal).
   bool comparesExactly = false;
+};
+
+// A query's rows counted, and the statement that counted them, as the engine ran it.
+struct RowCount {
+  std::int64_t rows = 0;
+  std::string sql;
 };
 
 // The tables a statement reads, and the saved queries (views) through which
@@ -44,8 +50,19 @@ class Database {
   // The engine and its version, e.g. "SQLite 3.40.1".
   virtual std::string Source() const = 0;
 
-  // How the SQL that the layer writes is worded for this engine.
-  virtual const Dialect& SqlDialect() const noexcept = 0;
+  virtual bool HasFeature(Feature feature) const noexcept = 0;
+
+  // The text of one of the statements the layer runs to send rows back or
+  // to read rows again, for the table's shape and the columns concerned
+  // (see SendStatement), for `rows` rows where the statement takes many.
+  virtual std::string StatementFor(SendStatement kind, const TableShape& shape, const Columns& columns = {},
+                                   std::size_t rows = 1) const = 0;
+  // When `query` reads a whole table and the table has an order of its own
+  // (its row numbers, or its key), the query read in that order; with
+  // `lastRows` above 0, only that many rows, from the last one back.
+  // Nothing otherwise.
+  virtual std::optional<std::string> WholeTableInOrder(std::string_view query, const TableShape& shape,
+                                                       std::int64_t lastRows) const = 0;
 
   // Fails when the data source no longer names the database that is open
   // (the file was deleted, or another file took its name); described in full.
@@ -72,7 +89,7 @@ class Database {
   virtual void EndRead() noexcept = 0;
   // The number of rows `query` gives, counted the quickest way the engine
   // knows; nothing when the query cannot be counted so (it is no SELECT).
-  virtual std::optional<std::int64_t> CountRows(std::string_view query) = 0;
+  virtual std::optional<RowCount> CountRows(std::string_view query) = 0;
   // A statement that runs while `*stop` is true gives up with a Failure;
   // null for never. For a reader on a thread of its own, stopped from another.
   virtual void StopWhen(const std::atomic<bool>* stop) noexcept = 0;

@@ -27,6 +27,9 @@ struct ColumnDescription {
   std::string_view name;
   std::string_view declaredType;
   std::string_view originDatabase, originTable, originColumn;
+  // The table is one of the database's own, named by its name alone (not an
+  // attached or temporary one, nor one outside the search path).
+  bool ownTable = false;
 };
 
 // Whether a bound text may be used in place: only when the caller keeps it

@@ -11,7 +11,15 @@ class TracedDatabase final : public engine::Database {
   explicit TracedDatabase(std::unique_ptr<engine::Database> inner) : inner_(std::move(inner)) {}
 
   std::string Source() const override { return inner_->Source(); }
-  const engine::Dialect& SqlDialect() const noexcept override { return inner_->SqlDialect(); }
+  bool HasFeature(engine::Feature feature) const noexcept override { return inner_->HasFeature(feature); }
+  std::string StatementFor(engine::SendStatement kind, const engine::TableShape& shape, const engine::Columns& columns,
+                           std::size_t rows) const override {
+    return inner_->StatementFor(kind, shape, columns, rows);
+  }
+  std::optional<std::string> WholeTableInOrder(std::string_view query, const engine::TableShape& shape,
+                                               std::int64_t lastRows) const override {
+    return inner_->WholeTableInOrder(query, shape, lastRows);
+  }
   void RequireStillInPlace() const override { inner_->RequireStillInPlace(); }
   std::unique_ptr<engine::Statement> Prepare(std::string_view sql, std::string_view* rest,
                                              engine::TablesRead* reads) override {
@@ -33,7 +41,7 @@ class TracedDatabase final : public engine::Database {
 
   void BeginRead() override { inner_->BeginRead(); }
   void EndRead() noexcept override { inner_->EndRead(); }
-  std::optional<std::int64_t> CountRows(std::string_view query) override { return inner_->CountRows(query); }
+  std::optional<engine::RowCount> CountRows(std::string_view query) override { return inner_->CountRows(query); }
   void StopWhen(const std::atomic<bool>* stop) noexcept override { inner_->StopWhen(stop); }
 
   std::int64_t RowsChanged() const noexcept override { return inner_->RowsChanged(); }

@@ -80,7 +80,7 @@ TEST_F(Trace, AClientRecordsetIsCountedAndReadAndItsMovesSendNothing) {
   const std::vector<Event> opened = listener_.Take();
   const std::vector<std::string> expected = {
       "connection Connection.Open: OPEN " + path_,
-      "statement Recordset.Open: SELECT count(*) FROM (SELECT * FROM tbl_Korisnici) [1]",
+      "statement Recordset.Open: SELECT count(*) FROM (\nSELECT * FROM tbl_Korisnici\n) [1]",
       "statement Recordset.Open: SELECT * FROM tbl_Korisnici [3]",
   };
   EXPECT_EQ(Lines(opened), expected);
@@ -339,7 +339,7 @@ TEST_F(Trace, ARequeryIsItsOwnReadingAndFailedOpeningsAreRefused) {
   listener_.Take();
   rs_->Requery();
   EXPECT_EQ(Lines(listener_.Take()),
-            (std::vector<std::string>{"statement Requery: SELECT count(*) FROM (SELECT * FROM tbl_Korisnici) [1]",
+            (std::vector<std::string>{"statement Requery: SELECT count(*) FROM (\nSELECT * FROM tbl_Korisnici\n) [1]",
                                       "statement Requery: SELECT * FROM tbl_Korisnici [3]"}));
   data::Recordset noTable;
   EXPECT_THROW(noTable.Open("SELECT * FROM tbl_Nema", connection_), data::RuntimeError);

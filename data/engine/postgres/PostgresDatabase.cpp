@@ -1,5 +1,6 @@
 #include "data/engine/postgres/PostgresDatabase.h"
 
+#include "data/engine/StatementText.h"
 #include "data/engine/postgres/PostgresFailure.h"
 #include "data/engine/postgres/PostgresSql.h"
 #include "data/engine/postgres/PostgresStatement.h"
@@ -9,8 +10,10 @@ namespace data::engine::postgres {
 namespace {
 
 // A primary key's columns never hold Null here, and IS NOT DISTINCT FROM is
-// not looked up through an index: keys are compared with `=`.
-constexpr Dialect kPostgres{" IS NOT DISTINCT FROM ", " = ", true, false};
+// not looked up through an index: keys are compared with `=`. "C" compares
+// byte for byte whatever the column's collation; a new row's INSERT returns
+// its key, as tables have no row numbers.
+constexpr Spelling kPostgres{" IS NOT DISTINCT FROM ", " = ", " COLLATE \"C\"", ""};
 
 // The tables a plan scans, as EXPLAIN (FORMAT JSON) names them.
 std::set<std::string> RelationsIn(const std::string& plan) {
@@ -33,7 +36,22 @@ std::unique_ptr<PostgresDatabase> PostgresDatabase::Open(const OpenRequest& requ
 
 PostgresDatabase::~PostgresDatabase() = default;
 
-const Dialect& PostgresDatabase::SqlDialect() const noexcept { return kPostgres; }
+bool PostgresDatabase::HasFeature(Feature) const noexcept { return false; }
+
+std::string PostgresDatabase::StatementText(SendStatement kind, const TableShape& shape, const Columns& columns,
+                                            std::size_t rows) {
+  return WriteStatement(kPostgres, kind, shape, columns, rows);
+}
+
+// Without row numbers a whole table is read in the order of its key.
+std::optional<std::string> PostgresDatabase::WholeTableInOrder(std::string_view query, const TableShape& shape,
+                                                               std::int64_t lastRows) const {
+  const std::string table = TableReadWhole(query);
+  if (table.empty() || shape.key.empty()) return std::nullopt;
+  std::vector<std::string> order;
+  for (int k : shape.key) order.push_back(QuotedName(shape.columns[static_cast<std::size_t>(k)].inTable));
+  return engine::WholeTableInOrder(table, order, lastRows > 0, lastRows);
+}
 
 Failure PostgresDatabase::LastFailure() const {
   if (session_->lastFailure) return *session_->lastFailure;
@@ -121,7 +139,7 @@ void PostgresDatabase::Savepoint() { session_->Defer("SAVEPOINT tralmona_row"); 
 void PostgresDatabase::ReleaseSavepoint() { session_->Defer("RELEASE tralmona_row"); }
 void PostgresDatabase::RollbackToSavepoint() { session_->Exec("ROLLBACK TO tralmona_row"); }
 
-std::optional<std::int64_t> PostgresDatabase::CountRows(std::string_view query) {
+std::optional<RowCount> PostgresDatabase::CountRows(std::string_view query) {
   if (!postgres::ReadsOnly(query)) return std::nullopt;
   while (!query.empty() && std::string_view(" \t\r\n;").find(query.back()) != std::string_view::npos)
     query.remove_suffix(1);
@@ -130,7 +148,7 @@ std::optional<std::int64_t> PostgresDatabase::CountRows(std::string_view query) 
   const std::string sql = "SELECT count(*) FROM (\n" + NumberedParameters(query, parameters) + "\n) AS counted";
   if (parameters > 0) return std::nullopt;
   Result r = session_->Exec(sql);
-  return std::atoll(PQgetvalue(r.get(), 0, 0));
+  return RowCount{std::atoll(PQgetvalue(r.get(), 0, 0)), sql};
 }
 
 std::optional<ColumnFacts> PostgresDatabase::FactsOf(const std::string&, const std::string& table, const std::string& column) {

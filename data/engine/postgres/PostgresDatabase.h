@@ -19,7 +19,16 @@ class PostgresDatabase final : public Database {
   ~PostgresDatabase() override;
 
   std::string Source() const override { return session_->Source(); }
-  const Dialect& SqlDialect() const noexcept override;
+  bool HasFeature(Feature feature) const noexcept override;
+  std::string StatementFor(SendStatement kind, const TableShape& shape, const Columns& columns,
+                           std::size_t rows) const override {
+    return StatementText(kind, shape, columns, rows);
+  }
+  // The same, for no database in particular.
+  static std::string StatementText(SendStatement kind, const TableShape& shape, const Columns& columns = {},
+                                   std::size_t rows = 1);
+  std::optional<std::string> WholeTableInOrder(std::string_view query, const TableShape& shape,
+                                               std::int64_t lastRows) const override;
   void RequireStillInPlace() const override {}
   std::unique_ptr<Statement> Prepare(std::string_view sql, std::string_view* rest, TablesRead* reads) override;
 
@@ -32,7 +41,7 @@ class PostgresDatabase final : public Database {
   bool InTransaction() const noexcept override { return session_->InTransaction(); }
   void BeginRead() override;
   void EndRead() noexcept override;
-  std::optional<std::int64_t> CountRows(std::string_view query) override;
+  std::optional<RowCount> CountRows(std::string_view query) override;
   void StopWhen(const std::atomic<bool>* stop) noexcept override { session_->stop = stop; }
 
   std::int64_t RowsChanged() const noexcept override { return session_->rowsChanged; }

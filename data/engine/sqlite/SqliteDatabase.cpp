@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include "data/engine/StatementText.h"
 #include "data/engine/sqlite/SqliteFailure.h"
 #include "data/engine/sqlite/SqliteStatement.h"
 
@@ -147,15 +148,36 @@ SqliteDatabase::~SqliteDatabase() {
 
 std::string SqliteDatabase::Source() const { return EngineSource(); }
 
-// `IS` compares Null as a value and is found through an index; every table has row numbers.
-const Dialect& SqliteDatabase::SqlDialect() const noexcept {
-  // UPDATE ... FROM came with SQLite 3.33, RETURNING with 3.35.
-  static const Dialect kSqlite = [] {
-    Dialect d;
-    d.updatesFromValues = sqlite3_libversion_number() >= 3035000;
-    return d;
-  }();
-  return kSqlite;
+bool SqliteDatabase::HasFeature(Feature feature) const noexcept {
+  switch (feature) {
+    case Feature::RowNumbers: return true;
+    // UPDATE ... FROM came with SQLite 3.33, RETURNING with 3.35.
+    case Feature::GroupedUpdate: return sqlite3_libversion_number() >= 3035000;
+  }
+  return false;
+}
+
+// `IS` compares Null as a value and is found through an index, so a key
+// that holds Null is found too; a new row is found by its row number.
+std::string SqliteDatabase::StatementText(SendStatement kind, const TableShape& shape, const Columns& columns,
+                                          std::size_t rows) {
+  static constexpr Spelling kSqlite{" IS ", " IS ", " COLLATE BINARY", "_rowid_"};
+  return WriteStatement(kSqlite, kind, shape, columns, rows);
+}
+
+// In the order of the table's row number, under a name that none of the
+// query's columns takes.
+std::optional<std::string> SqliteDatabase::WholeTableInOrder(std::string_view query, const TableShape& shape,
+                                                             std::int64_t lastRows) const {
+  const std::string table = TableReadWhole(query);
+  if (table.empty()) return std::nullopt;
+  for (const char* name : {"_rowid_", "rowid", "oid"}) {
+    const bool taken = std::any_of(shape.columns.begin(), shape.columns.end(), [&](const ShapeColumn& c) {
+      return sqlite3_stricmp(c.shown.c_str(), name) == 0;
+    });
+    if (!taken) return engine::WholeTableInOrder(table, {name}, lastRows > 0, lastRows);
+  }
+  return std::nullopt;
 }
 
 void SqliteDatabase::RequireStillInPlace() const {
@@ -189,7 +211,7 @@ void SqliteDatabase::EndRead() noexcept {
   if (InTransaction()) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
 }
 
-std::optional<std::int64_t> SqliteDatabase::CountRows(std::string_view query) {
+std::optional<RowCount> SqliteDatabase::CountRows(std::string_view query) {
   while (!query.empty() && std::string_view(" \t\r\n;").find(query.back()) != std::string_view::npos)
     query.remove_suffix(1);
   // On lines of their own, so that a comment at the query's end ends there.
@@ -207,7 +229,7 @@ std::optional<std::int64_t> SqliteDatabase::CountRows(std::string_view query) {
   sqlite3_finalize(raw);
   sqlite3_exec(db_, kStopMapping, nullptr, nullptr, nullptr);
   if (code != SQLITE_OK) Refuse(code, message);
-  return rows;
+  return RowCount{rows, sql};
 }
 
 void SqliteDatabase::StopWhen(const std::atomic<bool>* stop) noexcept {

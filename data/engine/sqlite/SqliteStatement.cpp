@@ -87,6 +87,7 @@ ColumnDescription SqliteStatement::Describe(int index) const noexcept {
   const char* table = sqlite3_column_table_name(stmt_, index);
   const char* origin = sqlite3_column_origin_name(stmt_, index);
   if (database && table && origin) d.originDatabase = database, d.originTable = table, d.originColumn = origin;
+  d.ownTable = database && std::string_view(database) == "main";
   return d;
 }
 
