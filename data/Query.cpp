@@ -143,7 +143,7 @@ PreparedQuery PrepareQuery(Connection& connection, const std::string& source) {
   shape->columns = DescribeColumns(db, *prepared);
   DecideWhereChangesGo(connection, reads, *shape);
   shape->tableShape = TableShapeOf(*shape);
-  return PreparedQuery{Statement(connection, std::move(prepared), "reading " + source, source), std::move(shape)};
+  return PreparedQuery{Statement(connection, std::move(prepared), "reading " + source), std::move(shape)};
 }
 
 }  // namespace data

@@ -64,6 +64,7 @@ SnapshotReader::SnapshotReader(Connection& connection, std::shared_ptr<const Que
     traceContext_ = trace::CurrentCall();
     traceStart_ = trace::SteadyMicros();
   }
+  teller_.BelongTo(traceContext_);
   OpenHandle(connection);
   try {
     ReadFirstRows();
@@ -84,7 +85,9 @@ SnapshotReader::~SnapshotReader() {
 
 void SnapshotReader::OpenHandle(Connection& connection) {
   try {
-    db_ = engine::Open(connection.EngineRequest());
+    engine::OpenRequest request = connection.EngineRequest();
+    request.observer = &teller_;
+    db_ = engine::Open(request);
   } catch (const engine::Failure& failure) {
     ThrowProviderFailure(connection, failure, ErrorNumber::ProviderFailure, failure.message);
   }
@@ -100,15 +103,10 @@ void SnapshotReader::ReadFirstRows() {
   if (!query_) Mismatch("holds no statement any more");
   db_->BeginRead();
   // A query whose rows may change from one reading to the next is read whole, and its rows read are its count.
-  if (!reads.mayChangeBetweenReadings) {
-    const std::int64_t countStart = trace::Tracing() ? trace::SteadyMicros() : 0;
-    if (std::optional<engine::RowCount> counted = db_->CountRows(shape_->source)) {
-      count_ = counted->rows;
-      if (trace::Tracing()) TellStatement(std::move(counted->sql), 1, trace::SteadyMicros() - countStart);
-    }
-  }
+  if (!reads.mayChangeBetweenReadings) count_ = db_->CountRows(shape_->source).value_or(-1);
   if (count_ >= static_cast<std::int64_t>(3 * RowBlock::kRows) || !db_->HasFeature(engine::Feature::RowNumbers))
     PrepareTailFirst();
+  readSql_ = query_->Text();
 
   const std::size_t columns = shape_->columns.size();
   RowBlock block(columns);
@@ -158,7 +156,6 @@ void SnapshotReader::PutRow(RowBlock& block, const engine::Statement& statement)
   const auto& columns = shape_->columns;
   for (std::size_t c = 0; c < columns.size(); ++c) PutCell(block, statement.Column(static_cast<int>(c)), columns[c]);
   block.EndRow();
-  ++rowsPut_;
 }
 
 void SnapshotReader::Mismatch(const std::string& how) const {
@@ -187,6 +184,7 @@ bool SnapshotReader::ReadBlock(RowBlock& block) {
 // The last two blocks, last row first, each turned round once full.
 void SnapshotReader::ReadTail() {
   constexpr auto kRows = static_cast<std::int64_t>(RowBlock::kRows);
+  const std::int64_t start = trace::Tracing() ? trace::SteadyMicros() : 0;
   for (std::int64_t first = (count_ - 1) / kRows * kRows; first >= tailStart_; first -= kRows) {
     RowBlock block(shape_->columns.size(), blockBytes_ + blockBytes_ / 32);
     const std::int64_t rows = std::min(count_, first + kRows) - first;
@@ -197,6 +195,7 @@ void SnapshotReader::ReadTail() {
     block.ReverseRows();
     HandOver(static_cast<std::size_t>(first / kRows), std::move(block));
   }
+  if (trace::Tracing()) TellStatement(std::string(tail_->Text()), count_ - tailStart_, start ? trace::SteadyMicros() - start : 0);
   tail_.reset();
 }
 
@@ -234,7 +233,7 @@ void SnapshotReader::EndReading() noexcept {
   query_.reset();
   if (db_) {
     db_->EndRead();
-    if (trace::Tracing()) TellStatement(shape_->source, rowsPut_, traceStart_ ? trace::SteadyMicros() - traceStart_ : 0);
+    if (trace::Tracing()) TellStatement(readSql_, read_, traceStart_ ? trace::SteadyMicros() - traceStart_ : 0);
   }
   db_.reset();
 }

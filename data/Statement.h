@@ -21,9 +21,8 @@ namespace trace { struct StatementRun; }
 class Statement {
  public:
   Statement(Connection& connection, std::string_view sql, std::string what);
-  // `sql` is the text it was prepared from, for the trace.
-  Statement(Connection& connection, std::unique_ptr<engine::Statement> prepared, std::string what,
-            std::string sql = {}) noexcept;
+  // The trace tells the text as the engine has it.
+  Statement(Connection& connection, std::unique_ptr<engine::Statement> prepared, std::string what);
   Statement(Statement&&) noexcept;
   Statement& operator=(Statement&&) noexcept;
   ~Statement();

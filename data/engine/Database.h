@@ -25,11 +25,6 @@ struct ColumnFacts {
   bool comparesExactly = false;
 };
 
-// A query's rows counted, and the statement that counted them, as the engine ran it.
-struct RowCount {
-  std::int64_t rows = 0;
-  std::string sql;
-};
 
 // The tables a statement reads, and the saved queries (views) through which
 // it reads some of them; filled in while the statement is prepared.
@@ -89,7 +84,7 @@ class Database {
   virtual void EndRead() noexcept = 0;
   // The number of rows `query` gives, counted the quickest way the engine
   // knows; nothing when the query cannot be counted so (it is no SELECT).
-  virtual std::optional<RowCount> CountRows(std::string_view query) = 0;
+  virtual std::optional<std::int64_t> CountRows(std::string_view query) = 0;
   // A statement that runs while `*stop` is true gives up with a Failure;
   // null for never. For a reader on a thread of its own, stopped from another.
   virtual void StopWhen(const std::atomic<bool>* stop) noexcept = 0;

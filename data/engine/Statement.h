@@ -63,6 +63,8 @@ class Statement {
   virtual ColumnDescription Describe(int index) const noexcept = 0;
   // True when running the statement cannot change the file.
   virtual bool ReadsOnly() const noexcept = 0;
+  // The text exactly as the engine was given it.
+  virtual std::string_view Text() const noexcept = 0;
 
  protected:
   std::vector<Cell> row_;

@@ -1,6 +1,7 @@
 #include "data/engine/postgres/PostgresDatabase.h"
 
 #include "data/engine/StatementText.h"
+#include "data/engine/Told.h"
 #include "data/engine/postgres/PostgresFailure.h"
 #include "data/engine/postgres/PostgresSql.h"
 #include "data/engine/postgres/PostgresStatement.h"
@@ -31,7 +32,9 @@ std::set<std::string> RelationsIn(const std::string& plan) {
 }  // namespace
 
 std::unique_ptr<PostgresDatabase> PostgresDatabase::Open(const OpenRequest& request) {
-  return std::unique_ptr<PostgresDatabase>(new PostgresDatabase(Session::Connect(request)));
+  std::shared_ptr<Session> session = Session::Connect(request);
+  session->observer = request.observer;
+  return std::unique_ptr<PostgresDatabase>(new PostgresDatabase(std::move(session)));
 }
 
 PostgresDatabase::~PostgresDatabase() = default;
@@ -89,57 +92,67 @@ void PostgresDatabase::NoteReads(const PostgresStatement& statement, std::string
   int parameters = 0;
   NumberedParameters(sql, parameters);
   if (!reads.views.empty() || !statement.ReadsOnly() || parameters > 0) return;
-  Result plan = session_->Exec("EXPLAIN (FORMAT JSON) " + std::string(sql));
+  Result plan = session_->ExecTold("EXPLAIN (FORMAT JSON) " + std::string(sql), Origin::Engine);
   std::string text;
   for (int i = 0; i < PQntuples(plan.get()); ++i) text += PQgetvalue(plan.get(), i, 0);
   reads.tables = RelationsIn(text);
 }
 
-void PostgresDatabase::Begin(const char* sql) {
+void PostgresDatabase::Begin(const char* sql, Origin origin) {
   session_->Usable();
   try {
-    session_->Exec(sql);
+    session_->ExecTold(sql, origin, true);
   } catch (const Failure& failure) {
     if (failure.kind != ErrorKind::ConnectionLost) throw;
     session_->Usable();
-    session_->Exec(sql);
+    session_->ExecTold(sql, origin, true);
   }
   session_->TransactionBegun(true);
 }
 
-void PostgresDatabase::Begin() { Begin("BEGIN"); }
+void PostgresDatabase::Begin() { Begin("BEGIN", Origin::Learner); }
 
-void PostgresDatabase::BeginRead() { Begin("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"); }
+// A reader's transaction is the engine's way of holding one snapshot.
+void PostgresDatabase::BeginRead() { Begin("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", Origin::Engine); }
 
 void PostgresDatabase::Commit() {
   session_->TransactionBegun(false);
-  Result r = session_->Exec("COMMIT");
+  Result r = session_->ExecTold("COMMIT", Origin::Learner, true);
   // A transaction that failed on the server is rolled back by COMMIT, which reports success.
   if (std::string_view(PQcmdStatus(r.get())) != "COMMIT")
     session_->Fail(ConnectionFailure(ErrorKind::Other, "the server rolled the transaction back instead of committing it",
                                      session_->Source(), "40000"));
 }
 
-void PostgresDatabase::Rollback() noexcept {
+void PostgresDatabase::Rollback() noexcept { EndTransaction("ROLLBACK", Origin::Learner); }
+
+void PostgresDatabase::EndRead() noexcept { EndTransaction("COMMIT", Origin::Engine); }
+
+void PostgresDatabase::EndTransaction(const char* sql, Origin origin) noexcept {
   session_->TransactionBegun(false);
   session_->DropDeferred();
-  if (session_->InTransaction() && PQstatus(session_->Handle()) == CONNECTION_OK)
-    PQclear(PQexec(session_->Handle(), "ROLLBACK"));
+  if (!session_->InTransaction() || PQstatus(session_->Handle()) != CONNECTION_OK) return;
+  try {
+    RunTold(session_->observer, RanStatement{sql, origin, true}, [&]() -> std::int64_t {
+      PQclear(PQexec(session_->Handle(), sql));
+      return -1;
+    });
+  } catch (...) {
+  }
 }
 
-void PostgresDatabase::EndRead() noexcept {
-  session_->TransactionBegun(false);
-  session_->DropDeferred();
-  if (session_->InTransaction() && PQstatus(session_->Handle()) == CONNECTION_OK)
-    PQclear(PQexec(session_->Handle(), "COMMIT"));
+// Sent with the row's own statement, and the release with the next one's;
+// told as they are sent.
+void PostgresDatabase::Savepoint() { Defer("SAVEPOINT tralmona_row"); }
+void PostgresDatabase::ReleaseSavepoint() { Defer("RELEASE tralmona_row"); }
+void PostgresDatabase::RollbackToSavepoint() { session_->ExecTold("ROLLBACK TO tralmona_row", Origin::Learner, true); }
+
+void PostgresDatabase::Defer(const char* sql) {
+  session_->Defer(sql);
+  TellSent(session_->observer, RanStatement{sql, Origin::Learner, true});
 }
 
-// Sent with the row's own statement, and the release with the next one's.
-void PostgresDatabase::Savepoint() { session_->Defer("SAVEPOINT tralmona_row"); }
-void PostgresDatabase::ReleaseSavepoint() { session_->Defer("RELEASE tralmona_row"); }
-void PostgresDatabase::RollbackToSavepoint() { session_->Exec("ROLLBACK TO tralmona_row"); }
-
-std::optional<RowCount> PostgresDatabase::CountRows(std::string_view query) {
+std::optional<std::int64_t> PostgresDatabase::CountRows(std::string_view query) {
   if (!postgres::ReadsOnly(query)) return std::nullopt;
   while (!query.empty() && std::string_view(" \t\r\n;").find(query.back()) != std::string_view::npos)
     query.remove_suffix(1);
@@ -147,8 +160,8 @@ std::optional<RowCount> PostgresDatabase::CountRows(std::string_view query) {
   int parameters = 0;
   const std::string sql = "SELECT count(*) FROM (\n" + NumberedParameters(query, parameters) + "\n) AS counted";
   if (parameters > 0) return std::nullopt;
-  Result r = session_->Exec(sql);
-  return RowCount{std::atoll(PQgetvalue(r.get(), 0, 0)), sql};
+  Result r = session_->ExecTold(sql, Origin::Learner);
+  return std::atoll(PQgetvalue(r.get(), 0, 0));
 }
 
 std::optional<ColumnFacts> PostgresDatabase::FactsOf(const std::string&, const std::string& table, const std::string& column) {

@@ -41,7 +41,7 @@ class PostgresDatabase final : public Database {
   bool InTransaction() const noexcept override { return session_->InTransaction(); }
   void BeginRead() override;
   void EndRead() noexcept override;
-  std::optional<RowCount> CountRows(std::string_view query) override;
+  std::optional<std::int64_t> CountRows(std::string_view query) override;
   void StopWhen(const std::atomic<bool>* stop) noexcept override { session_->stop = stop; }
 
   std::int64_t RowsChanged() const noexcept override { return session_->rowsChanged; }
@@ -60,7 +60,9 @@ class PostgresDatabase final : public Database {
 
  private:
   explicit PostgresDatabase(std::shared_ptr<Session> session) : session_(std::move(session)) {}
-  void Begin(const char* sql);
+  void Begin(const char* sql, Origin origin);
+  void EndTransaction(const char* sql, Origin origin) noexcept;
+  void Defer(const char* sql);
   void NoteReads(const class PostgresStatement& statement, std::string_view sql, TablesRead& reads);
 
   std::shared_ptr<Session> session_;

@@ -253,7 +253,10 @@ void Session::DropForgotten() noexcept {
   std::string sql;
   for (const std::string& name : forgotten_) sql += "DEALLOCATE " + name + ";";
   forgotten_.clear();
-  PQclear(PQexec(conn_, sql.c_str()));
+  try {
+    ExecTold(sql, Origin::Engine);
+  } catch (...) {  // a statement left on the server costs it a little memory, no more
+  }
 }
 
 const Relation* Session::RelationOf(Oid table) {
@@ -270,7 +273,7 @@ void Session::LearnRelations(const std::vector<Oid>& tables) {
   for (Oid t : tables)
     if (!relations_.count(t)) list += (list.empty() ? "" : ",") + std::to_string(t);
   if (list.empty()) return;
-  Result r = ExecParams(
+  Result r = ExecParamsTold(
       "SELECT c.oid, c.relname, CASE WHEN pg_table_is_visible(c.oid) THEN 'main' ELSE n.nspname END, c.relkind, "
       "a.attnum, a.attname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
       "LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
@@ -287,7 +290,7 @@ void Session::LearnRelations(const std::vector<Oid>& tables) {
 
 const TableFacts& Session::FactsOf(const std::string& table) {
   if (auto it = tables_.find(table); it != tables_.end()) return it->second;
-  Result r = ExecParams(
+  Result r = ExecParamsTold(
       "SELECT a.attname, a.attnotnull, "
       "COALESCE(array_position(i.indkey::int2[], a.attnum) - array_lower(i.indkey::int2[], 1) + 1, 0), "
       "a.attidentity <> '' OR COALESCE(pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%', false), "

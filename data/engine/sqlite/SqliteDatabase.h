@@ -10,6 +10,7 @@
 
 #include "data/engine/Database.h"
 #include "data/engine/Open.h"
+#include "data/engine/RunObserver.h"
 
 namespace data::engine::sqlite {
 
@@ -53,7 +54,7 @@ class SqliteDatabase final : public Database {
   bool InTransaction() const noexcept override { return sqlite3_get_autocommit(db_) == 0; }
   void BeginRead() override;
   void EndRead() noexcept override;
-  std::optional<RowCount> CountRows(std::string_view query) override;
+  std::optional<std::int64_t> CountRows(std::string_view query) override;
   void StopWhen(const std::atomic<bool>* stop) noexcept override;
 
   std::int64_t RowsChanged() const noexcept override { return sqlite3_changes(db_); }
@@ -69,13 +70,18 @@ class SqliteDatabase final : public Database {
   bool FailedStatementsMayLeaveWork(const std::string& table) override;
 
  private:
-  SqliteDatabase(sqlite3* db, std::string path, std::optional<FileIdentity> file) noexcept
-      : db_(db), path_(std::move(path)), file_(file) {}
+  SqliteDatabase(sqlite3* db, std::string path, std::optional<FileIdentity> file, RunObserver* observer) noexcept
+      : db_(db), path_(std::move(path)), file_(file), observer_(observer) {}
   void Run(std::unique_ptr<Statement>& cached, std::string_view sql);
+  // Runs a statement without parameters, told as `origin`'s; throws on a failure.
+  void Exec(const char* sql, Origin origin, bool transaction);
+  // The same, for a call that may not fail: its result code.
+  int ExecQuietly(const char* sql, Origin origin, bool transaction) noexcept;
 
   sqlite3* db_;
   std::string path_;
   std::optional<FileIdentity> file_;  // the file opened, when it could be told
+  RunObserver* observer_;
   // Prepared once: a send runs them for every row that needs a savepoint.
   std::unique_ptr<Statement> savepoint_, release_, rollbackTo_;
 };
