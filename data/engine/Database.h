@@ -46,6 +46,10 @@ class Database {
   virtual std::string Source() const = 0;
 
   virtual bool HasFeature(Feature feature) const noexcept = 0;
+  // How many rows one SendStatement::GroupedUpdate of `changedColumns`
+  // columns carries best; 0 where the engine has none, or where so few rows
+  // would fit in one statement that the group would not pay for itself.
+  virtual std::size_t RowsPerGroup(std::size_t changedColumns) const noexcept = 0;
 
   // The text of one of the statements the layer runs to send rows back or
   // to read rows again, for the table's shape and the columns concerned

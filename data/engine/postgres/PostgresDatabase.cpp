@@ -41,6 +41,8 @@ PostgresDatabase::~PostgresDatabase() = default;
 
 bool PostgresDatabase::HasFeature(Feature) const noexcept { return false; }
 
+std::size_t PostgresDatabase::RowsPerGroup(std::size_t) const noexcept { return 0; }
+
 std::string PostgresDatabase::StatementText(SendStatement kind, const TableShape& shape, const Columns& columns,
                                             std::size_t rows) {
   return WriteStatement(kPostgres, kind, shape, columns, rows);

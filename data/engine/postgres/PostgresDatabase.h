@@ -20,6 +20,7 @@ class PostgresDatabase final : public Database {
 
   std::string Source() const override { return session_->Source(); }
   bool HasFeature(Feature feature) const noexcept override;
+  std::size_t RowsPerGroup(std::size_t changedColumns) const noexcept override;
   std::string StatementFor(SendStatement kind, const TableShape& shape, const Columns& columns,
                            std::size_t rows) const override {
     return StatementText(kind, shape, columns, rows);

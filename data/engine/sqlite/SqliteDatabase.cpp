@@ -168,6 +168,17 @@ bool SqliteDatabase::HasFeature(Feature feature) const noexcept {
   return false;
 }
 
+// Rows per group: the engine's fixed cost of a statement is then small
+// against its rows; fewer rows would not pay for it. SQLite takes at least
+// 999 parameters in a statement, however it was built; each row carries its
+// key and each changed column's value now and as read.
+std::size_t SqliteDatabase::RowsPerGroup(std::size_t changedColumns) const noexcept {
+  constexpr std::size_t kRowsPerGroup = 128, kFewestRowsPerGroup = 64, kMostParameters = 999;
+  if (!HasFeature(Feature::GroupedUpdate)) return 0;
+  const std::size_t rows = std::min(kRowsPerGroup, kMostParameters / (1 + 2 * changedColumns));
+  return rows >= kFewestRowsPerGroup ? rows : 0;
+}
+
 // `IS` compares Null as a value and is found through an index, so a key
 // that holds Null is found too; a new row is found by its row number.
 std::string SqliteDatabase::StatementText(SendStatement kind, const TableShape& shape, const Columns& columns,

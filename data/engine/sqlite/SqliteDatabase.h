@@ -33,6 +33,7 @@ class SqliteDatabase final : public Database {
 
   std::string Source() const override;
   bool HasFeature(Feature feature) const noexcept override;
+  std::size_t RowsPerGroup(std::size_t changedColumns) const noexcept override;
   std::string StatementFor(SendStatement kind, const TableShape& shape, const Columns& columns,
                            std::size_t rows) const override {
     return StatementText(kind, shape, columns, rows);
