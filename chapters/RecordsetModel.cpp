@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "data/BlockRows.h"
 #include "data/TextForm.h"
 
 namespace chapters {
@@ -10,7 +11,7 @@ namespace chapters {
 namespace {
 
 // More than any first screen holds.
-constexpr int kRowsShownAtFirst = 1024;
+constexpr int kRowsShownAtFirst = static_cast<int>(data::kRowsPerBlock);
 
 QStringList HeadingsOf(const data::Recordset& rs) {
   QStringList headings;

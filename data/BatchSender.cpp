@@ -5,7 +5,6 @@
 #include "data/ProviderError.h"
 #include "data/QuotedForMessage.h"
 #include "data/RuntimeError.h"
-#include "data/SendSql.h"
 #include "data/TextForm.h"
 #include "data/ValueCodec.h"
 #include "data/engine/Database.h"
@@ -113,8 +112,13 @@ Statement& BatchSender::Cached(StatementKind kind, const ColumnMask& columns, Bu
   return *last.statement;
 }
 
+// The engine words each statement for the table's shape.
+std::string BatchSender::Sql(engine::SendStatement kind, const engine::Columns& columns, std::size_t rows) const {
+  return database_.StatementFor(kind, shape_.tableShape, columns, rows);
+}
+
 Statement& BatchSender::GroupedUpdate(const ColumnMask& changed, std::size_t rows) {
-  return Cached(StatementKind::GroupedUpdate, changed, [&] { return GroupedUpdateSql(shape_, changed, rows); });
+  return Cached(StatementKind::GroupedUpdate, changed, [&] { return Sql(engine::SendStatement::GroupedUpdate, changed.List(), rows); });
 }
 
 // A failed step is left for SendOne to judge: one row's refusal, or the whole send's failure.
@@ -157,19 +161,21 @@ RowOutcome BatchSender::RunUpdate(const PendingChange& change) {
   if (!change.changed) compared = ChangedColumns(change);
   const ColumnMask& changed = change.changed ? *change.changed : compared;
   if (!changed.Any()) return RowOutcome::Saved;
-  Statement& s = Cached(StatementKind::Update, changed, [&] { return UpdateSql(shape_, changed); });
+  Statement& s = Cached(StatementKind::Update, changed, [&] { return Sql(engine::SendStatement::Update, changed.List()); });
   int index = 1;
   changed.ForEach([&](std::size_t c) { Bind(s, index, change.now[c], c); });
   BindKey(s, index, change.read);
   changed.ForEach([&](std::size_t c) { Bind(s, index, change.read[c], c); });
+  s.NoteRowsCarried(1);
   StepRow(s);
   return OneRowChanged();
 }
 
 RowOutcome BatchSender::RunDelete(const PendingChange& change) {
-  Statement& s = Cached(StatementKind::Delete, noColumns_, [&] { return DeleteSql(shape_); });
+  Statement& s = Cached(StatementKind::Delete, noColumns_, [&] { return Sql(engine::SendStatement::Delete); });
   int index = 1;
   for (std::size_t c = 0; c < shape_.columns.size(); ++c) Bind(s, index, change.read[c], c);
+  s.NoteRowsCarried(1);
   StepRow(s);
   return OneRowChanged();
 }
@@ -179,7 +185,7 @@ RowOutcome BatchSender::RunInsert(const PendingChange& change, SendReport& repor
   ColumnMask given(n);
   for (std::size_t c = 0; c < n; ++c)
     if (!change.now[c].IsEmpty()) given.Set(c);
-  Statement& s = Cached(StatementKind::Insert, given, [&] { return InsertSql(shape_, given); });
+  Statement& s = Cached(StatementKind::Insert, given, [&] { return Sql(engine::SendStatement::Insert, given.List()); });
   int index = 1;
   for (std::size_t c = 0; c < n; ++c)
     if (given.Has(c)) Bind(s, index, change.now[c], c);
@@ -210,8 +216,8 @@ std::vector<Value> BatchSender::ReadBackInserted(const PendingChange& change) {
   for (int k : shape_.keyColumns) keyGiven = keyGiven && !change.now[static_cast<std::size_t>(k)].IsEmpty();
   const std::int64_t rowId = database_.LastInsertedRowId();
   Statement& s = keyGiven
-                     ? Cached(StatementKind::ReadBackByKey, noColumns_, [&] { return ReadBackByKeySql(shape_); })
-                     : Cached(StatementKind::ReadBackByRowId, noColumns_, [&] { return ReadBackByRowIdSql(shape_); });
+                     ? Cached(StatementKind::ReadBackByKey, noColumns_, [&] { return Sql(engine::SendStatement::ReadByKey); })
+                     : Cached(StatementKind::ReadBackByRowId, noColumns_, [&] { return Sql(engine::SendStatement::ReadByRowIdentity); });
   int index = 1;
   if (keyGiven) BindKey(s, index, change.now);
   else s.BindInteger(1, rowId);
@@ -226,7 +232,7 @@ std::vector<Value> BatchSender::ReadBackInserted(const PendingChange& change) {
 // own transaction, so that no writer comes between, and without a
 // transaction of its own after the send for every such row.
 std::optional<std::vector<Value>> BatchSender::ReadByKeyRead(const PendingChange& change) {
-  Statement& s = Cached(StatementKind::ReadBackByKey, noColumns_, [&] { return ReadBackByKeySql(shape_); });
+  Statement& s = Cached(StatementKind::ReadBackByKey, noColumns_, [&] { return Sql(engine::SendStatement::ReadByKey); });
   int index = 1;
   BindKey(s, index, change.read);
   std::vector<Value> values;

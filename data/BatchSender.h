@@ -11,6 +11,7 @@
 #include "data/PendingChange.h"
 #include "data/Query.h"
 #include "data/Statement.h"
+#include "data/engine/TableShape.h"
 
 namespace data {
 
@@ -26,7 +27,7 @@ namespace engine { class Database; class Failure; class Statement; }
 // leave part of it behind) and reported, while the others are committed. A
 // failure that is not one row's (a lock that is never released, a full disk,
 // a commit that fails) rolls back all and throws: nothing is then saved and
-// every change still waits. The statements come from SendSql; this class
+// every change still waits. The engine writes the statements; this class
 // only runs them.
 //
 // Where the engine allows it, a long run of changed rows that change the same
@@ -92,6 +93,7 @@ class BatchSender {
   template <class BuildSql>
   Statement& Cached(StatementKind kind, const ColumnMask& columns, BuildSql&& buildSql);
   Statement& GroupedUpdate(const ColumnMask& changed, std::size_t rows);
+  std::string Sql(engine::SendStatement kind, const engine::Columns& columns = {}, std::size_t rows = 1) const;
   void StepRow(Statement& statement);
   void Bind(Statement& s, int& index, const Value& v, std::size_t column);
   static bool BindDirectly(engine::Statement& engine, int at, const Value& v) noexcept;

@@ -1,8 +1,6 @@
 #include <algorithm>
 
-#include "data/AsciiCase.h"
 #include "data/BatchSender.h"
-#include "data/SendSql.h"
 #include "data/engine/Database.h"
 
 // The batch sender's groups: a long run of changed rows that change the
@@ -10,24 +8,12 @@
 
 namespace data {
 
-namespace {
-
-// Rows per group: the engine's fixed cost of a statement is then small
-// against its rows; fewer rows would not pay for it. SQLite takes at least
-// 999 parameters in a statement, however it was built.
-constexpr std::size_t kRowsPerGroup = 128;
-constexpr std::size_t kFewestRowsPerGroup = 64;
-constexpr std::size_t kMostParameters = 999;
-
-}  // namespace
-
 // A group's rows are told apart by the keys its statement gives back, so
 // the key must be one column that compares exactly, and a table whose rules
 // could leave part of a refused group behind is sent row by row.
 bool BatchSender::MaySendInGroups() const {
-  return shape_.dialect.updatesFromValues && !needSavepoints_ && shape_.keyColumns.size() == 1 &&
-         shape_.columns[static_cast<std::size_t>(shape_.keyColumns.front())].comparesExactly &&
-         !EqualsIgnoringCase(shape_.table, kGroupValuesAlias);
+  return database_.HasFeature(engine::Feature::GroupedUpdate) && !needSavepoints_ && shape_.keyColumns.size() == 1 &&
+         shape_.columns[static_cast<std::size_t>(shape_.keyColumns.front())].comparesExactly;
 }
 
 // A row that changes its key is sent alone: the key its group would give
@@ -38,10 +24,8 @@ bool BatchSender::Groupable(const PendingChange& change) const {
          !change.changed->Has(key) && change.read[key].kind() == Value::Kind::Integer;
 }
 
-std::size_t BatchSender::GroupRows(const ColumnMask& changed) const {
-  const std::size_t rows = std::min(kRowsPerGroup, kMostParameters / (1 + 2 * changed.Count()));
-  return rows >= kFewestRowsPerGroup ? rows : 0;
-}
+// As many as the engine says a group of such rows takes.
+std::size_t BatchSender::GroupRows(const ColumnMask& changed) const { return database_.RowsPerGroup(changed.Count()); }
 
 std::int64_t BatchSender::KeyOf(const PendingChange& change) const {
   return change.read[static_cast<std::size_t>(shape_.keyColumns.front())].AsInteger();

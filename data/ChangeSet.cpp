@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "data/BlockRows.h"
 #include "data/Constants.h"
 
 namespace data {
@@ -19,7 +20,7 @@ Value* ChangeSet::ValuePool::Take() {
   } else {
     if (usedInLast_ == slotsInLast_) {
       const std::size_t most = std::max<std::size_t>(
-          8, std::min<std::size_t>(1024, (std::size_t{1} << 20) / (valuesPerSlot_ * sizeof(Value) + 1)));
+          8, std::min<std::size_t>(kRowsPerBlock, (std::size_t{1} << 20) / (valuesPerSlot_ * sizeof(Value) + 1)));
       slotsInLast_ = chunks_.empty() ? 8 : std::min(2 * slotsInLast_, most);
       chunks_.emplace_back(static_cast<std::byte*>(
           ::operator new[](slotsInLast_ * valuesPerSlot_ * sizeof(Value), std::align_val_t{alignof(Value)})));
@@ -42,16 +43,11 @@ void ChangeSet::ValuePool::Release() noexcept {
   slotsInLast_ = usedInLast_ = 0;
 }
 
-// A value that owns no memory (Empty, Null, a number, a date, a short text)
-// has nothing to end, so it is left as it is when its slot goes.
-static bool OwnsMemory(const Value& v) {
-  static const std::size_t inPlace = std::string().capacity();
-  return v.kind() == Value::Kind::Text && v.AsText().capacity() > inPlace;
-}
-
+// A value that owns no memory (Value::OwnsMemory) has nothing to end, so it
+// is left as it is when its slot goes; the entry notes every other one.
 void ChangeSet::Store(Entry& entry, std::size_t at, Value value) {
   entry.values[at] = std::move(value);
-  if (OwnsMemory(entry.values[at])) entry.owning.Set(at);
+  if (entry.values[at].OwnsMemory()) entry.owning.Set(at);
 }
 
 void ChangeSet::EndValues() noexcept {

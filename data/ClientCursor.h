@@ -83,7 +83,6 @@ class ClientCursor final : public Cursor {
     void Forget(std::int64_t) override {}  // its bytes stay in its block, unused
 
    private:
-    static constexpr std::size_t kRowsPerBlock = 1024;
     RowStore& rows_;
     std::int64_t rowsRead_;
     mutable std::vector<std::unique_ptr<Value[]>> made_;

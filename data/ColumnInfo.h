@@ -20,6 +20,7 @@ struct ColumnInfo {
   long definedSize = 0;       // characters for text columns with a declared size, else 0
 
   std::string originDatabase, originTable, originColumn;  // empty for computed columns
+  bool ownTable = false;  // of a table of the database's own, which a send can reach by its name
   bool notNull = false, primaryKey = false, autoIncrement = false;
   bool comparesExactly = false;  // known to compare text byte for byte
 

@@ -32,6 +32,13 @@ class ColumnMask {
 
   // Calls `visit` with each column of the set, in increasing order; a row
   // that changes few columns of a wide table costs only those.
+  // The columns set, in ascending order.
+  std::vector<std::size_t> List() const {
+    std::vector<std::size_t> columns;
+    ForEach([&](std::size_t c) { columns.push_back(c); });
+    return columns;
+  }
+
   template <class Visit>
   void ForEach(Visit&& visit) const {
     ForEachIn(first_, 0, visit);

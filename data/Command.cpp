@@ -34,8 +34,7 @@ long Command::Execute() {
 
 CommandRows Command::Read() {
   trace::CallScope scope(kCall, 0);
-  std::string sql = text_;
-  if (lockRowsRead_) sql += connection_.Engine().SqlDialect().lockRowsRead;
+  const std::string sql = lockRowsRead_ ? connection_.Engine().LockingRowsRead(text_) : text_;
   PreparedQuery query = PrepareQuery(connection_, sql);
   for (std::size_t i = 0; i < parameters_.size(); ++i)
     query.statement.Bind(static_cast<int>(i + 1), parameters_[i].value,

@@ -6,10 +6,10 @@
 #include "data/Connection.h"
 #include "data/ProviderError.h"
 #include "data/RuntimeError.h"
-#include "data/SendSql.h"
 #include "data/Statement.h"
 #include "data/TextForm.h"
 #include "data/ValueCodec.h"
+#include "data/engine/Database.h"
 #include "data/engine/Failure.h"
 
 namespace data {
@@ -23,7 +23,8 @@ constexpr std::size_t kRowsNamed = 3;
 class RowReader {
  public:
   RowReader(Connection& connection, const QueryShape& shape)
-      : shape_(shape), statement_(connection, ReadBackByKeySql(shape), "Reading the rows sent to " + shape.table) {}
+      : shape_(shape), statement_(connection, connection.Engine().StatementFor(engine::SendStatement::ReadByKey, shape.tableShape),
+                   "Reading the rows sent to " + shape.table) {}
 
   // The row whose key columns hold `key`'s values; nothing when there is none.
   std::optional<std::vector<Value>> Read(const RowValues& key) {

@@ -10,7 +10,7 @@
 #include "data/engine/Database.h"
 #include "data/engine/Open.h"
 #include "data/engine/PasswordMask.h"
-#include "data/trace/TracedDatabase.h"
+#include "data/trace/EngineTeller.h"
 #include "data/trace/Tracing.h"
 
 namespace data {
@@ -38,6 +38,7 @@ void TellConnection(const char* what, const std::string& path, std::int64_t star
 }  // namespace
 
 struct Connection::Impl {
+  trace::EngineTeller teller;  // outlives the database, which tells it what it ran
   std::unique_ptr<engine::Database> db;
   std::string dataSource;
   engine::OpenRequest request;
@@ -94,6 +95,7 @@ void Connection::Open(const std::string& connectionString, const std::string& us
   engine::OpenRequest request;
   request.dataSource = path;
   request.busyTimeoutMs = impl_->busyTimeoutMs;
+  request.observer = &impl_->teller;
   // A database file has no users of its own; the program always passes empty ones.
   if (server) {
     request.engine = engine::EngineKind::Postgres;
@@ -103,7 +105,7 @@ void Connection::Open(const std::string& connectionString, const std::string& us
   std::unique_ptr<engine::Database> db;
   const std::int64_t start = trace::Tracing() ? trace::SteadyMicros() : 0;
   try {
-    db = trace::Traced(engine::Open(request));
+    db = engine::Open(request);
   } catch (const engine::Failure& failure) {
     if (trace::Tracing()) TellConnection("OPEN", path, start, failure.message);
     ThrowProviderFailure(errors_, failure, ErrorNumber::ProviderFailure, failure.message);

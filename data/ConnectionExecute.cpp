@@ -27,7 +27,7 @@ Statement PrepareCommand(Connection& connection, const std::string& commandText)
   if (!OnlyBlanks(rest))
     throw RuntimeError(ErrorNumber::WrongArguments,
                        "The command \"" + commandText + "\" holds more than one statement; Execute runs one.");
-  return Statement(connection, std::move(prepared), "running " + commandText, commandText);
+  return Statement(connection, std::move(prepared), "running " + commandText);
 }
 
 }  // namespace

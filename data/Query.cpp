@@ -45,6 +45,7 @@ std::vector<ColumnInfo> DescribeColumns(engine::Database& db, const engine::Stat
     ClassifyDeclaredType(d.declaredType, c);
     if (d.originTable.empty()) continue;
     c.originDatabase = d.originDatabase, c.originTable = d.originTable, c.originColumn = d.originColumn;
+    c.ownTable = d.ownTable;
     if (const auto facts = db.FactsOf(c.originDatabase, c.originTable, c.originColumn)) {
       c.notNull = facts->notNull, c.primaryKey = facts->primaryKey, c.autoIncrement = facts->autoIncrement;
       c.comparesExactly = facts->comparesExactly;
@@ -68,7 +69,7 @@ void DecideWhereChangesGo(Connection& connection, const engine::TablesRead& read
   }
   std::set<std::string> origins;
   for (const ColumnInfo& c : shape.columns) {
-    if (c.originTable.empty() || c.originDatabase != "main") {
+    if (c.originTable.empty() || !c.ownTable) {
       shape.whyReadOnly = "the column \"" + c.name + "\" is not a column of a table, so the rows cannot be changed";
       return;
     }
@@ -103,6 +104,12 @@ void DecideWhereChangesGo(Connection& connection, const engine::TablesRead& read
   shape.table = table;
 }
 
+engine::TableShape TableShapeOf(const QueryShape& shape) {
+  engine::TableShape table{shape.table, {}, shape.keyColumns};
+  for (const ColumnInfo& c : shape.columns) table.columns.push_back({c.name, c.originColumn, c.comparesExactly});
+  return table;
+}
+
 }  // namespace
 
 int QueryShape::ColumnIndex(std::string_view name) const noexcept {
@@ -133,10 +140,10 @@ PreparedQuery PrepareQuery(Connection& connection, const std::string& source) {
                        "\"" + source + "\" is not a query that reads rows; a recordset can only be opened on one.");
   auto shape = std::make_shared<QueryShape>();
   shape->source = source;
-  shape->dialect = db.SqlDialect();
   shape->columns = DescribeColumns(db, *prepared);
   DecideWhereChangesGo(connection, reads, *shape);
-  return PreparedQuery{Statement(connection, std::move(prepared), "reading " + source, source), std::move(shape)};
+  shape->tableShape = TableShapeOf(*shape);
+  return PreparedQuery{Statement(connection, std::move(prepared), "reading " + source), std::move(shape)};
 }
 
 }  // namespace data

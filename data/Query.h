@@ -6,7 +6,7 @@
 
 #include "data/ColumnInfo.h"
 #include "data/Statement.h"
-#include "data/engine/Dialect.h"
+#include "data/engine/TableShape.h"
 
 namespace data {
 
@@ -21,7 +21,8 @@ struct QueryShape {
   std::string table;            // the table that changes go to; empty when the rows cannot be changed
   std::string whyReadOnly;      // when they cannot, why, in the learner's words
   std::vector<int> keyColumns;  // result columns that form the table's primary key
-  engine::Dialect dialect;      // how the engine's SQL is worded
+  // The same for the engine, to write the statements that send rows back or read them again.
+  engine::TableShape tableShape;
 
   bool Updatable() const noexcept { return !table.empty(); }
   int ColumnIndex(std::string_view name) const noexcept;  // case-insensitive; -1 when absent

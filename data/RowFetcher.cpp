@@ -1,12 +1,13 @@
 #include "data/RowFetcher.h"
 
-#include "data/SendSql.h"
+#include "data/Connection.h"
+#include "data/engine/Database.h"
 #include "data/ValueCodec.h"
 
 namespace data {
 
 RowFetcher::RowFetcher(Connection& connection, const QueryShape& shape)
-    : shape_(shape), statement_(connection, ReadBackByKeySql(shape), "reading rows of " + shape.table + " again") {}
+    : shape_(shape), statement_(connection, connection.Engine().StatementFor(engine::SendStatement::ReadByKey, shape.tableShape), "reading rows of " + shape.table + " again") {}
 
 std::optional<std::vector<Value>> RowFetcher::Fetch(const std::vector<Value>& row) {
   statement_.Rewind();

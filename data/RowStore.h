@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/BlockRows.h"
 #include "data/ColumnMask.h"
 #include "data/Value.h"
 
@@ -36,7 +37,7 @@ struct CellView {
 // the row's start in constant time.
 class RowBlock {
  public:
-  static constexpr std::size_t kRows = 1024;
+  static constexpr std::size_t kRows = kRowsPerBlock;
 
   // `expectedBytes`: what the arena will likely hold, so it is sized once.
   explicit RowBlock(std::size_t columns, std::size_t expectedBytes = 0);

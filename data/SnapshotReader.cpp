@@ -1,7 +1,6 @@
 #include "data/SnapshotReader.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 
 #include "data/Connection.h"
@@ -52,60 +51,6 @@ void PutCell(RowBlock& block, const engine::Cell& cell, const ColumnInfo& column
   }
 }
 
-// A whole table, read in the order of its rows, by a name given plainly.
-std::string TableReadWhole(const std::string& source) {
-  std::string_view s = source;
-  auto skipBlanks = [&] {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n')) s.remove_prefix(1);
-  };
-  auto word = [&](std::string_view w) {
-    skipBlanks();
-    if (s.size() < w.size()) return false;
-    for (std::size_t i = 0; i < w.size(); ++i)
-      if ((s[i] | 0x20) != w[i]) return false;
-    s.remove_prefix(w.size());
-    return true;
-  };
-  if (!word("select") || (skipBlanks(), s.empty() || s.front() != '*')) return "";
-  s.remove_prefix(1);
-  if (!word("from")) return "";
-  skipBlanks();
-  std::size_t n = 0;
-  while (n < s.size() && (std::isalnum(static_cast<unsigned char>(s[n])) || s[n] == '_')) ++n;
-  if (n == 0 || std::isdigit(static_cast<unsigned char>(s[0]))) return "";
-  const std::string table(s.substr(0, n));
-  s.remove_prefix(n);
-  while (!s.empty() && (s.back() == ';' || s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-    s.remove_suffix(1);
-  skipBlanks();
-  return s.empty() ? table : "";
-}
-
-// The table's own row number under a name that none of its columns takes.
-const char* RowNumberName(const QueryShape& shape) {
-  for (const char* name : {"_rowid_", "rowid", "oid"})
-    if (shape.ColumnIndex(name) < 0) return name;
-  return nullptr;
-}
-
-// The columns a whole table's rows are read in the order of: its row number,
-// or, on an engine whose tables have none, its key; none when neither is known.
-std::vector<std::string> RowOrderOf(const QueryShape& shape, const engine::Dialect& dialect) {
-  if (dialect.rowNumbers) {
-    const char* rowNumber = RowNumberName(shape);
-    return rowNumber ? std::vector<std::string>{rowNumber} : std::vector<std::string>{};
-  }
-  std::vector<std::string> key;
-  for (int k : shape.keyColumns) key.push_back(QuoteIdentifier(shape.columns[static_cast<std::size_t>(k)].originColumn));
-  return key;
-}
-
-std::string OrderBy(const std::vector<std::string>& columns, const char* direction) {
-  std::string order;
-  for (const std::string& c : columns) order += (order.empty() ? " ORDER BY " : ", ") + c + direction;
-  return order;
-}
-
 }  // namespace
 
 void SetReadAheadObserver(std::function<void(std::int64_t rowsRead)> observer) {
@@ -119,6 +64,7 @@ SnapshotReader::SnapshotReader(Connection& connection, std::shared_ptr<const Que
     traceContext_ = trace::CurrentCall();
     traceStart_ = trace::SteadyMicros();
   }
+  teller_.BelongTo(traceContext_);
   OpenHandle(connection);
   try {
     ReadFirstRows();
@@ -139,7 +85,9 @@ SnapshotReader::~SnapshotReader() {
 
 void SnapshotReader::OpenHandle(Connection& connection) {
   try {
-    db_ = engine::Open(connection.EngineRequest());
+    engine::OpenRequest request = connection.EngineRequest();
+    request.observer = &teller_;
+    db_ = engine::Open(request);
   } catch (const engine::Failure& failure) {
     ThrowProviderFailure(connection, failure, ErrorNumber::ProviderFailure, failure.message);
   }
@@ -155,13 +103,10 @@ void SnapshotReader::ReadFirstRows() {
   if (!query_) Mismatch("holds no statement any more");
   db_->BeginRead();
   // A query whose rows may change from one reading to the next is read whole, and its rows read are its count.
-  if (!reads.mayChangeBetweenReadings) {
-    const std::int64_t countStart = trace::Tracing() ? trace::SteadyMicros() : 0;
-    count_ = db_->CountRows(shape_->source).value_or(-1);
-    if (trace::Tracing() && count_ >= 0)
-      TellStatement("SELECT count(*) FROM (" + shape_->source + ")", 1, trace::SteadyMicros() - countStart);
-  }
-  if (count_ >= static_cast<std::int64_t>(3 * RowBlock::kRows) || !db_->SqlDialect().rowNumbers) PrepareTailFirst();
+  if (!reads.mayChangeBetweenReadings) count_ = db_->CountRows(shape_->source).value_or(-1);
+  if (count_ >= static_cast<std::int64_t>(3 * RowBlock::kRows) || !db_->HasFeature(engine::Feature::RowNumbers))
+    PrepareTailFirst();
+  readSql_ = query_->Text();
 
   const std::size_t columns = shape_->columns.size();
   RowBlock block(columns);
@@ -185,18 +130,18 @@ void SnapshotReader::ReadFirstRows() {
 }
 
 void SnapshotReader::PrepareTailFirst() {
-  const std::string table = TableReadWhole(shape_->source);
-  const std::vector<std::string> order = RowOrderOf(*shape_, db_->SqlDialect());
-  if (table.empty() || order.empty()) return;
   // A small table read in its order has no tail of its own; its rows come in order all the same.
   const bool withTail = count_ >= static_cast<std::int64_t>(3 * RowBlock::kRows);
   const std::int64_t lastBlock = (count_ - 1) / static_cast<std::int64_t>(RowBlock::kRows);
   const std::int64_t tailStart = (lastBlock - 1) * static_cast<std::int64_t>(RowBlock::kRows);
-  const std::string all = "SELECT * FROM " + table;
+  const std::optional<std::string> inOrder = db_->WholeTableInOrder(shape_->source, shape_->tableShape, 0);
+  const std::optional<std::string> lastFirst =
+      withTail ? db_->WholeTableInOrder(shape_->source, shape_->tableShape, count_ - tailStart) : std::nullopt;
+  if (!inOrder || (withTail && !lastFirst)) return;
   std::unique_ptr<engine::Statement> forward, backward;
   try {
-    forward = db_->Prepare(all + OrderBy(order, ""));
-    if (withTail) backward = db_->Prepare(all + OrderBy(order, " DESC") + " LIMIT " + std::to_string(count_ - tailStart));
+    forward = db_->Prepare(*inOrder);
+    if (withTail) backward = db_->Prepare(*lastFirst);
   } catch (const engine::Failure&) {
     return;  // a view, or a table without row numbers, has no such order: it is read from its start alone
   }
@@ -211,7 +156,6 @@ void SnapshotReader::PutRow(RowBlock& block, const engine::Statement& statement)
   const auto& columns = shape_->columns;
   for (std::size_t c = 0; c < columns.size(); ++c) PutCell(block, statement.Column(static_cast<int>(c)), columns[c]);
   block.EndRow();
-  ++rowsPut_;
 }
 
 void SnapshotReader::Mismatch(const std::string& how) const {
@@ -240,6 +184,7 @@ bool SnapshotReader::ReadBlock(RowBlock& block) {
 // The last two blocks, last row first, each turned round once full.
 void SnapshotReader::ReadTail() {
   constexpr auto kRows = static_cast<std::int64_t>(RowBlock::kRows);
+  const std::int64_t start = trace::Tracing() ? trace::SteadyMicros() : 0;
   for (std::int64_t first = (count_ - 1) / kRows * kRows; first >= tailStart_; first -= kRows) {
     RowBlock block(shape_->columns.size(), blockBytes_ + blockBytes_ / 32);
     const std::int64_t rows = std::min(count_, first + kRows) - first;
@@ -250,6 +195,7 @@ void SnapshotReader::ReadTail() {
     block.ReverseRows();
     HandOver(static_cast<std::size_t>(first / kRows), std::move(block));
   }
+  if (trace::Tracing()) TellStatement(std::string(tail_->Text()), count_ - tailStart_, start ? trace::SteadyMicros() - start : 0);
   tail_.reset();
 }
 
@@ -287,7 +233,7 @@ void SnapshotReader::EndReading() noexcept {
   query_.reset();
   if (db_) {
     db_->EndRead();
-    if (trace::Tracing()) TellStatement(shape_->source, rowsPut_, traceStart_ ? trace::SteadyMicros() - traceStart_ : 0);
+    if (trace::Tracing()) TellStatement(readSql_, read_, traceStart_ ? trace::SteadyMicros() - traceStart_ : 0);
   }
   db_.reset();
 }

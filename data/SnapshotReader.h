@@ -14,6 +14,7 @@
 #include "data/Query.h"
 #include "data/RowStore.h"
 #include "data/engine/Database.h"
+#include "data/trace/EngineTeller.h"
 #include "data/trace/Tracing.h"
 
 namespace data {
@@ -70,6 +71,7 @@ class SnapshotReader {
   std::shared_ptr<const QueryShape> shape_;
   std::string what_;  // "reading <query>", for failures
   std::string dataSource_;
+  trace::EngineTeller teller_;  // outlives db_, which tells it what it ran
   std::unique_ptr<engine::Database> db_;
   std::unique_ptr<engine::Statement> query_;
   std::unique_ptr<engine::Statement> tail_;  // the last rows, last first
@@ -87,7 +89,7 @@ class SnapshotReader {
   // The trace tells the reading as part of the call that opened the rows.
   trace::CallContext traceContext_;
   std::int64_t traceStart_ = 0;
-  std::int64_t rowsPut_ = 0;
+  std::string readSql_;  // the statement that reads the rows from the first, as the engine has it
   void TellStatement(std::string sql, std::int64_t rows, std::int64_t micros) noexcept;
   std::thread thread_;
 };

@@ -14,15 +14,15 @@ Statement::Statement(Connection& connection, std::string_view sql, std::string w
     : connection_(&connection), what_(std::move(what)), sql_(sql) {
   try {
     stmt_ = connection.Engine().Prepare(sql);
+    if (stmt_) sql_ = stmt_->Text();
   } catch (const engine::Failure& failure) {
     if (trace::Tracing()) trace::TellRefusedStatement(sql_, failure.message);
     Fail(failure);
   }
 }
 
-Statement::Statement(Connection& connection, std::unique_ptr<engine::Statement> prepared, std::string what,
-                     std::string sql) noexcept
-    : connection_(&connection), stmt_(std::move(prepared)), what_(std::move(what)), sql_(std::move(sql)) {}
+Statement::Statement(Connection& connection, std::unique_ptr<engine::Statement> prepared, std::string what)
+    : connection_(&connection), stmt_(std::move(prepared)), what_(std::move(what)), sql_(stmt_ ? stmt_->Text() : "") {}
 
 Statement::Statement(Statement&&) noexcept = default;
 

@@ -21,9 +21,8 @@ namespace trace { struct StatementRun; }
 class Statement {
  public:
   Statement(Connection& connection, std::string_view sql, std::string what);
-  // `sql` is the text it was prepared from, for the trace.
-  Statement(Connection& connection, std::unique_ptr<engine::Statement> prepared, std::string what,
-            std::string sql = {}) noexcept;
+  // The trace tells the text as the engine has it.
+  Statement(Connection& connection, std::unique_ptr<engine::Statement> prepared, std::string what);
   Statement(Statement&&) noexcept;
   Statement& operator=(Statement&&) noexcept;
   ~Statement();
@@ -52,8 +51,8 @@ class Statement {
   // until the statement is reset or finalized.
   void Bind(int index, const Value& value, const ColumnInfo* column, bool valueOutlivesBinding = false);
   void BindInteger(int index, std::int64_t value);
-  // For the trace: the rows the coming run of a send's statement is to
-  // change, when it carries more than one.
+  // For the trace: the rows the coming run of a send's statement that finds
+  // rows as they were read is to change; fewer changed are conflicts.
   void NoteRowsCarried(std::int64_t rows) {
     if (trace::Tracing()) NoteRowsCarriedForTrace(rows);
   }

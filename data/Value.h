@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -45,6 +46,22 @@ class Value {
   const DateTime& AsDate() const;
 
   bool operator==(const Value&) const = default;
+
+  // Whether ending the value gives memory back. Storage that keeps values in
+  // raw memory and ends only these (the change set's pool) asks here, so a
+  // kind of value added later that owns memory is ended too: only kinds that
+  // end trivially, and text short enough to sit in place, own none.
+  bool OwnsMemory() const noexcept {
+    if (storage_.valueless_by_exception()) return false;
+    return std::visit(
+        [](const auto& v) {
+          using T = std::decay_t<decltype(v)>;
+          if constexpr (std::is_trivially_destructible_v<T>) return false;
+          else if constexpr (std::is_same_v<T, std::string>) return v.capacity() > std::string().capacity();
+          else return true;
+        },
+        storage_);
+  }
 
  private:
   struct NullTag {

@@ -58,6 +58,7 @@ void EventLog::Append(const data::trace::Event& event) {
   r.durationMicros = event.durationMicros;
   r.kind = event.kind;
   r.outcome = event.outcome;
+  r.origin = event.origin;
   if (end_ - first_ == capacity_) DropOldest();
   try {
     Block& block = BlockForNext();
@@ -143,6 +144,7 @@ std::optional<data::trace::Event> EventLog::At(std::uint64_t number) const {
   e.rows = r.rows;
   e.durationMicros = r.durationMicros;
   e.outcome = r.outcome;
+  e.origin = r.origin;
   e.reason = pool_.Text(r.reason);
   return e;
 }

@@ -55,6 +55,7 @@ class EventLog {
     TextPool::Id window = 0, call = 0, sql = 0, reason = 0;
     data::trace::EventKind kind = data::trace::EventKind::Call;
     data::trace::Outcome outcome = data::trace::Outcome::Done;
+    data::trace::Origin origin = data::trace::Origin::Learner;
   };
   // Events that arrived one after another, so many that a block is let go
   // of, or used again, as a whole: records of one size and one run of bytes

@@ -24,5 +24,9 @@ QString LogLine(const LogRowTexts& row);
 
 // A call that sends nothing to the database, shown lighter.
 inline bool SendsNothing(const data::trace::Event& event) { return event.kind == data::trace::EventKind::Call; }
+// Shown lighter too: a call that sent nothing, or what the engine ran for itself.
+inline bool ShownLight(const data::trace::Event& event) {
+  return SendsNothing(event) || event.origin == data::trace::Origin::Engine;
+}
 
 }  // namespace tracewindow

@@ -27,7 +27,7 @@ const StatementLogModel::CachedRow* StatementLogModel::Row(int row) const {
     if (!event) return &cached_;  // dropped since the last Sync: blank until the view hears of it
     cached_.number = number;
     cached_.texts = LogRow(*event);
-    cached_.light = SendsNothing(*event);
+    cached_.light = ShownLight(*event);
   }
   return &cached_;
 }

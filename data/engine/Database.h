@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "data/engine/Dialect.h"
 #include "data/engine/Failure.h"
 #include "data/engine/Statement.h"
+#include "data/engine/TableShape.h"
 
 namespace data::engine {
 
@@ -21,9 +21,10 @@ struct ColumnFacts {
   bool primaryKey = false;
   bool autoIncrement = false;
   // Whether the column compares text byte for byte (no NOCASE, RTRIM or
-  // collation of its own).
+  // collation that takes different text for equal).
   bool comparesExactly = false;
 };
+
 
 // The tables a statement reads, and the saved queries (views) through which
 // it reads some of them; filled in while the statement is prepared.
@@ -48,8 +49,28 @@ class Database {
   // address's own parameters may have sent it elsewhere); empty for a file.
   virtual std::string ConnectedPlace() const { return {}; }
 
-  // How the SQL that the layer writes is worded for this engine.
-  virtual const Dialect& SqlDialect() const noexcept = 0;
+  // `query` worded so that, inside a transaction, the rows it reads stay the
+  // transaction's until it ends. As it is where a write transaction already
+  // holds the whole database.
+  virtual std::string LockingRowsRead(std::string_view query) const { return std::string(query); }
+
+  virtual bool HasFeature(Feature feature) const noexcept = 0;
+  // How many rows one SendStatement::GroupedUpdate of `changedColumns`
+  // columns carries best; 0 where the engine has none, or where so few rows
+  // would fit in one statement that the group would not pay for itself.
+  virtual std::size_t RowsPerGroup(std::size_t changedColumns) const noexcept = 0;
+
+  // The text of one of the statements the layer runs to send rows back or
+  // to read rows again, for the table's shape and the columns concerned
+  // (see SendStatement), for `rows` rows where the statement takes many.
+  virtual std::string StatementFor(SendStatement kind, const TableShape& shape, const Columns& columns = {},
+                                   std::size_t rows = 1) const = 0;
+  // When `query` reads a whole table and the table has an order of its own
+  // (its row numbers, or its key), the query read in that order; with
+  // `lastRows` above 0, only that many rows, from the last one back.
+  // Nothing otherwise.
+  virtual std::optional<std::string> WholeTableInOrder(std::string_view query, const TableShape& shape,
+                                                       std::int64_t lastRows) const = 0;
 
   // Fails when the data source no longer names the database that is open
   // (the file was deleted, or another file took its name); described in full.

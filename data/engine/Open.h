@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/engine/Database.h"
+#include "data/engine/RunObserver.h"
 
 namespace data::engine {
 
@@ -21,6 +22,9 @@ struct OpenRequest {
   EngineKind engine = EngineKind::Sqlite;
   std::string user;      // a server's login name; empty for its default
   std::string password;  // given by the program itself; never read from a connection string
+  // Told of every statement the database runs other than the layer's own
+  // prepared ones, from opening on; null for none. Outlives the database.
+  RunObserver* observer = nullptr;
 };
 
 // What a server's login asks of the person at the program: which server and

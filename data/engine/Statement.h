@@ -27,6 +27,9 @@ struct ColumnDescription {
   std::string_view name;
   std::string_view declaredType;
   std::string_view originDatabase, originTable, originColumn;
+  // The table is one of the database's own, named by its name alone (not an
+  // attached or temporary one, nor one outside the search path).
+  bool ownTable = false;
 };
 
 // Whether a bound text may be used in place: only when the caller keeps it
@@ -60,6 +63,8 @@ class Statement {
   virtual ColumnDescription Describe(int index) const noexcept = 0;
   // True when running the statement cannot change the file.
   virtual bool ReadsOnly() const noexcept = 0;
+  // The text exactly as the engine was given it.
+  virtual std::string_view Text() const noexcept = 0;
 
  protected:
   std::vector<Cell> row_;

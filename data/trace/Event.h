@@ -16,6 +16,11 @@ namespace data::trace {
 // field's new value), which the learner sees as a lighter row.
 enum class EventKind : std::uint8_t { Statement, Connection, Transaction, Attachment, Call };
 
+// Whom a statement ran for: the learner's work, or the engine itself (the
+// catalogue it asks, a setting around a count, a reader's own transaction),
+// which the learner sees as a lighter row.
+enum class Origin : std::uint8_t { Learner, Engine };
+
 // How a statement ended: done; a conflict (the row was changed or deleted
 // by another writer since it was read); refused (the engine's reason).
 enum class Outcome : std::uint8_t { Done, Conflict, Refused };
@@ -31,10 +36,12 @@ struct Event {
   // The data-layer call behind it: "Connection.Open", "Recordset.Open",
   // "Requery", "UpdateBatch", "MoveNext", "AddNew", "Field.Value", ...
   std::string call;
-  // Statement: the SQL as prepared, with its parameters as `?` or `?NNN`
-  // (SqlWithLiterals writes the values in); Connection: "OPEN <path>" or
-  // "CLOSE <path>", never the connection string; Transaction: "BEGIN",
-  // "SAVEPOINT", "RELEASE", "ROLLBACK TO SAVEPOINT", "COMMIT", "ROLLBACK";
+  // Statement: the SQL exactly as the engine was given it, with its
+  // parameters as that engine numbers them (`?NNN`, `$N`; SqlWithLiterals
+  // writes the values in); Connection: "OPEN <path>" or "CLOSE <path>",
+  // never the connection string; Transaction: the engine's own statement
+  // that begins, marks or ends the transaction ("BEGIN IMMEDIATE",
+  // "SAVEPOINT tralmona_row", "ROLLBACK TO tralmona_row", "COMMIT", ...);
   // Attachment: "DETACH" or "ATTACH"; Call: a short description ("row 3",
   // "EOF", "Ime = 'Ana'"; a field's new value also in `values`). Every
   // run of one prepared statement shares the one text it keeps.
@@ -47,6 +54,7 @@ struct Event {
   // includes the reading between its rows); the others: the call's own time.
   std::int64_t durationMicros = 0;
   Outcome outcome = Outcome::Done;
+  Origin origin = Origin::Learner;  // Statement, Transaction: whom it ran for
   std::string reason;            // Conflict or Refused: what the learner is told
 };
 

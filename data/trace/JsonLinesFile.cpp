@@ -130,6 +130,8 @@ std::string JsonLine(const Event& event) {
   AppendString(KindName(event.kind), out);
   out += ",\"call\":";
   AppendString(event.call, out);
+  // Only what the engine ran for itself is marked; the rest is the learner's.
+  if (event.origin == Origin::Engine) out += ",\"origin\":\"engine\"";
   out += ",\"sql\":";
   AppendString(event.sql.str(), out);
   out += ",\"values\":[";

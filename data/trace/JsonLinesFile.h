@@ -12,7 +12,9 @@ namespace data::trace {
 //    "kind":"statement","call":"UpdateBatch","sql":"UPDATE ... WHERE UserID = ?1",
 //    "values":["Šćepan",null,12,"1987-05-20"],"rows":1,"durationMicros":85,
 //    "outcome":"done"}
-// "reason" follows a conflict or a refusal. Values are the values bound, text
+// "reason" follows a conflict or a refusal. A statement the engine ran for
+// itself (its catalogue, a setting around a count, a reader's transaction)
+// carries "origin":"engine" after "call"; the learner's own carry none. Values are the values bound, text
 // exactly as it was given, dates as the text the file holds. A connection is
 // told only by its file's path: a connection string, which may hold a
 // password, is never written. Each line is written whole and flushed, so a

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/ValueCodec.h"
+#include "data/engine/SqlScanner.h"
 
 namespace data::trace {
 
@@ -33,39 +34,6 @@ std::string RealLiteral(double v) {
   return out;
 }
 
-bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
-
-// Where a quoted text, a quoted name or a comment that begins at `at` ends
-// (just past it); `at` itself when none begins there.
-std::size_t SkipQuotedOrComment(std::string_view sql, std::size_t at) {
-  const char c = sql[at];
-  if (c == '\'' || c == '"' || c == '`' || c == '[') {
-    const char close = c == '[' ? ']' : c;
-    std::size_t i = at + 1;
-    while (i < sql.size()) {
-      if (sql[i] == close) {
-        // A doubled quote stands for itself; brackets have no such escape.
-        if (close != ']' && i + 1 < sql.size() && sql[i + 1] == close) {
-          i += 2;
-          continue;
-        }
-        return i + 1;
-      }
-      ++i;
-    }
-    return sql.size();
-  }
-  if (c == '-' && at + 1 < sql.size() && sql[at + 1] == '-') {
-    const std::size_t end = sql.find('\n', at);
-    return end == std::string_view::npos ? sql.size() : end;
-  }
-  if (c == '/' && at + 1 < sql.size() && sql[at + 1] == '*') {
-    const std::size_t end = sql.find("*/", at + 2);
-    return end == std::string_view::npos ? sql.size() : end + 2;
-  }
-  return at;
-}
-
 }  // namespace
 
 std::string SqlLiteral(const Value& value) {
@@ -81,36 +49,21 @@ std::string SqlLiteral(const Value& value) {
   return "NULL";
 }
 
+// Each engine's marks: SQLite's ?NNN and bare ?, the server's $N.
 std::string SqlWithLiterals(std::string_view sql, std::span<const Value> values) {
   std::string out;
   out.reserve(sql.size() + values.size() * 8);
   std::size_t highest = 0;  // a bare `?` takes the number after the highest used so far
-  std::size_t i = 0;
-  while (i < sql.size()) {
-    const std::size_t skipped = SkipQuotedOrComment(sql, i);
-    if (skipped != i) {
-      out.append(sql.substr(i, skipped - i));
-      i = skipped;
+  engine::SqlScanner scanner(sql);
+  for (engine::SqlScanner::Piece piece; scanner.Next(piece);) {
+    if (piece.kind != engine::SqlScanner::Piece::Kind::Parameter) {
+      out.append(piece.text);
       continue;
     }
-    if (sql[i] != '?') {
-      out += sql[i++];
-      continue;
-    }
-    std::size_t end = i + 1;
-    while (end < sql.size() && IsDigit(sql[end])) ++end;
-    std::size_t number = highest + 1;
-    if (end > i + 1) {
-      number = 0;
-      for (std::size_t k = i + 1; k < end && number <= values.size(); ++k) number = number * 10 + (sql[k] - '0');
-    }
+    const std::size_t number = piece.text.size() == 1 ? highest + 1 : piece.number;
     if (number > highest) highest = number;
-    if (number >= 1 && number <= values.size()) {
-      out += SqlLiteral(values[number - 1]);
-    } else {
-      out.append(sql.substr(i, end - i));
-    }
-    i = end;
+    if (number >= 1 && number <= values.size()) out += SqlLiteral(values[number - 1]);
+    else out.append(piece.text);
   }
   return out;
 }

@@ -1,28 +1,16 @@
 #include "data/trace/StatementRun.h"
 
-#include <cctype>
 #include <string_view>
 
 namespace data::trace {
 
 namespace {
 
-bool StartsWithWord(std::string_view sql, std::string_view word) {
-  const std::size_t start = sql.find_first_not_of(" \t\r\n");
-  if (start == std::string_view::npos || sql.size() - start < word.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(sql[start + i])) != word[i]) return false;
-  return true;
-}
-
 // A send finds its row by the values it read: a row it changed or deleted
 // that is no longer there as read was changed or deleted by another writer.
 // A statement that carries a group of rows and changes fewer met such rows.
-bool IsConflict(const CallContext& context, std::string_view sql, std::int64_t rowsChanged, std::int64_t rowsCarried,
-                bool readsOnly) {
-  if (readsOnly || rowsChanged >= rowsCarried || !context.call || std::string_view(context.call) != "UpdateBatch")
-    return false;
-  return StartsWithWord(sql, "UPDATE") || StartsWithWord(sql, "DELETE");
+bool IsConflict(const CallContext& context, std::int64_t rowsChanged, std::int64_t rowsCarried, bool readsOnly) {
+  return !readsOnly && rowsChanged < rowsCarried && context.call && std::string_view(context.call) == "UpdateBatch";
 }
 
 std::string GroupConflict(std::int64_t rowsChanged, std::int64_t rowsCarried) {
@@ -45,7 +33,7 @@ void StatementRun::Bound(int index, const Value& value) {
 void StatementRun::Done(const std::string& sql, std::int64_t rows, bool readsOnly) noexcept {
   static const std::string conflict = "the row was changed or deleted by another user after it was read";
   static const std::string none;
-  const bool conflicted = IsConflict(context, sql, rows, rowsCarried, readsOnly);
+  const bool conflicted = IsConflict(context, rows, rowsCarried, readsOnly);
   if (!conflicted) return Told(sql, rows, Outcome::Done, none);
   if (rowsCarried == 1) return Told(sql, rows, Outcome::Conflict, conflict);
   std::string reason;

@@ -25,8 +25,9 @@ struct StatementRun {
   std::vector<Value> values;
   std::size_t bound = 0;
   std::int64_t rowsReturned = 0;
-  // The rows a send's UPDATE or DELETE is to change: one, or a group's rows.
-  std::int64_t rowsCarried = 1;
+  // The rows a send's statement that finds rows as they were read is to
+  // change (one, or a group's rows); 0 for any other statement.
+  std::int64_t rowsCarried = 0;
   std::int64_t start = 0;  // SteadyMicros() at the first step
 
   void Begin() noexcept {

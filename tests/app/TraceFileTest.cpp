@@ -112,10 +112,21 @@ TEST(TraceFile, EveryEventIsAJsonLineWithTheValuesAsGivenAndNoSecret) {
   EXPECT_TRUE(values.contains(QJsonValue::Null)) << text;
   EXPECT_TRUE(values.contains(2)) << text;  // the row's key
 
+  // What the engine ran for itself (reading the file's catalogue as it opens
+  // it) is marked as such, and only that.
   std::vector<QString> kinds;
-  for (const QJsonObject& o : lines) kinds.push_back(o["kind"].toString());
+  std::vector<QJsonObject> learners;
+  for (const QJsonObject& o : lines) {
+    if (o.contains("origin")) {
+      EXPECT_EQ(o["origin"], "engine");
+      continue;
+    }
+    kinds.push_back(o["kind"].toString());
+    learners.push_back(o);
+  }
+  EXPECT_NE(learners.size(), lines.size()) << "the engine's own statements are told";
   EXPECT_EQ(kinds[1], "connection");
-  EXPECT_EQ(lines[1]["sql"].toString().toStdString(), "OPEN " + db.string());
+  EXPECT_EQ(learners[1]["sql"].toString().toStdString(), "OPEN " + db.string());
   EXPECT_EQ(kinds.back(), "connection");
   EXPECT_NE(std::find(kinds.begin(), kinds.end(), "transaction"), kinds.end());
   EXPECT_NE(std::find(kinds.begin(), kinds.end(), "call"), kinds.end());

@@ -262,3 +262,30 @@ TEST_F(Changes, ClosingTheRecordsetDropsItsChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// The change set's pool ends only the values that own memory; every kind
+// that does must say so, or its memory would never be given back.
+TEST(ValueMemory, OnlyValuesThatHoldMemoryOfTheirOwnSaySo) {
+  const struct {
+    const char* what;
+    data::Value value;
+    bool owns;
+  } cases[] = {
+      {"empty", data::Value(), false},
+      {"null", data::Value::Null(), false},
+      {"integer", data::Value::Integer(7), false},
+      {"double", data::Value::Double(2.5), false},
+      {"boolean", data::Value::Boolean(true), false},
+      {"date", data::Value::Date({2027, 1, 2}), false},
+      {"short text", data::Value::Text("Ana"), false},
+      {"long text", data::Value::Text(std::string(200, 'x')), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.value.OwnsMemory(), c.owns);
+  }
+}
+
+}  // namespace

@@ -1,29 +1,24 @@
-// The statements of a send, compared as text, and a send through a table
-// wider than one word of column marks.
+// The statements of a send as the file's engine writes them, compared as
+// text, and a send through a table wider than one word of column marks.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "data/ColumnMask.h"
 #include "data/Recordset.h"
-#include "data/SendSql.h"
+#include "data/engine/sqlite/SqliteDatabase.h"
 #include "tests/data/TestDatabase.h"
 
 namespace {
 
 using data::ColumnMask;
-using data::QueryShape;
+using data::engine::SendStatement;
+using data::engine::TableShape;
 
-QueryShape Shape(const std::string& table, std::initializer_list<const char*> columns, std::vector<int> key) {
-  QueryShape shape;
-  shape.table = table;
-  for (const char* c : columns) {
-    data::ColumnInfo info;
-    info.name = info.originColumn = c;
-    info.originTable = table;
-    shape.columns.push_back(info);
-  }
-  shape.keyColumns = std::move(key);
+TableShape Shape(const std::string& table, std::initializer_list<const char*> columns, std::vector<int> key) {
+  TableShape shape{table, {}, std::move(key)};
+  for (const char* c : columns) shape.columns.push_back({c, c, false});
   return shape;
 }
 
@@ -33,13 +28,17 @@ ColumnMask Mask(std::size_t columns, std::initializer_list<std::size_t> set) {
   return mask;
 }
 
-const QueryShape kUsers = Shape("tbl_Korisnici", {"UserID", "Ime", "Telefon"}, {0});
-const QueryShape kTwoPartKey = Shape("t", {"a", "b", "v"}, {0, 1});
-const QueryShape kQuoted = Shape("od \"nas\"", {"id", "x\"y"}, {0});
+const TableShape kUsers = Shape("tbl_Korisnici", {"UserID", "Ime", "Telefon"}, {0});
+const TableShape kTwoPartKey = Shape("t", {"a", "b", "v"}, {0, 1});
+const TableShape kQuoted = Shape("od \"nas\"", {"id", "x\"y"}, {0});
 
-QueryShape ComparingExactly(QueryShape shape, std::initializer_list<std::size_t> columns) {
+TableShape ComparingExactly(TableShape shape, std::initializer_list<std::size_t> columns) {
   for (std::size_t c : columns) shape.columns[c].comparesExactly = true;
   return shape;
+}
+
+std::string Sql(SendStatement kind, const TableShape& shape, data::engine::Columns columns = {}, std::size_t rows = 1) {
+  return data::engine::sqlite::SqliteDatabase::StatementText(kind, shape, columns, rows);
 }
 
 struct SqlCase {
@@ -55,40 +54,44 @@ TEST_P(SendSql, WritesTheStatement) { EXPECT_EQ(GetParam().sql, GetParam().expec
 INSTANTIATE_TEST_SUITE_P(
     Statements, SendSql,
     ::testing::Values(
-        SqlCase{"UpdateOfOneColumnChecksTheKeyAndThatColumnAsRead", data::UpdateSql(kUsers, Mask(3, {2})),
+        SqlCase{"UpdateOfOneColumnChecksTheKeyAndThatColumnAsRead", Sql(SendStatement::Update, kUsers, {2}),
                 "UPDATE \"tbl_Korisnici\" SET \"Telefon\" = ?1 WHERE \"UserID\" IS ?2 AND \"UserID\" COLLATE BINARY IS ?2"
                 " AND \"Telefon\" IS ?3 AND \"Telefon\" COLLATE BINARY IS ?3"},
-        SqlCase{"UpdateOfTwoColumnsNumbersTheValuesNowFirst", data::UpdateSql(kUsers, Mask(3, {1, 2})),
+        SqlCase{"UpdateOfTwoColumnsNumbersTheValuesNowFirst", Sql(SendStatement::Update, kUsers, {1, 2}),
                 "UPDATE \"tbl_Korisnici\" SET \"Ime\" = ?1, \"Telefon\" = ?2 WHERE \"UserID\" IS ?3 AND \"UserID\" "
                 "COLLATE BINARY IS ?3 AND \"Ime\" IS ?4 AND \"Ime\" COLLATE BINARY IS ?4 AND \"Telefon\" IS ?5 AND "
                 "\"Telefon\" COLLATE BINARY IS ?5"},
-        SqlCase{"UpdateWithATwoPartKey", data::UpdateSql(kTwoPartKey, Mask(3, {2})),
+        SqlCase{"UpdateWithATwoPartKey", Sql(SendStatement::Update, kTwoPartKey, {2}),
                 "UPDATE \"t\" SET \"v\" = ?1 WHERE \"a\" IS ?2 AND \"a\" COLLATE BINARY IS ?2 AND \"b\" IS ?3 AND \"b\" "
                 "COLLATE BINARY IS ?3 AND \"v\" IS ?4 AND \"v\" COLLATE BINARY IS ?4"},
-        SqlCase{"DeleteChecksEveryColumnAsRead", data::DeleteSql(kUsers),
+        SqlCase{"DeleteChecksEveryColumnAsRead", Sql(SendStatement::Delete, kUsers),
                 "DELETE FROM \"tbl_Korisnici\" WHERE \"UserID\" IS ?1 AND \"UserID\" COLLATE BINARY IS ?1 AND \"Ime\" "
                 "IS ?2 AND \"Ime\" COLLATE BINARY IS ?2 AND \"Telefon\" IS ?3 AND \"Telefon\" COLLATE BINARY IS ?3"},
-        SqlCase{"InsertNamesOnlyTheColumnsGiven", data::InsertSql(kUsers, Mask(3, {1, 2})),
+        SqlCase{"InsertNamesOnlyTheColumnsGiven", Sql(SendStatement::Insert, kUsers, {1, 2}),
                 "INSERT INTO \"tbl_Korisnici\" (\"Ime\", \"Telefon\") VALUES (?1, ?2)"},
-        SqlCase{"InsertOfNothingTakesEveryDefault", data::InsertSql(kUsers, Mask(3, {})),
+        SqlCase{"InsertOfNothingTakesEveryDefault", Sql(SendStatement::Insert, kUsers),
                 "INSERT INTO \"tbl_Korisnici\" DEFAULT VALUES"},
-        SqlCase{"ReadBackByTheKeyGiven", data::ReadBackByKeySql(kTwoPartKey),
+        SqlCase{"ReadBackByTheKeyGiven", Sql(SendStatement::ReadByKey, kTwoPartKey),
                 "SELECT \"a\", \"b\", \"v\" FROM \"t\" WHERE \"a\" IS ?1 AND \"a\" COLLATE BINARY IS ?1 AND \"b\" IS ?2 "
                 "AND \"b\" COLLATE BINARY IS ?2"},
-        SqlCase{"ReadBackByTheRowTheDatabaseAssigned", data::ReadBackByRowIdSql(kUsers),
+        SqlCase{"ReadBackByTheRowTheDatabaseAssigned", Sql(SendStatement::ReadByRowIdentity, kUsers),
                 "SELECT \"UserID\", \"Ime\", \"Telefon\" FROM \"tbl_Korisnici\" WHERE _rowid_ = ?1"},
         SqlCase{"ColumnsThatCompareByteForByteAreComparedOnce",
-                data::UpdateSql(ComparingExactly(kUsers, {0}), Mask(3, {1, 2})),
+                Sql(SendStatement::Update, ComparingExactly(kUsers, {0}), {1, 2}),
                 "UPDATE \"tbl_Korisnici\" SET \"Ime\" = ?1, \"Telefon\" = ?2 WHERE \"UserID\" IS ?3 AND \"Ime\" IS ?4 "
                 "AND \"Ime\" COLLATE BINARY IS ?4 AND \"Telefon\" IS ?5 AND \"Telefon\" COLLATE BINARY IS ?5"},
         SqlCase{"GroupedUpdateGivesEachRowItsKeyValuesNowAndValuesAsReadAndReturnsTheKeysItChanged",
-                data::GroupedUpdateSql(ComparingExactly(kUsers, {0}), Mask(3, {1, 2}), 2),
+                Sql(SendStatement::GroupedUpdate, ComparingExactly(kUsers, {0}), {1, 2}, 2),
                 "UPDATE \"tbl_Korisnici\" SET \"Ime\" = \"sent\".\"column2\", \"Telefon\" = \"sent\".\"column3\" FROM "
                 "(VALUES (?1, ?2, ?3, ?4, ?5), (?6, ?7, ?8, ?9, ?10)) AS \"sent\" WHERE \"tbl_Korisnici\".\"UserID\" = "
                 "\"sent\".\"column1\" AND \"tbl_Korisnici\".\"Ime\" IS \"sent\".\"column4\" AND \"tbl_Korisnici\".\"Ime\" "
                 "COLLATE BINARY IS \"sent\".\"column4\" AND \"tbl_Korisnici\".\"Telefon\" IS \"sent\".\"column5\" AND "
                 "\"tbl_Korisnici\".\"Telefon\" COLLATE BINARY IS \"sent\".\"column5\" RETURNING \"UserID\""},
-        SqlCase{"QuotesInNamesAreDoubled", data::UpdateSql(kQuoted, Mask(2, {1})),
+        SqlCase{"AGroupOfATableNamedAsItsValuesWouldBeNamesThemOtherwise",
+                Sql(SendStatement::GroupedUpdate, ComparingExactly(Shape("Sent", {"id", "v"}, {0}), {0, 1}), {1}, 1),
+                "UPDATE \"Sent\" SET \"v\" = \"sent_rows\".\"column2\" FROM (VALUES (?1, ?2, ?3)) AS \"sent_rows\" WHERE "
+                "\"Sent\".\"id\" = \"sent_rows\".\"column1\" AND \"Sent\".\"v\" IS \"sent_rows\".\"column3\" RETURNING \"id\""},
+        SqlCase{"QuotesInNamesAreDoubled", Sql(SendStatement::Update, kQuoted, {1}),
                 "UPDATE \"od \"\"nas\"\"\" SET \"x\"\"y\" = ?1 WHERE \"id\" IS ?2 AND \"id\" COLLATE BINARY IS ?2 AND "
                 "\"x\"\"y\" IS ?3 AND \"x\"\"y\" COLLATE BINARY IS ?3"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -47,6 +47,10 @@ const LiteralCase kCases[] = {
     {"a quote left open", "SELECT 'abc ?", {Value::Integer(1)}, "SELECT 'abc ?"},
     {"a value holding a mark is not read again", "VALUES (?1, ?2)", {Value::Text("?2"), Value::Text("x")},
      "VALUES ('?2', 'x')"},
+    {"the server's numbered marks", "UPDATE t SET a = $1 WHERE id = $2 AND b = '$1'", {Value::Text("x"), Value::Integer(7)},
+     "UPDATE t SET a = 'x' WHERE id = 7 AND b = '$1'"},
+    {"a mark inside the server's dollar quotes stays", "SELECT $$ $1 ? $$, $tag$ ?1 $tag$, $1", {Value::Integer(5)},
+     "SELECT $$ $1 ? $$, $tag$ ?1 $tag$, 5"},
 };
 
 TEST(SqlWithLiterals, WritesEachBoundValueInPlace) {

@@ -80,7 +80,7 @@ TEST_F(Trace, AClientRecordsetIsCountedAndReadAndItsMovesSendNothing) {
   const std::vector<Event> opened = listener_.Take();
   const std::vector<std::string> expected = {
       "connection Connection.Open: OPEN " + path_,
-      "statement Recordset.Open: SELECT count(*) FROM (SELECT * FROM tbl_Korisnici) [1]",
+      "statement Recordset.Open: SELECT count(*) FROM (\nSELECT * FROM tbl_Korisnici\n) [1]",
       "statement Recordset.Open: SELECT * FROM tbl_Korisnici [3]",
   };
   EXPECT_EQ(Lines(opened), expected);
@@ -109,7 +109,7 @@ TEST_F(Trace, ASendIsItsTransactionAndOneStatementPerRowWithTheValuesAsGiven) {
   const std::vector<Event> events = listener_.Take();
   const std::vector<std::string> lines = Lines(events);
   ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
-  EXPECT_EQ(lines[0], "transaction UpdateBatch: BEGIN");
+  EXPECT_EQ(lines[0], "transaction UpdateBatch: BEGIN IMMEDIATE");
   EXPECT_NE(lines[1].find("statement UpdateBatch: UPDATE"), std::string::npos) << lines[1];
   EXPECT_NE(lines[1].find("'O''Šćepan'"), std::string::npos) << lines[1];
   EXPECT_NE(lines[1].find("'1987-05-20'"), std::string::npos) << lines[1];
@@ -274,7 +274,9 @@ TEST_F(Trace, DetachingAndAttachingAgainAreTheirOwnEvents) {
 }
 
 // Rows beyond the first blocks are read on the reader's own thread; its
-// reading is still told as part of the Open that began it.
+// reading is still told as part of the Open that began it, as the two
+// statements that read the table ran: the last rows first, then the rest
+// in order.
 TEST(TraceOfABackgroundReading, IsToldAsPartOfTheOpeningOnceEveryRowIsRead) {
   TestDatabase db(5000);
   testsupport::RecordingListener listener;
@@ -283,13 +285,19 @@ TEST(TraceOfABackgroundReading, IsToldAsPartOfTheOpeningOnceEveryRowIsRead) {
   rs->MoveLast();
   rs->SetActiveConnection(nullptr);  // waits for every row
   const std::vector<Event> events = listener.Take();
-  const auto reading = std::find_if(events.begin(), events.end(), [](const Event& e) {
-    return e.kind == EventKind::Statement && e.sql == "SELECT * FROM tbl_Korisnici";
-  });
+  const auto told = [&](const std::string& sql) {
+    return std::find_if(events.begin(), events.end(),
+                        [&](const Event& e) { return e.kind == EventKind::Statement && e.sql == sql; });
+  };
+  const auto tail = told("SELECT * FROM tbl_Korisnici ORDER BY _rowid_ DESC LIMIT 1928");
+  const auto reading = told("SELECT * FROM tbl_Korisnici ORDER BY _rowid_");
   ASSERT_NE(reading, events.end()) << ::testing::PrintToString(Lines(events));
-  EXPECT_EQ(reading->rows, 5000);
-  EXPECT_EQ(reading->call, "Recordset.Open");
-  EXPECT_EQ(reading->recordset, rs->Identity());
+  ASSERT_NE(tail, events.end()) << ::testing::PrintToString(Lines(events));
+  EXPECT_EQ(reading->rows + tail->rows, 5000);
+  for (const auto& e : {*reading, *tail}) {
+    EXPECT_EQ(e.call, "Recordset.Open");
+    EXPECT_EQ(e.recordset, rs->Identity());
+  }
   EXPECT_EQ(listener.LastState().recordCount, 5000);
   EXPECT_EQ(listener.LastState().absolutePosition, 5000);
 }
@@ -339,7 +347,7 @@ TEST_F(Trace, ARequeryIsItsOwnReadingAndFailedOpeningsAreRefused) {
   listener_.Take();
   rs_->Requery();
   EXPECT_EQ(Lines(listener_.Take()),
-            (std::vector<std::string>{"statement Requery: SELECT count(*) FROM (SELECT * FROM tbl_Korisnici) [1]",
+            (std::vector<std::string>{"statement Requery: SELECT count(*) FROM (\nSELECT * FROM tbl_Korisnici\n) [1]",
                                       "statement Requery: SELECT * FROM tbl_Korisnici [3]"}));
   data::Recordset noTable;
   EXPECT_THROW(noTable.Open("SELECT * FROM tbl_Nema", connection_), data::RuntimeError);

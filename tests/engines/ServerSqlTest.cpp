@@ -3,7 +3,7 @@
 // the statements of a send in the server's words.
 #include <gtest/gtest.h>
 
-#include "data/SendSql.h"
+#include "data/engine/postgres/PostgresDatabase.h"
 #include "data/engine/postgres/PostgresSql.h"
 
 namespace {
@@ -59,31 +59,36 @@ TEST(ServerSql, OnlyStatementsThatChangeNothingReadOnly) {
   }
 }
 
-data::QueryShape ServerShape() {
-  data::QueryShape shape;
-  shape.table = "tbl_korisnici";
-  for (const char* c : {"UserID", "Ime"}) {
-    data::ColumnInfo info;
-    info.name = info.originColumn = c;
-    info.comparesExactly = true;
-    shape.columns.push_back(info);
-  }
-  shape.keyColumns = {0};
-  shape.dialect = data::engine::Dialect{" IS NOT DISTINCT FROM ", " = ", true, false};
+data::engine::TableShape ServerShape() {
+  data::engine::TableShape shape{"tbl_korisnici", {{"UserID", "UserID", true}, {"Ime", "Ime", true}}, {0}};
   return shape;
 }
 
+std::string Sql(data::engine::SendStatement kind, const data::engine::TableShape& shape,
+                const data::engine::Columns& columns = {}) {
+  return data::engine::postgres::PostgresDatabase::StatementText(kind, shape, columns);
+}
+
 TEST(ServerSql, ASendFindsRowsByTheirKeyAndComparesValuesNullSafely) {
-  const data::QueryShape shape = ServerShape();
-  data::ColumnMask ime(2);
-  ime.Set(1);
-  EXPECT_EQ(data::UpdateSql(shape, ime),
+  using K = data::engine::SendStatement;
+  const data::engine::TableShape shape = ServerShape();
+  EXPECT_EQ(Sql(K::Update, shape, {1}),
             "UPDATE \"tbl_korisnici\" SET \"Ime\" = ?1 WHERE \"UserID\" = ?2 AND \"Ime\" IS NOT DISTINCT FROM ?3");
-  EXPECT_EQ(data::DeleteSql(shape),
-            "DELETE FROM \"tbl_korisnici\" WHERE \"UserID\" = ?1 AND \"Ime\" IS NOT DISTINCT FROM ?2");
-  EXPECT_EQ(data::InsertSql(shape, ime), "INSERT INTO \"tbl_korisnici\" (\"Ime\") VALUES (?1) RETURNING \"UserID\"");
-  EXPECT_EQ(data::InsertSql(shape, data::ColumnMask(2)), "INSERT INTO \"tbl_korisnici\" DEFAULT VALUES RETURNING \"UserID\"");
-  EXPECT_EQ(data::ReadBackByRowIdSql(shape), "SELECT \"UserID\", \"Ime\" FROM \"tbl_korisnici\" WHERE \"UserID\" = ?1");
+  EXPECT_EQ(Sql(K::Delete, shape), "DELETE FROM \"tbl_korisnici\" WHERE \"UserID\" = ?1 AND \"Ime\" IS NOT DISTINCT FROM ?2");
+  EXPECT_EQ(Sql(K::Insert, shape, {1}), "INSERT INTO \"tbl_korisnici\" (\"Ime\") VALUES (?1) RETURNING \"UserID\"");
+  EXPECT_EQ(Sql(K::Insert, shape), "INSERT INTO \"tbl_korisnici\" DEFAULT VALUES RETURNING \"UserID\"");
+  EXPECT_EQ(Sql(K::ReadByRowIdentity, shape), "SELECT \"UserID\", \"Ime\" FROM \"tbl_korisnici\" WHERE \"UserID\" = ?1");
+}
+
+// A column whose collation takes different text for equal is compared once
+// more under "C", the server's byte-for-byte collation.
+TEST(ServerSql, AColumnThatDoesNotCompareExactlyIsComparedOnceMoreByteForByte) {
+  using K = data::engine::SendStatement;
+  data::engine::TableShape shape = ServerShape();
+  shape.columns[1].comparesExactly = false;
+  EXPECT_EQ(Sql(K::Update, shape, {1}),
+            "UPDATE \"tbl_korisnici\" SET \"Ime\" = ?1 WHERE \"UserID\" = ?2 AND \"Ime\" IS NOT DISTINCT FROM ?3 AND "
+            "\"Ime\" COLLATE \"C\" IS NOT DISTINCT FROM ?3");
 }
 
 }  // namespace

@@ -12,7 +12,10 @@ namespace testsupport {
 
 class RecordingListener final : public data::trace::Listener {
  public:
-  explicit RecordingListener(bool wantsState = true) : wantsState_(wantsState) {
+  // Without `engineToo`, what the engine ran for itself is not kept: most
+  // tests follow the learner's own statements.
+  explicit RecordingListener(bool wantsState = true, bool engineToo = false)
+      : wantsState_(wantsState), engineToo_(engineToo) {
     data::trace::Sink::Instance().Add(this);
   }
   ~RecordingListener() { data::trace::Sink::Instance().Remove(this); }
@@ -20,6 +23,7 @@ class RecordingListener final : public data::trace::Listener {
   RecordingListener& operator=(const RecordingListener&) = delete;
 
   void OnEvent(const data::trace::Event& event) override {
+    if (!engineToo_ && event.origin == data::trace::Origin::Engine) return;
     std::lock_guard lock(mutex_);
     events_.push_back(event);
   }
@@ -52,6 +56,7 @@ class RecordingListener final : public data::trace::Listener {
 
  private:
   bool wantsState_;
+  bool engineToo_;
   mutable std::mutex mutex_;
   std::vector<data::trace::Event> events_;
   std::vector<data::trace::RecordsetState> states_;

@@ -103,6 +103,26 @@ TEST_F(TraceLog, ShowsEachEventInOrderWithItsValuesWrittenInPlace) {
   EXPECT_FALSE(w.Model().index(2, tracewindow::kSql).data(Qt::ForegroundRole).isValid());
 }
 
+// What the engine ran for itself (the catalogue it read, a reader's own
+// transaction) is shown as lightly as a call that sent nothing.
+TEST_F(TraceLog, TheEnginesOwnStatementsAreLighter) {
+  TraceWindow w;
+  auto catalogue = Statement("SELECT name FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk", {Value::Text("t")});
+  catalogue.origin = data::trace::Origin::Engine;
+  Feed(w, catalogue);
+  auto begin = Step(EventKind::Transaction, "BEGIN", "Recordset.Open");
+  begin.origin = data::trace::Origin::Engine;
+  Feed(w, begin);
+  Feed(w, Step(EventKind::Transaction, "BEGIN IMMEDIATE", "UpdateBatch"));
+  Arrive();
+  ASSERT_EQ(Rows(w), 3);
+  const QColor light = QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+  EXPECT_EQ(w.Model().index(0, tracewindow::kSql).data(Qt::ForegroundRole).value<QColor>(), light);
+  EXPECT_EQ(w.Model().index(1, tracewindow::kCall).data(Qt::ForegroundRole).value<QColor>(), light);
+  EXPECT_FALSE(w.Model().index(2, tracewindow::kSql).data(Qt::ForegroundRole).isValid()) << "the learner's own";
+  EXPECT_EQ(Cell(w, 0, tracewindow::kOutcome), "gotovo");
+}
+
 TEST_F(TraceLog, ALongStatementIsCutInItsCellButWholeInItsToolTipBelowTheLogAndOnTheClipboard) {
   TraceWindow w;
   std::vector<Value> values;

@@ -1,5 +1,7 @@
 #include "data/engine/postgres/PostgresDatabase.h"
 
+#include "data/engine/StatementText.h"
+#include "data/engine/Told.h"
 #include "data/engine/postgres/PostgresFailure.h"
 #include "data/engine/postgres/PostgresSql.h"
 #include "data/engine/postgres/PostgresStatement.h"
@@ -9,8 +11,10 @@ namespace data::engine::postgres {
 namespace {
 
 // A primary key's columns never hold Null here, and IS NOT DISTINCT FROM is
-// not looked up through an index: keys are compared with `=`.
-constexpr Dialect kPostgres{" IS NOT DISTINCT FROM ", " = ", true, false, false, " FOR UPDATE"};
+// not looked up through an index: keys are compared with `=`. "C" compares
+// byte for byte whatever the column's collation; a new row's INSERT returns
+// its key, as tables have no row numbers.
+constexpr Spelling kPostgres{" IS NOT DISTINCT FROM ", " = ", " COLLATE \"C\"", ""};
 
 // The tables a plan scans, as EXPLAIN (FORMAT JSON) names them.
 std::set<std::string> RelationsIn(const std::string& plan) {
@@ -28,7 +32,9 @@ std::set<std::string> RelationsIn(const std::string& plan) {
 }  // namespace
 
 std::unique_ptr<PostgresDatabase> PostgresDatabase::Open(const OpenRequest& request) {
-  return std::unique_ptr<PostgresDatabase>(new PostgresDatabase(Session::Connect(request)));
+  std::shared_ptr<Session> session = Session::Connect(request);
+  session->observer = request.observer;
+  return std::unique_ptr<PostgresDatabase>(new PostgresDatabase(std::move(session)));
 }
 
 PostgresDatabase::~PostgresDatabase() = default;
@@ -40,7 +46,28 @@ std::string PostgresDatabase::ConnectedPlace() const {
   return text(PQdb(conn)) + " on " + text(PQhost(conn)) + ":" + text(PQport(conn));
 }
 
-const Dialect& PostgresDatabase::SqlDialect() const noexcept { return kPostgres; }
+std::string PostgresDatabase::LockingRowsRead(std::string_view query) const {
+  return std::string(query) + " FOR UPDATE";
+}
+
+bool PostgresDatabase::HasFeature(Feature) const noexcept { return false; }
+
+std::size_t PostgresDatabase::RowsPerGroup(std::size_t) const noexcept { return 0; }
+
+std::string PostgresDatabase::StatementText(SendStatement kind, const TableShape& shape, const Columns& columns,
+                                            std::size_t rows) {
+  return WriteStatement(kPostgres, kind, shape, columns, rows);
+}
+
+// Without row numbers a whole table is read in the order of its key.
+std::optional<std::string> PostgresDatabase::WholeTableInOrder(std::string_view query, const TableShape& shape,
+                                                               std::int64_t lastRows) const {
+  const std::string table = TableReadWhole(query);
+  if (table.empty() || shape.key.empty()) return std::nullopt;
+  std::vector<std::string> order;
+  for (int k : shape.key) order.push_back(QuotedName(shape.columns[static_cast<std::size_t>(k)].inTable));
+  return engine::WholeTableInOrder(table, order, lastRows > 0, lastRows);
+}
 
 Failure PostgresDatabase::LastFailure() const {
   if (session_->lastFailure) return *session_->lastFailure;
@@ -78,57 +105,67 @@ void PostgresDatabase::NoteReads(const PostgresStatement& statement, std::string
   int parameters = 0;
   NumberedParameters(sql, parameters);
   if (!reads.views.empty() || !statement.ReadsOnly() || parameters > 0) return;
-  Result plan = session_->Exec("EXPLAIN (FORMAT JSON) " + std::string(sql));
+  Result plan = session_->ExecTold("EXPLAIN (FORMAT JSON) " + std::string(sql), Origin::Engine);
   std::string text;
   for (int i = 0; i < PQntuples(plan.get()); ++i) text += PQgetvalue(plan.get(), i, 0);
   reads.tables = RelationsIn(text);
 }
 
-void PostgresDatabase::Begin(const char* sql) {
+void PostgresDatabase::Begin(const char* sql, Origin origin) {
   session_->Usable();
   try {
-    session_->Exec(sql);
+    session_->ExecTold(sql, origin, true);
   } catch (const Failure& failure) {
     if (failure.kind != ErrorKind::ConnectionLost) throw;
     session_->Usable();
-    session_->Exec(sql);
+    session_->ExecTold(sql, origin, true);
   }
   session_->TransactionBegun(true);
 }
 
-void PostgresDatabase::Begin() { Begin("BEGIN"); }
+void PostgresDatabase::Begin() { Begin("BEGIN", Origin::Learner); }
 
-void PostgresDatabase::BeginRead() { Begin("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"); }
+// A reader's transaction is the engine's way of holding one snapshot.
+void PostgresDatabase::BeginRead() { Begin("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", Origin::Engine); }
 
 void PostgresDatabase::Commit() {
   session_->TransactionBegun(false);
-  Result r = session_->Exec("COMMIT");
+  Result r = session_->ExecTold("COMMIT", Origin::Learner, true);
   // A transaction that failed on the server is rolled back by COMMIT, which reports success.
   if (std::string_view(PQcmdStatus(r.get())) != "COMMIT")
     session_->Fail(ConnectionFailure(ErrorKind::Other, "the server rolled the transaction back instead of committing it",
                                      session_->Source(), "40000"));
 }
 
+void PostgresDatabase::Rollback() noexcept { EndTransaction("ROLLBACK", Origin::Learner); }
+
+void PostgresDatabase::EndRead() noexcept { EndTransaction("COMMIT", Origin::Engine); }
+
 // Within the limits of any call: a link that went silent is given up, and
 // the server rolls back what the session left.
-void PostgresDatabase::EndTransaction(const char* sql) noexcept {
+void PostgresDatabase::EndTransaction(const char* sql, Origin origin) noexcept {
   session_->TransactionBegun(false);
   session_->DropDeferred();
   if (!session_->InTransaction() || PQstatus(session_->Handle()) != CONNECTION_OK) return;
   try {
-    session_->Call(PQsendQuery(session_->Handle(), sql));
-  } catch (const Failure&) {
+    RunTold(session_->observer, RanStatement{sql, origin, true}, [&]() -> std::int64_t {
+      session_->Call(PQsendQuery(session_->Handle(), sql));
+      return -1;
+    });
+  } catch (...) {
   }
 }
 
-void PostgresDatabase::Rollback() noexcept { EndTransaction("ROLLBACK"); }
+// Sent with the row's own statement, and the release with the next one's;
+// told as they are sent.
+void PostgresDatabase::Savepoint() { Defer("SAVEPOINT tralmona_row"); }
+void PostgresDatabase::ReleaseSavepoint() { Defer("RELEASE tralmona_row"); }
+void PostgresDatabase::RollbackToSavepoint() { session_->ExecTold("ROLLBACK TO tralmona_row", Origin::Learner, true); }
 
-void PostgresDatabase::EndRead() noexcept { EndTransaction("COMMIT"); }
-
-// Sent with the row's own statement, and the release with the next one's.
-void PostgresDatabase::Savepoint() { session_->Defer("SAVEPOINT tralmona_row"); }
-void PostgresDatabase::ReleaseSavepoint() { session_->Defer("RELEASE tralmona_row"); }
-void PostgresDatabase::RollbackToSavepoint() { session_->Exec("ROLLBACK TO tralmona_row"); }
+void PostgresDatabase::Defer(const char* sql) {
+  session_->Defer(sql);
+  TellSent(session_->observer, RanStatement{sql, Origin::Learner, true});
+}
 
 std::optional<std::int64_t> PostgresDatabase::CountRows(std::string_view query) {
   if (!postgres::ReadsOnly(query)) return std::nullopt;
@@ -138,7 +175,7 @@ std::optional<std::int64_t> PostgresDatabase::CountRows(std::string_view query) 
   int parameters = 0;
   const std::string sql = "SELECT count(*) FROM (\n" + NumberedParameters(query, parameters) + "\n) AS counted";
   if (parameters > 0) return std::nullopt;
-  Result r = session_->Exec(sql);
+  Result r = session_->ExecTold(sql, Origin::Learner);
   return std::atoll(PQgetvalue(r.get(), 0, 0));
 }
 

@@ -20,7 +20,18 @@ class PostgresDatabase final : public Database {
 
   std::string Source() const override { return session_->Source(); }
   std::string ConnectedPlace() const override;
-  const Dialect& SqlDialect() const noexcept override;
+  std::string LockingRowsRead(std::string_view query) const override;
+  bool HasFeature(Feature feature) const noexcept override;
+  std::size_t RowsPerGroup(std::size_t changedColumns) const noexcept override;
+  std::string StatementFor(SendStatement kind, const TableShape& shape, const Columns& columns,
+                           std::size_t rows) const override {
+    return StatementText(kind, shape, columns, rows);
+  }
+  // The same, for no database in particular.
+  static std::string StatementText(SendStatement kind, const TableShape& shape, const Columns& columns = {},
+                                   std::size_t rows = 1);
+  std::optional<std::string> WholeTableInOrder(std::string_view query, const TableShape& shape,
+                                               std::int64_t lastRows) const override;
   void RequireStillInPlace() const override {}
   std::unique_ptr<Statement> Prepare(std::string_view sql, std::string_view* rest, TablesRead* reads) override;
 
@@ -52,8 +63,9 @@ class PostgresDatabase final : public Database {
 
  private:
   explicit PostgresDatabase(std::shared_ptr<Session> session) : session_(std::move(session)) {}
-  void Begin(const char* sql);
-  void EndTransaction(const char* sql) noexcept;
+  void Begin(const char* sql, Origin origin);
+  void EndTransaction(const char* sql, Origin origin) noexcept;
+  void Defer(const char* sql);
   void NoteReads(const class PostgresStatement& statement, std::string_view sql, TablesRead& reads);
 
   std::shared_ptr<Session> session_;

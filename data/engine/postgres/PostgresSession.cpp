@@ -311,9 +311,9 @@ void Session::DropForgotten() noexcept {
   for (const std::string& name : forgotten_) sql += "DEALLOCATE " + name + ";";
   forgotten_.clear();
   try {
-    Call(PQsendQuery(conn_, sql.c_str()));
-  } catch (const Failure&) {
-    // A statement left on the server goes with the connection.
+    ExecTold(sql, Origin::Engine);
+  } catch (...) {
+    // A statement left on the server costs it a little memory, and goes with the connection.
   }
 }
 
@@ -331,7 +331,7 @@ void Session::LearnRelations(const std::vector<Oid>& tables) {
   for (Oid t : tables)
     if (!relations_.count(t)) list += (list.empty() ? "" : ",") + std::to_string(t);
   if (list.empty()) return;
-  Result r = ExecParams(
+  Result r = ExecParamsTold(
       "SELECT c.oid, c.relname, CASE WHEN pg_table_is_visible(c.oid) THEN 'main' ELSE n.nspname END, c.relkind, "
       "a.attnum, a.attname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
       "LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
@@ -348,7 +348,7 @@ void Session::LearnRelations(const std::vector<Oid>& tables) {
 
 const TableFacts& Session::FactsOf(const std::string& table) {
   if (auto it = tables_.find(table); it != tables_.end()) return it->second;
-  Result r = ExecParams(
+  Result r = ExecParamsTold(
       "SELECT a.attname, a.attnotnull, "
       "COALESCE(array_position(i.indkey::int2[], a.attnum) - array_lower(i.indkey::int2[], 1) + 1, 0), "
       "a.attidentity <> '' OR COALESCE(pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%', false), "

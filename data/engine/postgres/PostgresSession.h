@@ -14,6 +14,7 @@
 
 #include "data/engine/Database.h"
 #include "data/engine/Open.h"
+#include "data/engine/RunObserver.h"
 #include "data/engine/postgres/PostgresWait.h"
 
 namespace data::engine::postgres {
@@ -64,6 +65,9 @@ class Session {
   // Runs one command without parameters; throws on failure.
   Result Exec(const std::string& sql);
   Result ExecParams(const std::string& sql, const std::vector<std::string>& values);
+  // The same, told to the observer as run for `origin`.
+  Result ExecTold(const std::string& sql, Origin origin, bool transaction = false);
+  Result ExecParamsTold(const std::string& sql, const std::vector<std::string>& values);
 
   // A command whose result waits to be read with the next command's, in one
   // exchange with the server (a savepoint around each row of a send costs
@@ -90,6 +94,7 @@ class Session {
   std::int64_t lastInsertedRowId = 0;
   std::optional<Failure> lastFailure;
   const std::atomic<bool>* stop = nullptr;
+  RunObserver* observer = nullptr;  // told of the statements run here and by the database
 
  private:
   Session(PGconn* conn, std::string describedServer, int lockWaitMs);

@@ -1,54 +1,27 @@
 #include "data/engine/postgres/PostgresSql.h"
 
+#include <algorithm>
 #include <cctype>
+
+#include "data/engine/SqlScanner.h"
 
 namespace data::engine::postgres {
 
 namespace {
 
-// The end of the quoted text, comment or dollar-quoted string that starts at
-// `at`, or `at` itself when nothing of the kind starts there.
-std::size_t SkipQuoted(std::string_view s, std::size_t at) {
-  const char c = s[at];
-  if (c == '\'' || c == '"') {
-    for (std::size_t i = at + 1; i < s.size(); ++i)
-      if (s[i] == c) {
-        if (i + 1 < s.size() && s[i + 1] == c) ++i;  // a doubled quote stands for one
-        else return i + 1;
-      }
-    return s.size();
-  }
-  if (c == '-' && at + 1 < s.size() && s[at + 1] == '-') {
-    const std::size_t end = s.find('\n', at);
-    return end == std::string_view::npos ? s.size() : end + 1;
-  }
-  if (c == '/' && at + 1 < s.size() && s[at + 1] == '*') {
-    const std::size_t end = s.find("*/", at + 2);
-    return end == std::string_view::npos ? s.size() : end + 2;
-  }
-  if (c == '$') {
-    std::size_t i = at + 1;
-    while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_')) ++i;
-    if (i < s.size() && s[i] == '$' && (i == at + 1 || !std::isdigit(static_cast<unsigned char>(s[at + 1])))) {
-      const std::string_view tag = s.substr(at, i - at + 1);
-      const std::size_t end = s.find(tag, i + 1);
-      return end == std::string_view::npos ? s.size() : end + tag.size();
-    }
-  }
-  return at;
-}
+constexpr SqlScanner::Quoting kServerQuoting{false, true};
+using Piece = SqlScanner::Piece;
 
 // The text without its quoted parts and comments, in lower case.
 std::string Unquoted(std::string_view s) {
   std::string out;
-  for (std::size_t i = 0; i < s.size();) {
-    const std::size_t end = SkipQuoted(s, i);
-    if (end != i) {
+  SqlScanner scanner(s, kServerQuoting);
+  for (Piece piece; scanner.Next(piece);) {
+    if (piece.kind == Piece::Kind::Quoted) {
       out += ' ';
-      i = end;
-    } else {
-      out += static_cast<char>(std::tolower(static_cast<unsigned char>(s[i++])));
+      continue;
     }
+    for (char c : piece.text) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
   return out;
 }
@@ -67,61 +40,46 @@ bool HasWord(const std::string& text, std::string_view word) {
 }  // namespace
 
 std::string_view FirstStatement(std::string_view sql, std::string_view* rest) {
-  for (std::size_t i = 0; i < sql.size();) {
-    const std::size_t end = SkipQuoted(sql, i);
-    if (end != i) {
-      i = end;
-      continue;
+  SqlScanner scanner(sql, kServerQuoting);
+  for (Piece piece; scanner.Next(piece);) {
+    if (piece.kind != Piece::Kind::Plain) continue;
+    if (const std::size_t semicolon = piece.text.find(';'); semicolon != std::string_view::npos) {
+      const std::size_t at = static_cast<std::size_t>(piece.text.data() - sql.data()) + semicolon;
+      if (rest) *rest = sql.substr(at + 1);
+      return sql.substr(0, at);
     }
-    if (sql[i] == ';') {
-      if (rest) *rest = sql.substr(i + 1);
-      return sql.substr(0, i);
-    }
-    ++i;
   }
   if (rest) *rest = std::string_view();
   return sql;
 }
 
 bool HoldsNoStatement(std::string_view sql) {
-  for (std::size_t i = 0; i < sql.size();) {
-    const char c = sql[i];
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-      ++i;
-      continue;
-    }
-    const bool comment = (c == '-' || c == '/') && SkipQuoted(sql, i) != i;
-    if (!comment) return false;
-    i = SkipQuoted(sql, i);
+  SqlScanner scanner(sql, kServerQuoting);
+  for (Piece piece; scanner.Next(piece);) {
+    const bool comment = piece.kind == Piece::Kind::Quoted && (piece.text[0] == '-' || piece.text[0] == '/');
+    if (comment) continue;
+    if (piece.kind != Piece::Kind::Plain || piece.text.find_first_not_of(" \t\r\n") != std::string_view::npos)
+      return false;
   }
   return true;
 }
 
+// The layer's marks become the server's; a `$N` already there stays as written.
 std::string NumberedParameters(std::string_view sql, int& parameters) {
   std::string out;
   out.reserve(sql.size() + 8);
   parameters = 0;
-  int next = 1;
-  for (std::size_t i = 0; i < sql.size();) {
-    const std::size_t end = SkipQuoted(sql, i);
-    if (end != i) {
-      out.append(sql.substr(i, end - i));
-      i = end;
+  std::size_t next = 1;
+  SqlScanner scanner(sql, kServerQuoting);
+  for (Piece piece; scanner.Next(piece);) {
+    if (piece.kind != Piece::Kind::Parameter || piece.text[0] != '?') {
+      out.append(piece.text);
       continue;
     }
-    if (sql[i] != '?') {
-      out += sql[i++];
-      continue;
-    }
-    std::size_t j = i + 1;
-    int number = 0;
-    while (j < sql.size() && std::isdigit(static_cast<unsigned char>(sql[j])) && number < 65536)
-      number = number * 10 + (sql[j++] - '0');
-    if (j == i + 1) number = next;
+    const std::size_t number = piece.number == 0 && piece.text.size() == 1 ? next : std::min<std::size_t>(piece.number, 65536);
     next = number + 1;
-    if (number > parameters) parameters = number;
+    if (static_cast<int>(number) > parameters) parameters = static_cast<int>(number);
     out += '$' + std::to_string(number);
-    i = j;
   }
   return out;
 }

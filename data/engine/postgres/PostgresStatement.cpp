@@ -222,6 +222,7 @@ ColumnDescription PostgresStatement::Describe(int index) const noexcept {
   d.name = c.name;
   d.declaredType = c.declaredType;
   if (!c.origin.empty()) d.originDatabase = c.database, d.originTable = c.table, d.originColumn = c.origin;
+  d.ownTable = !c.origin.empty() && c.database == "main";
   return d;
 }
 

@@ -35,6 +35,7 @@ class PostgresStatement final : public Statement {
   int ColumnCount() const noexcept override { return static_cast<int>(columns_.size()); }
   ColumnDescription Describe(int index) const noexcept override;
   bool ReadsOnly() const noexcept override { return readsOnly_; }
+  std::string_view Text() const noexcept override { return sql_; }
 
   // The tables and views the result's columns come from.
   std::vector<Oid> OriginTables() const;

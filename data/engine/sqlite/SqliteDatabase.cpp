@@ -7,6 +7,8 @@
 
 #include <sys/stat.h>
 
+#include "data/engine/StatementText.h"
+#include "data/engine/Told.h"
 #include "data/engine/sqlite/SqliteFailure.h"
 #include "data/engine/sqlite/SqliteStatement.h"
 
@@ -70,10 +72,20 @@ std::string MessageOf(sqlite3* db) {
 
 // SQLite reads the file only at the first statement: that is where a file
 // that is no database, a damaged one or a locked one shows itself.
-void Probe(sqlite3* db, const std::string& path) {
-  constexpr const char* kProbe = "SELECT count(*) FROM sqlite_schema; PRAGMA foreign_keys = ON; PRAGMA temp_store = MEMORY;";
-  if (sqlite3_exec(db, kProbe, nullptr, nullptr, nullptr) == SQLITE_OK) return;
-  const int code = sqlite3_extended_errcode(db);
+void Probe(sqlite3* db, const std::string& path, RunObserver* observer) {
+  int code = SQLITE_OK;
+  for (const char* sql : {"SELECT count(*) FROM sqlite_schema", "PRAGMA foreign_keys = ON", "PRAGMA temp_store = MEMORY"}) {
+    try {
+      RunTold(observer, RanStatement{sql}, [&]() -> std::int64_t {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return -1;
+        code = sqlite3_extended_errcode(db);
+        throw FailureOf(code, MessageOf(db));
+      });
+    } catch (const Failure&) {
+      break;
+    }
+  }
+  if (code == SQLITE_OK) return;
   std::string why;
   switch (code & 0xFF) {
     case SQLITE_NOTADB: why = " is not a database"; break;
@@ -134,8 +146,8 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const OpenRequest& request)
   Check(sqlite3_busy_timeout(db.get(), request.busyTimeoutMs), db.get());
   if (sqlite3_db_readonly(db.get(), "main") == 1)
     Refuse(SQLITE_READONLY, "The database file " + Quoted(path) + " is read-only; it must be writable.");
-  Probe(db.get(), path);
-  return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(db.release(), path, IdentityOf(path)));
+  Probe(db.get(), path, request.observer);
+  return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(db.release(), path, IdentityOf(path), request.observer));
 }
 
 SqliteDatabase::~SqliteDatabase() {
@@ -147,15 +159,47 @@ SqliteDatabase::~SqliteDatabase() {
 
 std::string SqliteDatabase::Source() const { return EngineSource(); }
 
-// `IS` compares Null as a value and is found through an index; every table has row numbers.
-const Dialect& SqliteDatabase::SqlDialect() const noexcept {
-  // UPDATE ... FROM came with SQLite 3.33, RETURNING with 3.35.
-  static const Dialect kSqlite = [] {
-    Dialect d;
-    d.updatesFromValues = sqlite3_libversion_number() >= 3035000;
-    return d;
-  }();
-  return kSqlite;
+bool SqliteDatabase::HasFeature(Feature feature) const noexcept {
+  switch (feature) {
+    case Feature::RowNumbers: return true;
+    // UPDATE ... FROM came with SQLite 3.33, RETURNING with 3.35.
+    case Feature::GroupedUpdate: return sqlite3_libversion_number() >= 3035000;
+  }
+  return false;
+}
+
+// Rows per group: the engine's fixed cost of a statement is then small
+// against its rows; fewer rows would not pay for it. SQLite takes at least
+// 999 parameters in a statement, however it was built; each row carries its
+// key and each changed column's value now and as read.
+std::size_t SqliteDatabase::RowsPerGroup(std::size_t changedColumns) const noexcept {
+  constexpr std::size_t kRowsPerGroup = 128, kFewestRowsPerGroup = 64, kMostParameters = 999;
+  if (!HasFeature(Feature::GroupedUpdate)) return 0;
+  const std::size_t rows = std::min(kRowsPerGroup, kMostParameters / (1 + 2 * changedColumns));
+  return rows >= kFewestRowsPerGroup ? rows : 0;
+}
+
+// `IS` compares Null as a value and is found through an index, so a key
+// that holds Null is found too; a new row is found by its row number.
+std::string SqliteDatabase::StatementText(SendStatement kind, const TableShape& shape, const Columns& columns,
+                                          std::size_t rows) {
+  static constexpr Spelling kSqlite{" IS ", " IS ", " COLLATE BINARY", "_rowid_"};
+  return WriteStatement(kSqlite, kind, shape, columns, rows);
+}
+
+// In the order of the table's row number, under a name that none of the
+// query's columns takes.
+std::optional<std::string> SqliteDatabase::WholeTableInOrder(std::string_view query, const TableShape& shape,
+                                                             std::int64_t lastRows) const {
+  const std::string table = TableReadWhole(query);
+  if (table.empty()) return std::nullopt;
+  for (const char* name : {"_rowid_", "rowid", "oid"}) {
+    const bool taken = std::any_of(shape.columns.begin(), shape.columns.end(), [&](const ShapeColumn& c) {
+      return sqlite3_stricmp(c.shown.c_str(), name) == 0;
+    });
+    if (!taken) return engine::WholeTableInOrder(table, {name}, lastRows > 0, lastRows);
+  }
+  return std::nullopt;
 }
 
 void SqliteDatabase::RequireStillInPlace() const {
@@ -179,14 +223,35 @@ std::unique_ptr<Statement> SqliteDatabase::Prepare(std::string_view sql, std::st
   return statement;
 }
 
-void SqliteDatabase::Begin() { Check(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db_); }
+void SqliteDatabase::Exec(const char* sql, Origin origin, bool transaction) {
+  RunTold(observer_, RanStatement{sql, origin, transaction}, [&]() -> std::int64_t {
+    Check(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), db_);
+    return -1;
+  });
+}
 
-void SqliteDatabase::Commit() { Check(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), db_); }
+int SqliteDatabase::ExecQuietly(const char* sql, Origin origin, bool transaction) noexcept {
+  int rc = SQLITE_OK;
+  try {
+    RunTold(observer_, RanStatement{sql, origin, transaction}, [&]() -> std::int64_t {
+      rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+      if (rc != SQLITE_OK) throw FailureOf(sqlite3_extended_errcode(db_), MessageOf(db_));
+      return -1;
+    });
+  } catch (...) {
+  }
+  return rc;
+}
 
-void SqliteDatabase::BeginRead() { Check(sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr), db_); }
+void SqliteDatabase::Begin() { Exec("BEGIN IMMEDIATE", Origin::Learner, true); }
+
+void SqliteDatabase::Commit() { Exec("COMMIT", Origin::Learner, true); }
+
+// A reader's transaction is the engine's way of holding one snapshot.
+void SqliteDatabase::BeginRead() { Exec("BEGIN", Origin::Engine, true); }
 
 void SqliteDatabase::EndRead() noexcept {
-  if (InTransaction()) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (InTransaction()) ExecQuietly("COMMIT", Origin::Engine, true);
 }
 
 std::optional<std::int64_t> SqliteDatabase::CountRows(std::string_view query) {
@@ -199,13 +264,23 @@ std::optional<std::int64_t> SqliteDatabase::CountRows(std::string_view query) {
     sqlite3_finalize(raw);
     return std::nullopt;
   }
-  sqlite3_exec(db_, kMapForCounting, nullptr, nullptr, nullptr);
-  const int rc = sqlite3_step(raw);
-  const std::int64_t rows = rc == SQLITE_ROW ? sqlite3_column_int64(raw, 0) : 0;
-  const int code = rc == SQLITE_ROW ? SQLITE_OK : sqlite3_extended_errcode(db_);
-  const std::string message = MessageOf(db_);
+  ExecQuietly(kMapForCounting, Origin::Engine, false);
+  std::int64_t rows = 0;
+  int code = SQLITE_OK;
+  std::string message;
+  try {
+    RunTold(observer_, RanStatement{sql, Origin::Learner}, [&]() -> std::int64_t {
+      const int rc = sqlite3_step(raw);
+      rows = rc == SQLITE_ROW ? sqlite3_column_int64(raw, 0) : 0;
+      if (rc == SQLITE_ROW) return 1;
+      code = sqlite3_extended_errcode(db_);
+      message = MessageOf(db_);
+      throw FailureOf(code, message);
+    });
+  } catch (const Failure&) {
+  }
   sqlite3_finalize(raw);
-  sqlite3_exec(db_, kStopMapping, nullptr, nullptr, nullptr);
+  ExecQuietly(kStopMapping, Origin::Engine, false);
   if (code != SQLITE_OK) Refuse(code, message);
   return rows;
 }
@@ -216,14 +291,17 @@ void SqliteDatabase::StopWhen(const std::atomic<bool>* stop) noexcept {
 }
 
 void SqliteDatabase::Rollback() noexcept {
-  if (InTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (InTransaction()) ExecQuietly("ROLLBACK", Origin::Learner, true);
 }
 
 void SqliteDatabase::Run(std::unique_ptr<Statement>& cached, std::string_view sql) {
   if (!cached) cached = Prepare(sql, nullptr, nullptr);
-  cached->Reset();
-  cached->Step();
-  cached->Reset();
+  RunTold(observer_, RanStatement{sql, Origin::Learner, true}, [&]() -> std::int64_t {
+    cached->Reset();
+    cached->Step();
+    cached->Reset();
+    return -1;
+  });
 }
 
 void SqliteDatabase::Savepoint() { Run(savepoint_, "SAVEPOINT tralmona_row"); }
@@ -245,7 +323,10 @@ std::vector<std::string> SqliteDatabase::PrimaryKeyOf(const std::string& table) 
   auto info = Prepare("SELECT name FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk", nullptr, nullptr);
   info->BindText(1, table, TextLifetime::Copied);
   std::vector<std::string> key;
-  while (info->Step()) key.emplace_back(info->Column(0).Bytes());
+  RunTold(observer_, RanStatement{info->Text(), Origin::Engine, false, {&table, 1}}, [&]() -> std::int64_t {
+    while (info->Step()) key.emplace_back(info->Column(0).Bytes());
+    return static_cast<std::int64_t>(key.size());
+  });
   return key;
 }
 
@@ -260,7 +341,13 @@ bool SqliteDatabase::FailedStatementsMayLeaveWork(const std::string& table) {
       "(type = 'trigger' OR (type = 'table' AND upper(sql) LIKE '%CONFLICT%'))",
       nullptr, nullptr);
   s->BindText(1, table, TextLifetime::Copied);
-  return !s->Step() || s->Column(0).integer > 0;
+  bool may = true;
+  RunTold(observer_, RanStatement{s->Text(), Origin::Engine, false, {&table, 1}}, [&]() -> std::int64_t {
+    if (!s->Step()) return 0;
+    may = s->Column(0).integer > 0;
+    return 1;
+  });
+  return may;
 }
 
 }  // namespace data::engine::sqlite

@@ -10,6 +10,7 @@
 
 #include "data/engine/Database.h"
 #include "data/engine/Open.h"
+#include "data/engine/RunObserver.h"
 
 namespace data::engine::sqlite {
 
@@ -31,7 +32,17 @@ class SqliteDatabase final : public Database {
   SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
   std::string Source() const override;
-  const Dialect& SqlDialect() const noexcept override;
+  bool HasFeature(Feature feature) const noexcept override;
+  std::size_t RowsPerGroup(std::size_t changedColumns) const noexcept override;
+  std::string StatementFor(SendStatement kind, const TableShape& shape, const Columns& columns,
+                           std::size_t rows) const override {
+    return StatementText(kind, shape, columns, rows);
+  }
+  // The same, for no database in particular.
+  static std::string StatementText(SendStatement kind, const TableShape& shape, const Columns& columns = {},
+                                   std::size_t rows = 1);
+  std::optional<std::string> WholeTableInOrder(std::string_view query, const TableShape& shape,
+                                               std::int64_t lastRows) const override;
   void RequireStillInPlace() const override;
   std::unique_ptr<Statement> Prepare(std::string_view sql, std::string_view* rest, TablesRead* reads) override;
 
@@ -60,13 +71,18 @@ class SqliteDatabase final : public Database {
   bool FailedStatementsMayLeaveWork(const std::string& table) override;
 
  private:
-  SqliteDatabase(sqlite3* db, std::string path, std::optional<FileIdentity> file) noexcept
-      : db_(db), path_(std::move(path)), file_(file) {}
+  SqliteDatabase(sqlite3* db, std::string path, std::optional<FileIdentity> file, RunObserver* observer) noexcept
+      : db_(db), path_(std::move(path)), file_(file), observer_(observer) {}
   void Run(std::unique_ptr<Statement>& cached, std::string_view sql);
+  // Runs a statement without parameters, told as `origin`'s; throws on a failure.
+  void Exec(const char* sql, Origin origin, bool transaction);
+  // The same, for a call that may not fail: its result code.
+  int ExecQuietly(const char* sql, Origin origin, bool transaction) noexcept;
 
   sqlite3* db_;
   std::string path_;
   std::optional<FileIdentity> file_;  // the file opened, when it could be told
+  RunObserver* observer_;
   // Prepared once: a send runs them for every row that needs a savepoint.
   std::unique_ptr<Statement> savepoint_, release_, rollbackTo_;
 };

@@ -6,7 +6,7 @@ namespace data::engine::sqlite {
 
 namespace {
 
-std::string_view Text(const char* s) { return s ? std::string_view(s) : std::string_view(); }
+std::string_view TextOf(const char* s) { return s ? std::string_view(s) : std::string_view(); }
 
 // Sets only what the value's type needs: this runs for every value read.
 void Fill(Cell& cell, sqlite3_value* v) noexcept {
@@ -81,12 +81,13 @@ void SqliteStatement::ReadRow() noexcept {
 
 ColumnDescription SqliteStatement::Describe(int index) const noexcept {
   ColumnDescription d;
-  d.name = Text(sqlite3_column_name(stmt_, index));
-  d.declaredType = Text(sqlite3_column_decltype(stmt_, index));
+  d.name = TextOf(sqlite3_column_name(stmt_, index));
+  d.declaredType = TextOf(sqlite3_column_decltype(stmt_, index));
   const char* database = sqlite3_column_database_name(stmt_, index);
   const char* table = sqlite3_column_table_name(stmt_, index);
   const char* origin = sqlite3_column_origin_name(stmt_, index);
   if (database && table && origin) d.originDatabase = database, d.originTable = table, d.originColumn = origin;
+  d.ownTable = database && std::string_view(database) == "main";
   return d;
 }
 

@@ -26,6 +26,10 @@ class SqliteStatement final : public Statement {
   int ColumnCount() const noexcept override { return sqlite3_column_count(stmt_); }
   ColumnDescription Describe(int index) const noexcept override;
   bool ReadsOnly() const noexcept override { return sqlite3_stmt_readonly(stmt_) != 0; }
+  std::string_view Text() const noexcept override {
+    const char* sql = sqlite3_sql(stmt_);
+    return sql ? std::string_view(sql) : std::string_view();
+  }
 
  private:
   void CheckBind(int resultCode) const;

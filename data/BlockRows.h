@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstddef>
+
+namespace data {
+
+// Rows go in blocks of this many wherever the layer handles many at once:
+// the row store keeps them so, the reader hands them over so, a send makes
+// rows as read into values so, and the change set's pool grows its chunks to
+// so many rows' slots. Large enough that a block's own cost is small against
+// its rows, small enough that the first block of a large table is read at once.
+inline constexpr std::size_t kRowsPerBlock = 1024;
+
+}  // namespace data

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "data/engine/TableShape.h"
+
+// What the engines' statements for the layer share; each engine words its
+// own differences in a Spelling. Used by the engines only.
+
+namespace data::engine {
+
+struct Spelling {
+  // The comparison that takes Null for a value like any other, so that a
+  // Null read needs no statement of its own.
+  std::string_view nullSafeEquals;
+  // The comparison of a key's column with its value as read: the null-safe
+  // one where a key may hold Null, else plain `=`, found through the key's index.
+  std::string_view keyEquals;
+  // What, written after a column, makes it compare text byte for byte.
+  std::string_view exactCollation;
+  // How the last inserted row is named: the engine's row number, or (empty)
+  // the key that its INSERT returns.
+  std::string_view rowNumber;
+};
+
+// "name", with inner quotes doubled: every engine of ours quotes so.
+std::string QuotedName(std::string_view name);
+
+std::string WriteStatement(const Spelling& spelling, SendStatement kind, const TableShape& shape, const Columns& columns,
+                           std::size_t rows);
+
+// The table that a query reads whole, when it is `SELECT * FROM <name>` with
+// a plain name and nothing else; empty otherwise.
+std::string TableReadWhole(std::string_view query);
+
+// "SELECT * FROM <table> ORDER BY <order>", each of `order` descending when
+// `lastFirst`, and then only the first `rows` rows.
+std::string WholeTableInOrder(const std::string& table, const std::vector<std::string>& order, bool lastFirst,
+                              std::int64_t rows);
+
+}  // namespace data::engine
