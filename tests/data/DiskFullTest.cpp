@@ -1,8 +1,9 @@
 // A send that runs out of disk space: nothing is saved, the file stays byte
 // for byte as it was, every change waits, and the same send goes through
-// once there is room. The disk is a small tmpfs of this test's own where the
-// process may mount one (in a mount namespace of its own, so nothing shows
-// outside it), else a page limit that SQLite reports as a full disk.
+// once there is room. Each case runs on two full disks: a small tmpfs of the
+// test's own where the process may mount one (in a mount namespace of its
+// own, so nothing shows outside it), and SQLite's file layer made to find
+// no free block, which any user can have.
 
 #include <fcntl.h>
 #include <sched.h>
@@ -16,10 +17,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <memory>
+
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "data/RuntimeError.h"
-#include "data/engine/sqlite/SqliteDatabase.h"
+#include "tests/data/FullDiskFiles.h"
 #include "tests/data/TestDatabase.h"
 #include "tests/support/RecordingListener.h"
 
@@ -32,7 +35,15 @@ using data::Value;
 namespace EN = data::ErrorNumber;
 using datatest::TestDatabase;
 
-class SmallDisk {
+// A disk that can be filled to its last block and given room again.
+class Disk {
+ public:
+  virtual ~Disk() = default;
+  virtual void Fill() const = 0;
+  virtual void Free() const = 0;
+};
+
+class SmallDisk final : public Disk {
  public:
   explicit SmallDisk(const fs::path& folder) : folder_(folder) {
     if (geteuid() != 0 || unshare(CLONE_NEWNS) != 0) return;
@@ -48,7 +59,7 @@ class SmallDisk {
   bool Mounted() const noexcept { return mounted_; }
 
   // Takes every free block of the disk.
-  void Fill() const {
+  void Fill() const override {
     const int fd = open((folder_ / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ASSERT_GE(fd, 0);
     const std::string block(4096, 'x');
@@ -56,7 +67,7 @@ class SmallDisk {
     }
     close(fd);
   }
-  void Free() const { fs::remove(folder_ / "filler"); }
+  void Free() const override { fs::remove(folder_ / "filler"); }
 
  private:
   fs::path folder_;
@@ -71,16 +82,25 @@ std::string Bytes(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-sqlite3* HandleOf(data::Connection& c) {
-  return static_cast<data::engine::sqlite::SqliteDatabase&>(c.Engine()).Handle();
-}
+class FilesOnAFullDisk final : public Disk {
+ public:
+  explicit FilesOnAFullDisk(const fs::path& folder) : files_(folder) {}
+  void Fill() const override { files_.Fill(); }
+  void Free() const override { files_.Free(); }
 
-std::string Scalar(data::Connection& c, const char* sql) {
-  sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(HandleOf(c), sql, -1, &s, nullptr);
-  std::string result = sqlite3_step(s) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) : "";
-  sqlite3_finalize(s);
-  return result;
+ private:
+  datatest::FullDiskFiles files_;
+};
+
+enum class DiskKind { Tmpfs, SqliteFiles };
+
+// The disk of a case, in `folder`; null, with the reason, where this process cannot have it.
+std::unique_ptr<Disk> DiskIn(DiskKind kind, const fs::path& folder, std::string& whyNot) {
+  if (kind == DiskKind::SqliteFiles) return std::make_unique<FilesOnAFullDisk>(folder);
+  auto disk = std::make_unique<SmallDisk>(folder);
+  if (disk->Mounted()) return disk;
+  whyNot = "this process may not mount a tmpfs (only root may); the same cases ran on SQLite's files made to find the disk full";
+  return nullptr;
 }
 
 // Whether the send's rows went to the database in groups, one statement for many rows.
@@ -93,7 +113,9 @@ bool SentAGroup(const std::vector<data::trace::Event>& events) {
 // Changed rows and new ones, each sent by a statement of its own; and enough
 // changed rows alone for them to go in groups, where a group's statement is
 // the one that finds the disk full.
-TEST(DiskFull, ASendSavesNothingKeepsTheFileAndEveryChangeAndGoesThroughOnceThereIsRoom) {
+class DiskFull : public ::testing::TestWithParam<DiskKind> {};
+
+TEST_P(DiskFull, ASendSavesNothingKeepsTheFileAndEveryChangeAndGoesThroughOnceThereIsRoom) {
   struct Case {
     int users, newRows;
     bool inGroups;
@@ -101,7 +123,9 @@ TEST(DiskFull, ASendSavesNothingKeepsTheFileAndEveryChangeAndGoesThroughOnceTher
   for (const Case c : {Case{20, kNewRows, false}, Case{300, 0, true}}) {
     SCOPED_TRACE(std::to_string(c.users) + " changed rows, " + std::to_string(c.newRows) + " new ones");
     testsupport::TempFolder folder;
-    SmallDisk disk(folder.Path());
+    std::string whyNot;
+    const std::unique_ptr<Disk> disk = DiskIn(GetParam(), folder.Path(), whyNot);
+    if (!disk) GTEST_SKIP() << whyNot;
     const fs::path file = folder / "db1.mdb";
     fs::copy_file(TestDatabase(c.users).Path(), file);
     auto connection = std::make_shared<data::Connection>();
@@ -115,14 +139,7 @@ TEST(DiskFull, ASendSavesNothingKeepsTheFileAndEveryChangeAndGoesThroughOnceTher
       rs->Fields("Username").SetValue(Value::Text("novi" + std::to_string(i)));
       rs->Fields("Prezime").SetValue(Value::Text(std::string(50, 'p')));
     }
-    if (disk.Mounted()) {
-      disk.Fill();
-    } else {
-      const std::string limit = "PRAGMA max_page_count = " + Scalar(*connection, "PRAGMA page_count");
-      ASSERT_EQ(sqlite3_exec(HandleOf(*connection), limit.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    }
-    SCOPED_TRACE(disk.Mounted() ? "a full tmpfs" : "a page limit");
-    ::testing::Test::RecordProperty("disk", disk.Mounted() ? "a full tmpfs" : "a page limit");
+    disk->Fill();
     const std::string before = Bytes(file);
 
     testsupport::RecordingListener listener(false);
@@ -143,11 +160,7 @@ TEST(DiskFull, ASendSavesNothingKeepsTheFileAndEveryChangeAndGoesThroughOnceTher
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) waiting += rs->Status() != data::adRecUnmodified;
     EXPECT_EQ(waiting, c.users + c.newRows) << "every change still waits";
 
-    if (disk.Mounted()) {
-      disk.Free();
-    } else {
-      ASSERT_EQ(sqlite3_exec(HandleOf(*connection), "PRAGMA max_page_count = 1000000", nullptr, nullptr, nullptr), SQLITE_OK);
-    }
+    disk->Free();
     rs->UpdateBatch();
     EXPECT_EQ(TestDatabase::ScalarIn(file, "SELECT count(*) FROM tbl_Korisnici WHERE Ime = '" + std::string(50, 'i') + "'"),
               std::to_string(c.users));
@@ -156,5 +169,8 @@ TEST(DiskFull, ASendSavesNothingKeepsTheFileAndEveryChangeAndGoesThroughOnceTher
     EXPECT_EQ(TestDatabase::ScalarIn(file, "PRAGMA integrity_check"), "ok");
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Disks, DiskFull, ::testing::Values(DiskKind::Tmpfs, DiskKind::SqliteFiles),
+                         [](const auto& info) { return info.param == DiskKind::Tmpfs ? "Tmpfs" : "SqliteFiles"; });
 
 }  // namespace
