@@ -66,6 +66,10 @@ appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >"$work
   { cat "$work/appstream.log" >&2; fail "appstreamcli validate --no-net"; }
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$prefix/share/metainfo/$id.metainfo.xml" ||
   fail "the metainfo does not name the installed desktop entry"
+grep -q "<project_license>MIT</project_license>" "$prefix/share/metainfo/$id.metainfo.xml" ||
+  fail "the metainfo does not name the MIT licence"
+grep -q "^License: Expat$" "$prefix/share/doc/tralmona/copyright" ||
+  fail "the copyright file does not name the Expat (MIT) licence"
 
 man_page=$(gzip -dc "$prefix/share/man/man1/tralmona.1.gz") || fail "the manual page is not gzip"
 for option in help version reset-data trace-file connect create-sample; do
