@@ -94,6 +94,9 @@ class FilesOnAFullDisk final : public Disk {
 
 enum class DiskKind { Tmpfs, SqliteFiles };
 
+const char* NameOf(DiskKind kind) { return kind == DiskKind::Tmpfs ? "Tmpfs" : "SqliteFiles"; }
+void PrintTo(DiskKind kind, std::ostream* out) { *out << NameOf(kind); }
+
 // The disk of a case, in `folder`; null, with the reason, where this process cannot have it.
 std::unique_ptr<Disk> DiskIn(DiskKind kind, const fs::path& folder, std::string& whyNot) {
   if (kind == DiskKind::SqliteFiles) return std::make_unique<FilesOnAFullDisk>(folder);
@@ -171,6 +174,6 @@ TEST_P(DiskFull, ASendSavesNothingKeepsTheFileAndEveryChangeAndGoesThroughOnceTh
 }
 
 INSTANTIATE_TEST_SUITE_P(Disks, DiskFull, ::testing::Values(DiskKind::Tmpfs, DiskKind::SqliteFiles),
-                         [](const auto& info) { return info.param == DiskKind::Tmpfs ? "Tmpfs" : "SqliteFiles"; });
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
 
 }  // namespace
