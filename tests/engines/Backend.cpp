@@ -1,6 +1,7 @@
 #include "tests/engines/Backend.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <stdexcept>
 
@@ -30,17 +31,31 @@ class FileBackend final : public Backend {
   std::filesystem::path file_;
 };
 
-// One cluster for the whole test program, started at the first case that
-// needs it and stopped when the program ends.
+// The test program's one cluster: the one CTest started for all its tests,
+// or, when the program runs by hand, one of its own, started at the first
+// case that needs it and stopped when the program ends.
 testsupport::PgCluster& Cluster() {
-  static testsupport::PgCluster cluster;
-  return cluster;
+  static const std::unique_ptr<testsupport::PgCluster> cluster = [] {
+#ifdef TRALMONA_TEST_CLUSTER_STATE
+    if (auto shared = testsupport::PgCluster::Attach(TRALMONA_TEST_CLUSTER_STATE)) return shared;
+#endif
+    auto own = std::make_unique<testsupport::PgCluster>();
+    own->CreateSampleTemplate();
+    return own;
+  }();
+  return *cluster;
 }
 
+// A copy of the sample's template: a few milliseconds, where a database
+// filled by the sample's script each time took a good part of a second.
 class ServerBackend final : public Backend {
  public:
-  ServerBackend() : database_(Cluster().CreateDatabase()) {
-    Cluster().Exec(database_, testsupport::ServerSampleScript());
+  ServerBackend() : database_(Cluster().CreateDatabase(testsupport::kSampleTemplate)) {}
+  ~ServerBackend() override {
+    try {
+      Cluster().DropDatabase(database_);  // a shared cluster would otherwise fill the temporary folder
+    } catch (...) {
+    }
   }
   Engine Kind() const override { return Engine::Server; }
   std::string ConnectionString() const override { return Cluster().ConnectionString(database_); }
@@ -73,6 +88,15 @@ std::string WhyNoServer() {
   if (testsupport::PgCluster::ServerPrograms()) return "";
   return "the PostgreSQL server programs (initdb, pg_ctl) are not installed, so the cases run on the file only; "
          "scripts/install-deps.sh installs them";
+}
+
+std::unique_ptr<testsupport::PgCluster> ClusterOfItsOwn() {
+#ifdef TRALMONA_TEST_CLUSTER_STATE
+  if (const auto shared = testsupport::PgCluster::Attach(TRALMONA_TEST_CLUSTER_STATE))
+    if (const auto data = shared->TemplateData(); !data.empty())
+      return std::make_unique<testsupport::PgCluster>(getpid(), data);
+#endif
+  return std::make_unique<testsupport::PgCluster>();
 }
 
 std::unique_ptr<Backend> SampleOn(Engine engine) {

@@ -6,6 +6,10 @@
 #include "data/Connection.h"
 #include "data/Recordset.h"
 
+namespace testsupport {
+class PgCluster;
+}
+
 namespace enginetest {
 
 // The engines every case of the shared table runs on.
@@ -37,5 +41,9 @@ class Backend {
 std::string WhyNoServer();
 
 std::unique_ptr<Backend> SampleOn(Engine engine);
+
+// A cluster for one test alone, for a test that stops it: a copy of the
+// template CTest made for the program's tests, or, without one, made afresh.
+std::unique_ptr<testsupport::PgCluster> ClusterOfItsOwn();
 
 }  // namespace enginetest
