@@ -1,10 +1,13 @@
 // The SQL text the server is given: the layer's parameters numbered as the
 // server numbers them, statements split where the server would end them, and
-// the statements of a send in the server's words.
+// the statements of a send in the server's words, for tables as the server
+// itself describes them.
 #include <gtest/gtest.h>
 
+#include "data/Query.h"
 #include "data/SendSql.h"
 #include "data/engine/postgres/PostgresSql.h"
+#include "tests/engines/Backend.h"
 
 namespace {
 
@@ -59,22 +62,25 @@ TEST(ServerSql, OnlyStatementsThatChangeNothingReadOnly) {
   }
 }
 
-data::QueryShape ServerShape() {
-  data::QueryShape shape;
-  shape.table = "tbl_korisnici";
-  for (const char* c : {"UserID", "Ime"}) {
-    data::ColumnInfo info;
-    info.name = info.originColumn = c;
-    info.comparesExactly = true;
-    shape.columns.push_back(info);
+// Sends on the server's own description of a table: which columns compare
+// exactly and how the engine words its comparisons, as the engine says.
+class ServerSend : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string why = enginetest::WhyNoServer(); !why.empty()) GTEST_SKIP() << why;
+    db_ = enginetest::SampleOn(enginetest::Engine::Server);
+    connection_ = db_->Connect();
   }
-  shape.keyColumns = {0};
-  shape.dialect = data::engine::Dialect{" IS NOT DISTINCT FROM ", " = ", true, false};
-  return shape;
-}
+  data::QueryShape ShapeOf(const std::string& sql) { return *data::PrepareQuery(*connection_, sql).shape; }
 
-TEST(ServerSql, ASendFindsRowsByTheirKeyAndComparesValuesNullSafely) {
-  const data::QueryShape shape = ServerShape();
+  std::unique_ptr<enginetest::Backend> db_;
+  std::shared_ptr<data::Connection> connection_;
+};
+
+TEST_F(ServerSend, FindsRowsByTheirKeyAndComparesValuesNullSafely) {
+  const data::QueryShape shape = ShapeOf("SELECT \"UserID\", \"Ime\" FROM tbl_Korisnici");
+  ASSERT_TRUE(shape.Updatable()) << shape.whyReadOnly;
+  ASSERT_TRUE(shape.columns[1].comparesExactly) << "the sample's text columns compare byte for byte";
   data::ColumnMask ime(2);
   ime.Set(1);
   EXPECT_EQ(data::UpdateSql(shape, ime),
@@ -84,6 +90,18 @@ TEST(ServerSql, ASendFindsRowsByTheirKeyAndComparesValuesNullSafely) {
   EXPECT_EQ(data::InsertSql(shape, ime), "INSERT INTO \"tbl_korisnici\" (\"Ime\") VALUES (?1) RETURNING \"UserID\"");
   EXPECT_EQ(data::InsertSql(shape, data::ColumnMask(2)), "INSERT INTO \"tbl_korisnici\" DEFAULT VALUES RETURNING \"UserID\"");
   EXPECT_EQ(data::ReadBackByRowIdSql(shape), "SELECT \"UserID\", \"Ime\" FROM \"tbl_korisnici\" WHERE \"UserID\" = ?1");
+}
+
+// A collation that takes "Ana" and "ANA" as equal: the engine must not say
+// that such a column compares exactly, or another writer's change of case
+// would pass for the value read.
+TEST_F(ServerSend, AColumnUnderACollationThatTakesDifferentTextAsEqualIsNotExact) {
+  db_->Exec("CREATE COLLATION bez_velicine (provider = icu, locale = 'und-u-ks-level2', deterministic = false);"
+            "CREATE TABLE imena (\"ID\" integer PRIMARY KEY, \"Ime\" text COLLATE bez_velicine, \"Tacno\" text)");
+  const data::QueryShape shape = ShapeOf("SELECT \"ID\", \"Ime\", \"Tacno\" FROM imena");
+  ASSERT_EQ(shape.columns.size(), 3u);
+  EXPECT_FALSE(shape.columns[1].comparesExactly);
+  EXPECT_TRUE(shape.columns[2].comparesExactly);
 }
 
 }  // namespace
