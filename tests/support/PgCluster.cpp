@@ -4,12 +4,12 @@
 #include <sstream>
 #include <stdexcept>
 
-#include <fcntl.h>
 #include <libpq-fe.h>
 #include <pwd.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "tests/support/Guard.h"
 
 namespace testsupport {
 
@@ -45,34 +45,6 @@ void GiveToServer(const std::filesystem::path& path) {
   const passwd* user = getpwnam(kUnprivileged);
   if (!user || chown(path.c_str(), user->pw_uid, user->pw_gid) != 0)
     throw std::runtime_error("cannot give " + path.string() + " to the user " + std::string(kUnprivileged));
-}
-
-// Starts the guard of the cluster in `folder` (see PgGuard.cpp), in a session of
-// its own and as a child of no test process, with nothing of this process
-// open but the null device: a pipe of ctest's held open would keep ctest waiting.
-void StartGuard(pid_t owner, const std::filesystem::path& folder, const std::filesystem::path& pgCtl) {
-  std::vector<std::string> args = {TRALMONA_PG_GUARD, std::to_string(owner), folder.string(), pgCtl.string()};
-  if (geteuid() == 0) args.push_back(kUnprivileged);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const int devnull = open("/dev/null", O_RDWR | O_CLOEXEC);
-  if (devnull < 0) throw std::runtime_error("cannot open /dev/null for the cluster's guard");
-  const pid_t child = fork();
-  if (child == 0) {  // only calls that are safe in the child of a process with threads
-    setsid();
-    if (fork() == 0) {
-      dup2(devnull, 0);
-      dup2(devnull, 1);
-      dup2(devnull, 2);
-      syscall(SYS_close_range, 3U, ~0U, 0U);
-      execv(argv[0], argv.data());
-    }
-    _exit(0);
-  }
-  close(devnull);
-  if (child < 0) throw std::runtime_error("cannot start the cluster's guard");
-  waitpid(child, nullptr, 0);
 }
 
 }  // namespace
@@ -129,7 +101,9 @@ PgCluster::PgCluster(pid_t owner, const std::filesystem::path& templateData) : p
   std::string pattern = (std::filesystem::temp_directory_path() / "tralmona-pg-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
   folder_ = pattern;
-  StartGuard(owner, folder_, programs_ / "pg_ctl");
+  std::vector<std::string> guard = {"cluster", std::to_string(owner), folder_.string(), (programs_ / "pg_ctl").string()};
+  if (geteuid() == 0) guard.push_back(kUnprivileged);
+  StartGuard(guard);
   GiveToServer(folder_);
   if (!templateData.empty()) {
     Run({"cp", "-a", templateData.string(), (folder_ / "data").string()});
