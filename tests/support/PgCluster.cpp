@@ -6,6 +6,7 @@
 
 #include <libpq-fe.h>
 #include <pwd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,6 +85,7 @@ void PgCluster::Run(const std::vector<std::string>& command) const {
       dup2(fileno(f), 1);
       dup2(fileno(f), 2);
     }
+    syscall(SYS_close_range, 3U, ~0U, 0U);  // nothing of the test's stays open in its server
     execvp(argv[0], argv.data());
     _exit(127);
   }
