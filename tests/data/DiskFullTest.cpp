@@ -1,17 +1,21 @@
 // A send that runs out of disk space: nothing is saved, the file stays byte
 // for byte as it was, every change waits, and the same send goes through
 // once there is room. Each case runs on two full disks: a small tmpfs of the
-// test's own where the process may mount one (in a mount namespace of its
-// own, so nothing shows outside it), and SQLite's file layer made to find
-// no free block, which any user can have.
+// test's own, in a mount namespace of its own so nothing shows outside it
+// (an ordinary user mounts it as root of a user namespace of its own, where
+// the machine allows one), and SQLite's file layer made to find no free
+// block, which any user can have.
 
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include <gtest/gtest.h>
@@ -102,7 +106,8 @@ std::unique_ptr<Disk> DiskIn(DiskKind kind, const fs::path& folder, std::string&
   if (kind == DiskKind::SqliteFiles) return std::make_unique<FilesOnAFullDisk>(folder);
   auto disk = std::make_unique<SmallDisk>(folder);
   if (disk->Mounted()) return disk;
-  whyNot = "this process may not mount a tmpfs (only root may); the same cases ran on SQLite's files made to find the disk full";
+  whyNot = "this process may not mount a tmpfs (as root or in a user namespace of its own); the same cases ran on "
+           "SQLite's files made to find the disk full";
   return nullptr;
 }
 
@@ -116,9 +121,7 @@ bool SentAGroup(const std::vector<data::trace::Event>& events) {
 // Changed rows and new ones, each sent by a statement of its own; and enough
 // changed rows alone for them to go in groups, where a group's statement is
 // the one that finds the disk full.
-class DiskFull : public ::testing::TestWithParam<DiskKind> {};
-
-TEST_P(DiskFull, ASendSavesNothingKeepsTheFileAndEveryChangeAndGoesThroughOnceThereIsRoom) {
+void SendsOnAFullDisk(DiskKind kind) {
   struct Case {
     int users, newRows;
     bool inGroups;
@@ -127,7 +130,7 @@ TEST_P(DiskFull, ASendSavesNothingKeepsTheFileAndEveryChangeAndGoesThroughOnceTh
     SCOPED_TRACE(std::to_string(c.users) + " changed rows, " + std::to_string(c.newRows) + " new ones");
     testsupport::TempFolder folder;
     std::string whyNot;
-    const std::unique_ptr<Disk> disk = DiskIn(GetParam(), folder.Path(), whyNot);
+    const std::unique_ptr<Disk> disk = DiskIn(kind, folder.Path(), whyNot);
     if (!disk) GTEST_SKIP() << whyNot;
     const fs::path file = folder / "db1.mdb";
     fs::copy_file(TestDatabase(c.users).Path(), file);
@@ -171,6 +174,52 @@ TEST_P(DiskFull, ASendSavesNothingKeepsTheFileAndEveryChangeAndGoesThroughOnceTh
               std::to_string(c.newRows));
     EXPECT_EQ(TestDatabase::ScalarIn(file, "PRAGMA integrity_check"), "ok");
   }
+}
+
+bool WriteTo(const char* file, const std::string& text) {
+  std::ofstream out(file);
+  out << text;
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+constexpr int kNoNamespace = 70;
+constexpr int kSkipped = 71;
+
+// Runs `work` in a child that is root of a user namespace of its own, where
+// an ordinary user may mount a tmpfs. The child prints its failures itself;
+// they fail this test through its exit status.
+void AsRootOfAUserNamespace(const std::function<void()>& work) {
+  const uid_t uid = getuid();
+  const gid_t gid = getgid();
+  std::fflush(stdout);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (unshare(CLONE_NEWUSER) != 0 || !WriteTo("/proc/self/setgroups", "deny") ||
+        !WriteTo("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+        !WriteTo("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+      _exit(kNoNamespace);
+    work();
+    std::fflush(stdout);
+    _exit(::testing::Test::HasFailure() ? 1 : ::testing::Test::IsSkipped() ? kSkipped : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child in a user namespace did not end normally";
+  if (WEXITSTATUS(status) == kNoNamespace)
+    GTEST_SKIP() << "this machine gives an ordinary user no user namespace to mount a tmpfs in; the same cases ran on "
+                    "SQLite's files made to find the disk full";
+  if (WEXITSTATUS(status) == kSkipped) GTEST_SKIP() << "skipped in the user namespace (see above)";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the cases failed in the user namespace, as printed above";
+}
+
+class DiskFull : public ::testing::TestWithParam<DiskKind> {};
+
+TEST_P(DiskFull, ASendSavesNothingKeepsTheFileAndEveryChangeAndGoesThroughOnceThereIsRoom) {
+  if (GetParam() == DiskKind::Tmpfs && geteuid() != 0)
+    return AsRootOfAUserNamespace([] { SendsOnAFullDisk(DiskKind::Tmpfs); });
+  SendsOnAFullDisk(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Disks, DiskFull, ::testing::Values(DiskKind::Tmpfs, DiskKind::SqliteFiles),
