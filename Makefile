@@ -12,7 +12,7 @@ TSAN_BUILD ?= build-tsan
 PREFIX        ?= /usr/local
 PACKAGE_BUILD ?= build-package
 
-.PHONY: all deps configure build run test install package bench fuzz tsan reset-data clean distclean
+.PHONY: all deps configure build program run test install uninstall package bench fuzz tsan reset-data clean distclean
 
 all: build
 
@@ -25,7 +25,12 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program alone, with the sample beside it: what `make run` and
+# `make reset-data` need, without the tests.
+program: configure
+	@cmake --build $(BUILD) --target program -j $(JOBS)
+
+run: program
 	$(BUILD)/bin/tralmona
 
 test: build
@@ -33,6 +38,12 @@ test: build
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Removes what `make install` put into PREFIX (the same PREFIX), from the
+# list the install keeps in PREFIX/share/tralmona/, so the build folder may
+# be long gone; a learner's database there stays.
+uninstall:
+	@scripts/uninstall.sh $(PREFIX)
 
 # The Debian package is built in a tree of its own, without the tests, with
 # Debian's own compiler and linker flags (hardening included), for /usr.
@@ -69,7 +80,7 @@ tsan: deps
 
 # Puts the sample database back as it was shipped, with the journal and WAL
 # files SQLite may have left beside it; refused while a Tralmona has it open.
-reset-data: build
+reset-data: program
 	$(BUILD)/bin/tralmona --reset-data
 
 # Removes everything built but the learner's database in $(BUILD)/bin/Data/,

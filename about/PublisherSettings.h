@@ -6,6 +6,7 @@ namespace about::publisher {
 
 inline constexpr char kSiteAddress[] = "https://www.example.com/tralmona";
 inline constexpr char kAuthorLine[] = "Written by the Tralmona authors.";
-inline constexpr char kRightsLine[] = "Free to copy and share for teaching. No warranty of any kind.";
+// The licence in LICENSE, said in one line.
+inline constexpr char kRightsLine[] = "Tralmona is free software under the MIT licence and comes with no warranty.";
 
 }  // namespace about::publisher

@@ -29,19 +29,23 @@ done
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+# Where only root can install them: say what, and how, then stop.
+tell_how_as_root() {
+  {
+    echo "Tralmona needs these Debian packages, which are not installed:"
+    echo "  ${missing[*]}"
+    echo "$1 Run this one command as root"
+    echo "(su asks for root's password), then run make again:"
+    echo "  su -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'"
+  } >&2
+  exit 1
+}
+
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
-  if ! command -v sudo >/dev/null 2>&1; then
-    # Without sudo only root can install them; say what, and how, then stop.
-    {
-      echo "Tralmona needs these Debian packages, which are not installed:"
-      echo "  ${missing[*]}"
-      echo "You are not root and this machine has no sudo. Run this one command as root"
-      echo "(su asks for root's password), then run make again:"
-      echo "  su -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'"
-    } >&2
-    exit 1
-  fi
+  command -v sudo >/dev/null 2>&1 || tell_how_as_root "You are not root and this machine has no sudo."
+  # sudo may be there for users other than this one; it says so itself.
+  sudo -v || tell_how_as_root "You are not root and sudo does not let you install packages."
   as_root=(sudo)
 fi
 echo "Installing missing packages: ${missing[*]}"

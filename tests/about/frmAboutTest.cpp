@@ -39,7 +39,8 @@ TEST_F(AboutDialog, ShowsTitleVersionDescriptionAndNotice) {
     EXPECT_EQ(c.lblTitle->Caption(), "Application Title: Tralmona");
     EXPECT_EQ(c.lblDescription->Caption(), "App Description: ADO Sample application");
     EXPECT_EQ(c.lblDisclaimer->Caption(),
-              QString(about::publisher::kAuthorLine) + "\r\n\r\n" + about::publisher::kRightsLine);
+              "Written by the Tralmona authors.\r\n\r\n"
+              "Tralmona is free software under the MIT licence and comes with no warranty.");
     EXPECT_EQ(c.imgLogo->toolTip(), "Click to visit https://www.example.com/tralmona");
     EXPECT_EQ(c.imgLogo->accessibleName(), c.imgLogo->toolTip());
     EXPECT_EQ(c.cmdOK->accessibleName(), "OK");

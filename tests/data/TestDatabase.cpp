@@ -1,12 +1,5 @@
 #include "tests/data/TestDatabase.h"
 
-#include <sqlite3.h>
-
-#include <stdexcept>
-
-#include "data/ConnectionString.h"
-#include "tests/support/RawConnection.h"
-
 namespace datatest {
 
 namespace {
@@ -36,16 +29,12 @@ CREATE VIEW qry_Tekstovi AS
 
 }  // namespace
 
-TestDatabase::TestDatabase(int users) : path_(folder_ / "db1.mdb") {
+TestDatabase::TestDatabase(int users) {
   Exec(kSchema);
   Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(users) +
          ") INSERT INTO tbl_Korisnici (Username, Password, Ime, Prezime, DatumRodjenja, Telefon) "
          "SELECT 'user' || i, 'pw' || i, 'Ime' || i, 'Prezime' || i, printf('1990-01-%02d', (i - 1) % 28 + 1), "
          "'06' || i FROM n WHERE " + std::to_string(users) + " > 0");
-}
-
-std::string ConnectionStringFor(const std::filesystem::path& file) {
-  return std::string("Provider=") + data::kProvider + ";Data Source=" + file.string() + ";Persist Security Info=False";
 }
 
 int HandlesOn(const std::filesystem::path& file) {
@@ -57,35 +46,6 @@ int HandlesOn(const std::filesystem::path& file) {
     if (!readError && target == std::filesystem::canonical(file)) ++count;
   }
   return count;
-}
-
-std::string TestDatabase::ConnectionString() const { return ConnectionStringFor(path_); }
-
-std::shared_ptr<data::Connection> TestDatabase::Connect() const {
-  auto c = std::make_shared<data::Connection>();
-  c->Open(ConnectionString(), "", "", data::adConnectUnspecified);
-  return c;
-}
-
-std::unique_ptr<data::Recordset> TestDatabase::OpenClient(const std::shared_ptr<data::Connection>& connection,
-                                                          const std::string& source) const {
-  auto rs = std::make_unique<data::Recordset>();
-  rs->SetCursorLocation(data::adUseClient);
-  rs->Open(source, connection, data::adOpenDynamic, data::adLockBatchOptimistic, data::adCmdUnspecified);
-  return rs;
-}
-
-void TestDatabase::Exec(const std::string& sql) const {
-  testsupport::RawConnection db(path_);
-  if (db.Exec(sql) != SQLITE_OK) throw std::runtime_error("test SQL failed: " + db.LastMessage() + " in: " + sql);
-}
-
-std::string TestDatabase::Scalar(const std::string& sql) const { return ScalarIn(path_, sql); }
-
-std::string TestDatabase::ScalarIn(const std::filesystem::path& file, const std::string& sql) {
-  const auto rows = testsupport::RawConnection(file).Rows(sql);
-  if (rows.empty() || rows[0].empty()) return "";
-  return rows[0][0].value_or("NULL");
 }
 
 }  // namespace datatest

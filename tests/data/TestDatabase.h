@@ -8,38 +8,21 @@
 
 #include "data/Connection.h"
 #include "data/Recordset.h"
-#include "tests/support/TempFolder.h"
+#include "tests/engines/Backend.h"
 
 namespace datatest {
 
-// A small database of its own for one test, shaped like the sample: a users
-// table of `users` rows (UserID 1..n, "user<i>", "Ime<i>", ...), a texts
-// table referring to it, and a saved query over each.
-class TestDatabase {
+// A small database file of its own for one test, shaped like the sample: a
+// users table of `users` rows (UserID 1..n, "user<i>", "Ime<i>", ...), a
+// texts table referring to it, and a saved query over each.
+class TestDatabase final : public enginetest::FileDatabase {
  public:
   explicit TestDatabase(int users = 5);
-
-  const std::filesystem::path& Path() const noexcept { return path_; }
-  const testsupport::TempFolder& Folder() const noexcept { return folder_; }
-  std::string ConnectionString() const;
-
-  std::shared_ptr<data::Connection> Connect() const;
-  // A client recordset opened as the record windows open theirs.
-  std::unique_ptr<data::Recordset> OpenClient(const std::shared_ptr<data::Connection>& connection,
-                                              const std::string& source = "SELECT * FROM tbl_Korisnici") const;
-
-  // Another writer: runs SQL on a connection of its own.
-  void Exec(const std::string& sql) const;
-  // The first value of the first row, as text ("NULL" for Null, "" without a row).
-  std::string Scalar(const std::string& sql) const;
-  static std::string ScalarIn(const std::filesystem::path& file, const std::string& sql);
-
- private:
-  testsupport::TempFolder folder_;
-  std::filesystem::path path_;
 };
 
-std::string ConnectionStringFor(const std::filesystem::path& file);
+inline std::string ConnectionStringFor(const std::filesystem::path& file) {
+  return enginetest::FileDatabase::ConnectionStringFor(file);
+}
 
 // How many of this process's open files are `file`.
 int HandlesOn(const std::filesystem::path& file);

@@ -4,54 +4,10 @@
 
 #include <stdexcept>
 
-#include "tests/data/TestDatabase.h"
-#include "tests/support/PgCluster.h"
+#include "data/ConnectionString.h"
 #include "tests/support/RawConnection.h"
-#include "tests/support/TempFolder.h"
-#include "tests/support/UsersFile.h"
 
 namespace enginetest {
-
-namespace {
-
-class FileBackend final : public Backend {
- public:
-  FileBackend() : file_(folder_ / "db1.mdb") { testsupport::MakeSampleDatabase(file_); }
-  Engine Kind() const override { return Engine::File; }
-  std::string ConnectionString() const override { return datatest::ConnectionStringFor(file_); }
-  void Exec(const std::string& sql) const override {
-    testsupport::RawConnection db(file_);
-    if (db.Exec(sql) != SQLITE_OK) throw std::runtime_error("test SQL failed: " + db.LastMessage() + " in: " + sql);
-  }
-  std::string Scalar(const std::string& sql) const override { return datatest::TestDatabase::ScalarIn(file_, sql); }
-
- private:
-  testsupport::TempFolder folder_;
-  std::filesystem::path file_;
-};
-
-// One cluster for the whole test program, started at the first case that
-// needs it and stopped when the program ends.
-testsupport::PgCluster& Cluster() {
-  static testsupport::PgCluster cluster;
-  return cluster;
-}
-
-class ServerBackend final : public Backend {
- public:
-  ServerBackend() : database_(Cluster().CreateDatabase()) {
-    Cluster().Exec(database_, testsupport::ServerSampleScript());
-  }
-  Engine Kind() const override { return Engine::Server; }
-  std::string ConnectionString() const override { return Cluster().ConnectionString(database_); }
-  void Exec(const std::string& sql) const override { Cluster().Exec(database_, sql); }
-  std::string Scalar(const std::string& sql) const override { return Cluster().Scalar(database_, sql); }
-
- private:
-  std::string database_;
-};
-
-}  // namespace
 
 std::string NameOf(Engine engine) { return engine == Engine::File ? "File" : "Server"; }
 
@@ -69,15 +25,19 @@ std::unique_ptr<data::Recordset> Backend::OpenClient(const std::shared_ptr<data:
   return rs;
 }
 
-std::string WhyNoServer() {
-  if (testsupport::PgCluster::ServerPrograms()) return "";
-  return "the PostgreSQL server programs (initdb, pg_ctl) are not installed, so the cases run on the file only; "
-         "scripts/install-deps.sh installs them";
+void FileDatabase::Exec(const std::string& sql) const {
+  testsupport::RawConnection db(path_);
+  if (db.Exec(sql) != SQLITE_OK) throw std::runtime_error("test SQL failed: " + db.LastMessage() + " in: " + sql);
 }
 
-std::unique_ptr<Backend> SampleOn(Engine engine) {
-  if (engine == Engine::File) return std::make_unique<FileBackend>();
-  return std::make_unique<ServerBackend>();
+std::string FileDatabase::ConnectionStringFor(const std::filesystem::path& file) {
+  return std::string("Provider=") + data::kProvider + ";Data Source=" + file.string() + ";Persist Security Info=False";
+}
+
+std::string FileDatabase::ScalarIn(const std::filesystem::path& file, const std::string& sql) {
+  const auto rows = testsupport::RawConnection(file).Rows(sql);
+  if (rows.empty() || rows[0].empty()) return "";
+  return rows[0][0].value_or("NULL");
 }
 
 }  // namespace enginetest

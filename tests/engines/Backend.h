@@ -1,20 +1,26 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "data/Connection.h"
 #include "data/Recordset.h"
+#include "tests/support/TempFolder.h"
+
+namespace testsupport {
+class PgCluster;
+}
 
 namespace enginetest {
 
-// The engines every case of the shared table runs on.
+// The engines a database of a test can be on.
 enum class Engine { File, Server };
 std::string NameOf(Engine engine);
 
-// The shipped sample (two tables, two saved queries, the shipped rows) in a
-// database of the test's own: a fresh file, or a fresh database on a
-// throwaway server cluster that this process starts and stops itself.
+// A database of one test's own, on either engine, and what a test does with
+// it: connect as the windows do, open a client recordset, and act as another
+// program on a connection of its own.
 //
 // SQL written by a test runs on both engines when its column names are
 // quoted ("UserID"); the tables' and saved queries' names are not.
@@ -29,13 +35,48 @@ class Backend {
   virtual std::string Scalar(const std::string& sql) const = 0;
 
   std::shared_ptr<data::Connection> Connect() const;
+  // A client recordset opened as the record windows open theirs.
   std::unique_ptr<data::Recordset> OpenClient(const std::shared_ptr<data::Connection>& connection,
                                               const std::string& source = "SELECT * FROM tbl_Korisnici") const;
 };
 
+// A database file of the test's own, db1.mdb in a fresh folder, made by
+// what derives from it.
+class FileDatabase : public Backend {
+ public:
+  Engine Kind() const override { return Engine::File; }
+  std::string ConnectionString() const override { return ConnectionStringFor(path_); }
+  void Exec(const std::string& sql) const override;
+  std::string Scalar(const std::string& sql) const override { return ScalarIn(path_, sql); }
+
+  const std::filesystem::path& Path() const noexcept { return path_; }
+  const testsupport::TempFolder& Folder() const noexcept { return folder_; }
+
+  static std::string ConnectionStringFor(const std::filesystem::path& file);
+  static std::string ScalarIn(const std::filesystem::path& file, const std::string& sql);
+
+ protected:
+  FileDatabase() : path_(folder_ / "db1.mdb") {}
+
+ private:
+  testsupport::TempFolder folder_;
+  std::filesystem::path path_;
+};
+
+// The shipped sample (two tables, two saved queries, the shipped rows) in a
+// database of the test's own: a fresh file, or a fresh database on the test
+// program's throwaway server cluster.
+std::unique_ptr<Backend> SampleOn(Engine engine);
+
+// The same, on a server cluster of the test's own: for a test that changes
+// the server's settings or reads its log.
+std::unique_ptr<Backend> SampleAlone(Engine engine);
+
 // Why the server half cannot run on this machine; empty when it can.
 std::string WhyNoServer();
 
-std::unique_ptr<Backend> SampleOn(Engine engine);
+// A cluster for one test alone, for a test that stops it: a copy of the
+// template CTest made for the program's tests, or, without one, made afresh.
+std::unique_ptr<testsupport::PgCluster> ClusterOfItsOwn();
 
 }  // namespace enginetest

@@ -1,6 +1,6 @@
 // What only a database server does to a program: stop, refuse a login, hold
 // a lock from another connection, be out of reach. Each case runs on a
-// cluster of its own, since some stop it.
+// cluster of its own, since some stop it, copied from the program's template.
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ class ServerFaults : public ::testing::Test {
     if (const std::string why = enginetest::WhyNoServer(); !why.empty()) GTEST_SKIP() << why;
     // No password file of the machine's user takes part.
     setenv("PGPASSFILE", (folder_ / "no-such-file").c_str(), 1);
-    cluster_ = std::make_unique<testsupport::PgCluster>();
+    cluster_ = enginetest::ClusterOfItsOwn();
     database_ = cluster_->CreateDatabase();
     cluster_->Exec(database_, testsupport::ServerSampleScript());
   }

@@ -1,10 +1,13 @@
 // The SQL text the server is given: the layer's parameters numbered as the
 // server numbers them, statements split where the server would end them, and
-// the statements of a send in the server's words.
+// the statements of a send in the server's words, for tables as the server
+// itself describes them.
 #include <gtest/gtest.h>
 
+#include "data/Query.h"
 #include "data/engine/postgres/PostgresDatabase.h"
 #include "data/engine/postgres/PostgresSql.h"
+#include "tests/engines/Backend.h"
 
 namespace {
 
@@ -89,6 +92,42 @@ TEST(ServerSql, AColumnThatDoesNotCompareExactlyIsComparedOnceMoreByteForByte) {
   EXPECT_EQ(Sql(K::Update, shape, {1}),
             "UPDATE \"tbl_korisnici\" SET \"Ime\" = ?1 WHERE \"UserID\" = ?2 AND \"Ime\" IS NOT DISTINCT FROM ?3 AND "
             "\"Ime\" COLLATE \"C\" IS NOT DISTINCT FROM ?3");
+}
+
+// Sends on the server's own description of a table: which columns compare
+// exactly and how the engine words its comparisons, as the engine says.
+class ServerSend : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string why = enginetest::WhyNoServer(); !why.empty()) GTEST_SKIP() << why;
+    db_ = enginetest::SampleOn(enginetest::Engine::Server);
+    connection_ = db_->Connect();
+  }
+  data::QueryShape ShapeOf(const std::string& sql) { return *data::PrepareQuery(*connection_, sql).shape; }
+
+  std::unique_ptr<enginetest::Backend> db_;
+  std::shared_ptr<data::Connection> connection_;
+};
+
+// The shape the server describes gives the statement written above.
+TEST_F(ServerSend, FindsRowsByTheirKeyAndComparesValuesNullSafely) {
+  const data::QueryShape shape = ShapeOf("SELECT \"UserID\", \"Ime\" FROM tbl_Korisnici");
+  ASSERT_TRUE(shape.Updatable()) << shape.whyReadOnly;
+  ASSERT_TRUE(shape.columns[1].comparesExactly) << "the sample's text columns compare byte for byte";
+  EXPECT_EQ(connection_->Engine().StatementFor(data::engine::SendStatement::Update, shape.tableShape, {1}),
+            "UPDATE \"tbl_korisnici\" SET \"Ime\" = ?1 WHERE \"UserID\" = ?2 AND \"Ime\" IS NOT DISTINCT FROM ?3");
+}
+
+// A collation that takes "Ana" and "ANA" as equal: the engine must not say
+// that such a column compares exactly, or another writer's change of case
+// would pass for the value read.
+TEST_F(ServerSend, AColumnUnderACollationThatTakesDifferentTextAsEqualIsNotExact) {
+  db_->Exec("CREATE COLLATION bez_velicine (provider = icu, locale = 'und-u-ks-level2', deterministic = false);"
+            "CREATE TABLE imena (\"ID\" integer PRIMARY KEY, \"Ime\" text COLLATE bez_velicine, \"Tacno\" text)");
+  const data::QueryShape shape = ShapeOf("SELECT \"ID\", \"Ime\", \"Tacno\" FROM imena");
+  ASSERT_EQ(shape.columns.size(), 3u);
+  EXPECT_FALSE(shape.columns[1].comparesExactly);
+  EXPECT_TRUE(shape.columns[2].comparesExactly);
 }
 
 }  // namespace

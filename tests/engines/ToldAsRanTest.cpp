@@ -97,7 +97,8 @@ class ToldAsRan : public ::testing::TestWithParam<Engine> {
     if (GetParam() == Engine::Server) {
       if (const std::string why = enginetest::WhyNoServer(); !why.empty()) GTEST_SKIP() << why;
     }
-    db_ = enginetest::SampleOn(GetParam());
+    // The server's log tells what ran: no other test may run statements there.
+    db_ = enginetest::SampleAlone(GetParam());
     if (GetParam() == Engine::File) {
       sqlite3_auto_extension(reinterpret_cast<void (*)()>(TraceEveryHandle));
     } else {

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # scripts/install-deps.sh on a machine where packages are missing and the
-# user is neither root nor has sudo: it names the missing packages and the
-# one command to run as root, stops with a failure, and runs no apt at all.
+# user is not root and may not use sudo, either because there is no sudo or
+# because sudo refuses this user: it names the missing packages and the one
+# command to run as root, stops with a failure, and runs no apt at all.
 # The machine is stood in for by a PATH of small programs: dpkg-query says
-# two packages are missing, id says the user is not root.
+# two packages are missing, id says the user is not root, and sudo, where
+# there is one, refuses as it does a user outside the sudoers file.
 #
 #   DepsWithoutSudoTest.sh <scripts/install-deps.sh>
 set -uo pipefail
@@ -11,42 +13,49 @@ set -uo pipefail
 script=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-bin=$work/bin
-mkdir -p "$bin"
-for tool in bash grep cat; do ln -s "$(command -v $tool)" "$bin/$tool"; done
-cat >"$bin/dpkg-query" <<'STUB'
+failures=0
+fail() {
+  echo "FAIL ($case): $*" >&2
+  failures=$((failures + 1))
+}
+
+for case in "no sudo" "sudo refuses"; do
+  bin=$work/$RANDOM
+  mkdir -p "$bin"
+  for tool in bash grep cat; do ln -s "$(command -v $tool)" "$bin/$tool"; done
+  cat >"$bin/dpkg-query" <<'STUB'
 #!/bin/bash
 case "${@: -1}" in
   cmake|appstream) exit 1 ;;
   *) printf 'install ok installed' ;;
 esac
 STUB
-cat >"$bin/id" <<'STUB'
-#!/bin/bash
-echo 1000
-STUB
-for apt in apt-get apt; do
-  printf '#!/bin/bash\necho ran >>"%s/apt-ran"\n' "$work" >"$bin/$apt"
+  printf '#!/bin/bash\necho 1000\n' >"$bin/id"
+  for apt in apt-get apt; do
+    printf '#!/bin/bash\necho ran >>"%s/apt-ran"\n' "$bin" >"$bin/$apt"
+  done
+  if [ "$case" = "sudo refuses" ]; then
+    printf '#!/bin/bash\necho ran >>"%s/sudo-ran"\necho "Sorry, user learner may not run sudo on debian." >&2\nexit 1\n' \
+      "$bin" >"$bin/sudo"
+  fi
+  chmod +x "$bin"/*
+
+  PATH=$bin "$bin/bash" "$script" >"$bin/out" 2>"$bin/err"
+  rc=$?
+  before=$failures
+  [ $rc -ne 0 ] || fail "the script succeeded although nothing could be installed"
+  [ ! -e "$bin/apt-ran" ] || fail "the script ran apt without root"
+  grep -q "sudo: command not found" "$bin/err" && fail "the script calls a sudo that is not there"
+  if [ "$case" = "sudo refuses" ]; then
+    grep -q "may not run sudo" "$bin/err" || fail "sudo's own refusal is not shown"
+  fi
+  grep -q "^  cmake appstream$" "$bin/err" || fail "the missing packages are not named"
+  grep -qF "su -c 'apt-get update && apt-get install -y --no-install-recommends cmake appstream'" "$bin/err" ||
+    fail "the command to run as root is not given"
+  if [ $failures -gt $before ]; then
+    echo "--- what the script said:" >&2
+    cat "$bin/out" "$bin/err" >&2
+  fi
 done
-chmod +x "$bin"/*
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-PATH=$bin "$bin/bash" "$script" >"$work/out" 2>"$work/err"
-rc=$?
-[ $rc -ne 0 ] || fail "the script succeeded although nothing could be installed"
-[ ! -e "$work/apt-ran" ] || fail "the script ran apt without root"
-grep -q "sudo: command not found" "$work/err" && fail "the script still calls sudo"
-grep -q "^  cmake appstream$" "$work/err" || fail "the missing packages are not named"
-grep -qF "su -c 'apt-get update && apt-get install -y --no-install-recommends cmake appstream'" "$work/err" ||
-  fail "the command to run as root is not given"
-if [ $failures -gt 0 ]; then
-  echo "--- what the script said:" >&2
-  cat "$work/out" "$work/err" >&2
-  exit 1
-fi
-echo "install-deps.sh without sudo stops and says what to run as root"
+[ $failures -eq 0 ] || exit 1
+echo "install-deps.sh without a sudo it may use stops and says what to run as root"

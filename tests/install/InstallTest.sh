@@ -58,13 +58,18 @@ sample_dump=$(sqlite3 "$work/fresh.mdb" .dump)
 desktop=$prefix/share/applications/$id.desktop
 desktop-file-validate "$desktop" >"$work/desktop.log" 2>&1 || { cat "$work/desktop.log" >&2; fail "desktop-file-validate"; }
 grep -qx "Icon=$id" "$desktop" || fail "the desktop entry does not name the installed icon"
-exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
-[ -x "$prefix/bin/$exec_name" ] || fail "the desktop entry starts '$exec_name', which is not installed"
+# By its full path: the menu finds it even where PREFIX/bin is not on the PATH.
+exec_line=$(grep '^Exec=' "$desktop")
+[ "$exec_line" = "Exec=$prefix/bin/tralmona" ] || fail "the desktop entry starts '$exec_line', not the installed program"
 
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" 2>&1 ||
   { cat "$work/appstream.log" >&2; fail "appstreamcli validate --no-net"; }
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$prefix/share/metainfo/$id.metainfo.xml" ||
   fail "the metainfo does not name the installed desktop entry"
+grep -q "<project_license>MIT</project_license>" "$prefix/share/metainfo/$id.metainfo.xml" ||
+  fail "the metainfo does not name the MIT licence"
+grep -q "^License: Expat$" "$prefix/share/doc/tralmona/copyright" ||
+  fail "the copyright file does not name the Expat (MIT) licence"
 
 man_page=$(gzip -dc "$prefix/share/man/man1/tralmona.1.gz") || fail "the manual page is not gzip"
 for option in help version reset-data trace-file connect create-sample learners reset-sample; do

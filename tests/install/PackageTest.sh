@@ -47,6 +47,9 @@ dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x"
 program=$work/root/usr/bin/tralmona
 file "$program" | grep -q ", stripped" || fail "the packaged program is not stripped"
 if readelf -S "$program" | grep -q ' \.comment '; then fail "the packaged program keeps its .comment section"; fi
+grep -qx "Exec=/usr/bin/tralmona" "$work/root/usr/share/applications/$id.desktop" ||
+  fail "the packaged desktop entry does not start /usr/bin/tralmona"
+[ ! -e "$work/root/usr/lib/tralmona/install_manifest.txt" ] || fail "the package holds an install list of its own"
 out=$("$program" --version 2>&1)
 [ "$out" = "Tralmona $version" ] || fail "the packaged program's --version printed '$out'"
 

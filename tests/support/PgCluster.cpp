@@ -6,8 +6,11 @@
 
 #include <libpq-fe.h>
 #include <pwd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "tests/support/Guard.h"
 
 namespace testsupport {
 
@@ -82,6 +85,7 @@ void PgCluster::Run(const std::vector<std::string>& command) const {
       dup2(fileno(f), 1);
       dup2(fileno(f), 2);
     }
+    syscall(SYS_close_range, 3U, ~0U, 0U);  // nothing of the test's stays open in its server
     execvp(argv[0], argv.data());
     _exit(127);
   }
@@ -92,29 +96,76 @@ void PgCluster::Run(const std::vector<std::string>& command) const {
                              ReadFile(folder_ / "server.log"));
 }
 
-PgCluster::PgCluster() : port_(PortFor(getpid())) {
+PgCluster::PgCluster(pid_t owner, const std::filesystem::path& templateData) : port_(PortFor(getpid())) {
   const auto programs = ServerPrograms();
   if (!programs) throw std::runtime_error("the PostgreSQL server programs are not installed");
   programs_ = *programs;
   std::string pattern = (std::filesystem::temp_directory_path() / "tralmona-pg-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
   folder_ = pattern;
+  std::vector<std::string> guard = {"cluster", std::to_string(owner), folder_.string(), (programs_ / "pg_ctl").string()};
+  if (geteuid() == 0) guard.push_back(kUnprivileged);
+  StartGuard(guard);
   GiveToServer(folder_);
-  Run({(programs_ / "initdb").string(), "-D", (folder_ / "data").string(), "-U", "postgres", "-A", "trust",
-       "--no-sync", "-E", "UTF8", "--locale=C.UTF-8", "--no-instructions"});
-  const auto hba = folder_ / "data" / "pg_hba.conf";
-  std::ofstream(hba) << "local all postgres trust\nlocal all all scram-sha-256\n";
-  GiveToServer(hba);
+  if (!templateData.empty()) {
+    Run({"cp", "-a", templateData.string(), (folder_ / "data").string()});
+  } else {
+    Run({(programs_ / "initdb").string(), "-D", (folder_ / "data").string(), "-U", "postgres", "-A", "trust",
+         "--no-sync", "-E", "UTF8", "--locale=C.UTF-8", "--no-instructions"});
+    const auto hba = folder_ / "data" / "pg_hba.conf";
+    std::ofstream(hba) << "local all postgres trust\nlocal all all scram-sha-256\n";
+    GiveToServer(hba);
+  }
   Start();
 }
 
+std::filesystem::path PgCluster::SaveAsTemplate() {
+  const bool wasRunning = running_;
+  Stop();
+  Run({"cp", "-a", (folder_ / "data").string(), (folder_ / "template").string()});
+  if (wasRunning) Start();
+  return folder_ / "template";
+}
+
+std::filesystem::path PgCluster::TemplateData() const {
+  return std::filesystem::exists(folder_ / "template") ? folder_ / "template" : std::filesystem::path();
+}
+
+PgCluster::PgCluster(AttachTo, std::filesystem::path folder, int port)
+    : programs_(ServerPrograms().value_or("")), folder_(std::move(folder)), port_(port), running_(true), owned_(false) {}
+
 PgCluster::~PgCluster() {
+  if (!owned_) return;
   try {
-    Stop();
+    Remove();
   } catch (...) {
   }
+}
+
+// A server that would not stop keeps its folder: the guard finds it there and stops it.
+void PgCluster::Remove() {
+  Stop();
   std::error_code ignored;
   std::filesystem::remove_all(folder_, ignored);
+}
+
+std::unique_ptr<PgCluster> PgCluster::Attach(const std::filesystem::path& stateFile) {
+  std::ifstream in(stateFile);
+  std::string folder;
+  int port = 0;
+  if (!std::getline(in, folder) || !(in >> port)) return nullptr;
+  std::unique_ptr<PgCluster> cluster(new PgCluster(AttachTo{}, folder, port));
+  PGconn* probe = PQconnectdb((cluster->Uri("postgres") + "&user=postgres&connect_timeout=5").c_str());
+  const bool answers = PQstatus(probe) == CONNECTION_OK;
+  PQfinish(probe);
+  if (!answers) return nullptr;
+  return cluster;
+}
+
+void PgCluster::WriteState(const std::filesystem::path& stateFile) const {
+  const auto written = std::filesystem::path(stateFile).concat(".new");
+  std::ofstream(written) << folder_.string() << "\n" << port_ << "\n";
+  std::filesystem::rename(written, stateFile);  // a reader sees the whole state or none
 }
 
 void PgCluster::Start() {
@@ -141,10 +192,19 @@ std::string PgCluster::ConnectionString(const std::string& database, const std::
   return "Provider=PostgreSQL;Data Source=" + Uri(database) + ";User ID=" + user;
 }
 
-std::string PgCluster::CreateDatabase() {
-  const std::string name = "test" + std::to_string(++databases_);
-  Exec("postgres", "CREATE DATABASE " + name);
+std::string PgCluster::CreateDatabase(const std::string& templateDatabase) {
+  const std::string name = "test" + std::to_string(getpid()) + "_" + std::to_string(++databases_);
+  Exec("postgres", "CREATE DATABASE " + name + (templateDatabase.empty() ? "" : " TEMPLATE " + templateDatabase));
   return name;
+}
+
+void PgCluster::DropDatabase(const std::string& database) {
+  Exec("postgres", "DROP DATABASE IF EXISTS " + database + " WITH (FORCE)");
+}
+
+void PgCluster::CreateSampleTemplate() {
+  Exec("postgres", std::string("CREATE DATABASE ") + kSampleTemplate);
+  Exec(kSampleTemplate, ServerSampleScript());
 }
 
 void PgCluster::Exec(const std::string& database, const std::string& sql) const {
