@@ -9,6 +9,12 @@
 // timed; reading and changing the rows come before the clock starts. Each
 // ratio is the median of the rounds' own ratios; the times printed are each
 // contender's median.
+// Then each of the three shapes of a send (SendShapes.h): every row changing
+// the same column, columns changing in turn, and 12 rows, each against the
+// checked loop running the layer's statements and the plain loop, both with
+// their connection opened before the clock starts; the shape of columns in
+// turn also on a real disk. The lines above them stay as they were: their
+// plain loops open their connection inside the timing.
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -21,6 +27,7 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/ChangedRows.h"
+#include "bench/SendShapes.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "data/RuntimeError.h"
@@ -148,6 +155,39 @@ void QtSubmit(QtBatch& b) {
   if (!b.model->submitAll()) throw std::runtime_error("submitAll: " + b.model->lastError().text().toStdString());
 }
 
+// A 12-row send takes a fraction of a millisecond: many rounds, each
+// ratio its own round's.
+constexpr int kRoundsOf12Rows = 201;
+
+// One shape's lines: the layer against the checked loop (its goal is the
+// one that counts) and against the plain loop without the check, for scale.
+void MeasureShape(const bench::fs::path& file, const bench::SendShape& shape, const char* where) {
+  bench::ChangedRows ours;
+  bench::PlainShape checked, plain;
+  const int rounds = shape.rows < 1000 ? kRoundsOf12Rows : kRounds;
+  const auto seconds = bench::SecondsOfRounds(rounds, bench::ShapeContenders(file, shape, ours, checked, plain));
+  ours = {};
+  const std::vector<double> m = bench::Medians(seconds);
+  std::printf("# %s on %s, medians of %d rounds: UpdateBatch %.4f ms, checked loop %.4f ms, plain loop %.4f ms\n",
+              shape.name.c_str(), where, rounds, m[0] * 1e3, m[1] * 1e3, m[2] * 1e3);
+  const bool learners = shape.rows < 1000;
+  const double goal = learners ? 1.15 : shape.columnsInTurn ? 1.10 : 1.15;
+  const std::string line = "data_update_batch_" + shape.name;
+  bench::PrintRatio((line + "_vs_checked_loop_" + where).c_str(), bench::MedianRatio(seconds[0], seconds[1]), goal);
+  bench::PrintRatio((line + "_vs_plain_loop_" + where).c_str(), bench::MedianRatio(seconds[0], seconds[2]),
+                    goal + 0.05);
+}
+
+void MeasureShapes(const bench::fs::path& file) {
+  for (const long rows : {10'000L, 100'000L})
+    for (const bench::SendShape& shape : bench::SendShapes(rows))
+      if (rows == 10'000 || shape.rows == rows) MeasureShape(file, shape, "tmpfs");
+  bench::Folder disk;
+  const bench::fs::path onDisk = disk / "users-1m.db";
+  bench::MakeUsers(onDisk, kRows);
+  for (const long rows : {10'000L, 100'000L}) MeasureShape(onDisk, bench::SendShapes(rows)[1], "disk");
+}
+
 void Measure() {
   bench::Folder folder("/dev/shm");
   const bench::fs::path file = folder / "users-1m.db";
@@ -206,6 +246,7 @@ void Measure() {
     // adds to them, apart from what the check costs the engine.
     bench::PrintRatio(("data_update_batch_" + n + "_vs_checked_loop_no_conflict_tmpfs").c_str(), ratio(0, 4), 1.15);
   }
+  MeasureShapes(file);
 }
 
 }  // namespace
