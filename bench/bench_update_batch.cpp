@@ -14,7 +14,8 @@
 // checked loop running the layer's statements and the plain loop, both with
 // their connection opened before the clock starts; the shape of columns in
 // turn also on a real disk. The lines above them stay as they were: their
-// plain loops open their connection inside the timing.
+// plain loops open their connection inside the timing. Last, the shapes of
+// 10,000 rows and of 12 counted in instructions under callgrind.
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -22,11 +23,13 @@
 #include <QSqlTableModel>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
 #include "bench/BenchSupport.h"
 #include "bench/ChangedRows.h"
+#include "bench/Instructions.h"
 #include "bench/SendShapes.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
@@ -188,6 +191,33 @@ void MeasureShapes(const bench::fs::path& file) {
   for (const long rows : {10'000L, 100'000L}) MeasureShape(onDisk, bench::SendShapes(rows)[1], "disk");
 }
 
+// The shapes on tmpfs again, counted in instructions by callgrind, which no
+// other work of the machine moves: lines ending in `_instructions`.
+void CountShapesInChildren(const bench::fs::path& file) {
+  if (!bench::CanCountInstructions()) {
+    std::printf("# no valgrind here: the lines counted in instructions are left out\n");
+    return;
+  }
+  constexpr int kCountedRounds = 3;
+  const std::string self = bench::fs::read_symlink("/proc/self/exe").string();
+  std::vector<std::map<std::string, double>> rounds;
+  for (int round = 0; round < kCountedRounds; ++round) rounds.push_back(bench::InstructionsOf({self, "count", file.string()}));
+  for (const bench::SendShape& shape : bench::SendShapes(10'000)) {
+    std::vector<double> ours, checked, plain;
+    for (const auto& counted : rounds) {
+      ours.push_back(counted.at(shape.name + " ours"));
+      checked.push_back(counted.at(shape.name + " checked"));
+      plain.push_back(counted.at(shape.name + " plain"));
+    }
+    std::printf("# %s on tmpfs, median of %d rounds: UpdateBatch %.0f instructions, checked loop %.0f, plain loop %.0f\n",
+                shape.name.c_str(), kCountedRounds, bench::Median(ours), bench::Median(checked), bench::Median(plain));
+    const double goal = shape.rows < 1000 ? 1.15 : shape.columnsInTurn ? 1.10 : 1.15;
+    const std::string line = "data_update_batch_" + shape.name;
+    bench::PrintRatio((line + "_vs_checked_loop_instructions").c_str(), bench::MedianRatio(ours, checked), goal);
+    bench::PrintRatio((line + "_vs_plain_loop_instructions").c_str(), bench::MedianRatio(ours, plain), goal + 0.05);
+  }
+}
+
 void Measure() {
   bench::Folder folder("/dev/shm");
   const bench::fs::path file = folder / "users-1m.db";
@@ -247,6 +277,7 @@ void Measure() {
     bench::PrintRatio(("data_update_batch_" + n + "_vs_checked_loop_no_conflict_tmpfs").c_str(), ratio(0, 4), 1.15);
   }
   MeasureShapes(file);
+  CountShapesInChildren(file);
 }
 
 }  // namespace
@@ -302,10 +333,28 @@ int Profile(int argc, char** argv) {
   return 0;
 }
 
+// `bench_update_batch count <users file>`: each shape's three contenders
+// once, each counted in a dump of its own when run under callgrind with
+// --instr-atstart=no, for their instructions and where they go.
+int CountShapes(const bench::fs::path& file) {
+  for (const bench::SendShape& shape : bench::SendShapes(10'000)) {
+    bench::ChangedRows ours;
+    bench::PlainShape checked, plain;
+    const std::vector<bench::Contender> contenders = bench::ShapeContenders(file, shape, ours, checked, plain);
+    const char* names[] = {"ours", "checked", "plain"};
+    for (std::size_t i = 0; i < contenders.size(); ++i) {
+      contenders[i].prepare();
+      bench::Counted(shape.name + " " + names[i], [&] { contenders[i].timed(); });
+    }
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   try {
     if (argc > 1 && std::string(argv[1]) == "profile") return Profile(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "count") return CountShapes(argv[2]);
     Measure();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_update_batch: %s\n", e.what());
