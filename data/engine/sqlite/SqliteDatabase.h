@@ -69,6 +69,7 @@ class SqliteDatabase final : public Database {
   std::optional<FileIdentity> file_;  // the file opened, when it could be told
   // Prepared once: a send runs them for every row that needs a savepoint.
   std::unique_ptr<Statement> savepoint_, release_, rollbackTo_;
+  std::unique_ptr<Statement> partialWork_, schemaVersion_;  // FailedStatementsMayLeaveWork's questions
 };
 
 }  // namespace data::engine::sqlite
