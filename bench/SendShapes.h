@@ -44,15 +44,28 @@ inline std::size_t ColumnIndexOf(const SendShape& shape, long n) {
 // every row really changes.
 inline std::string NewValueOf(int round, long n) { return "08" + std::to_string(round) + " " + std::to_string(n); }
 
-// The users table's first rows in a client recordset, each changed as its shape says.
-inline ChangedRows ChangeShape(const fs::path& file, const SendShape& shape, int round) {
-  ChangedRows b = OpenUsers(file, shape.rows);
+// The users table's first rows in a client recordset on `connection`, each
+// changed as its shape says.
+inline ChangedRows ChangeShapeOn(std::shared_ptr<data::Connection> connection, const SendShape& shape, int round) {
+  ChangedRows b;
+  b.conn = std::move(connection);
+  b.rs = std::make_unique<data::Recordset>();
+  b.rs->SetCursorLocation(data::adUseClient);
+  b.rs->Open("SELECT * FROM tbl_Korisnici WHERE \"UserID\" <= " + std::to_string(shape.rows), b.conn,
+             data::adOpenDynamic, data::adLockBatchOptimistic);
   long n = 0;
   for (b.rs->MoveFirst(); !b.rs->Eof(); b.rs->MoveNext()) {
     ++n;
     b.rs->Fields(kColumnsInTurn[ColumnIndexOf(shape, n)]).SetValue(data::Value::Text(NewValueOf(round, n)));
   }
   return b;
+}
+
+// The same on a connection of its own to the file.
+inline ChangedRows ChangeShape(const fs::path& file, const SendShape& shape, int round) {
+  auto connection = std::make_shared<data::Connection>();
+  connection->Open(ConnectionString(file));
+  return ChangeShapeOn(std::move(connection), shape, round);
 }
 
 // The same rows for the plain loops: each row's key, the column it changes,
