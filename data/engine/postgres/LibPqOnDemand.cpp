@@ -1,7 +1,7 @@
-// Generated from libpq-fe.h: every function of the PostgreSQL client
-// library, defined here to call the library's own, which is loaded the
-// first time any of them is called (LibPqLoader.h). Regenerate it when the
-// library's header gains functions the engine comes to use.
+// Generated from libpq-fe.h by scripts/make-libpq-on-demand.py: every
+// function of the PostgreSQL client library, defined here to call the
+// library's own, which is loaded the first time any of them is called
+// (LibPqLoader.h). Regenerate it when the library's header gains functions.
 #include <libpq-fe.h>
 
 #include "data/engine/postgres/LibPqLoader.h"
