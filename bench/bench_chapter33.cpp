@@ -4,7 +4,9 @@
 // all in the same rounds:
 //   - pressing "Prikazi podatke" until the first screen is painted;
 //   - that, then a jump to the last row and its paint;
-//   - the peak memory of each, after the jump, in a process of its own.
+//   - the peak memory of each, after the jump, in a process of its own;
+//   - the press, then the scroll bar dragged to the middle row and painted,
+//     against a grid that keeps only the keys doing the same.
 // And, as before: the press and paint against opening the recordset alone,
 // and a jump to the last row on 1,000,000 rows against 1,000.
 #include <QApplication>
@@ -15,10 +17,12 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlTableModel>
+#include <QScrollBar>
 #include <QTableView>
 #include <cstring>
 
 #include "bench/ChapterBench.h"
+#include "bench/Instructions.h"
 #include "chapters/frmChapter33.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
@@ -79,6 +83,46 @@ void JumpToLast() {
   bench::PaintNow(grid);
   // The tables are numbered from 1, so the last row's key is the number of rows.
   bench::RequireLastRowShown(grid, QString::number(grid->model()->rowCount()));
+}
+
+// A drag of the scroll bar's thumb passes through this many places, each painted.
+constexpr int kDragSteps = 20;
+
+// The scroll bar dragged to the middle row, as a learner drags its thumb,
+// each place on the way painted: the middle row's key must be shown, read.
+void DragToMiddle() {
+  chapters::DataGrid* grid = chapters::frmChapter33::Instance().Ctl().dgrData;
+  QScrollBar* bar = grid->verticalScrollBar();
+  const int middle = grid->model()->rowCount() / 2;
+  bar->setSliderDown(true);
+  for (int step = 1; step <= kDragSteps; ++step) {
+    bar->setValue(static_cast<int>(static_cast<long long>(middle) * step / kDragSteps));
+    bench::PaintNow(grid);
+  }
+  bar->setSliderDown(false);
+  const QModelIndex top = grid->indexAt(QPoint(1, 1));
+  const QString key = grid->model()->data(grid->model()->index(top.row(), 0), Qt::DisplayRole).toString();
+  if (top.row() < middle - 2 || top.row() > middle + 2 || key != QString::number(top.row() + 1))
+    throw std::runtime_error("the drag showed row " + std::to_string(top.row()) + " with the key [" +
+                             key.toStdString() + "], not the middle row");
+}
+
+// A grid that keeps only the keys, dragged to the middle: every key read,
+// then the rows of one screen read by their keys at each place on the way.
+void KeysDraggedToMiddle(const bench::fs::path& file) {
+  const std::vector<sqlite3_int64> keys = bench::ReadKeys(file);
+  bench::Db db(file, SQLITE_OPEN_READONLY);
+  bench::Stmt screen(db, "SELECT * FROM tbl_Korisnici WHERE UserID >= ?1 AND UserID <= ?2");
+  const std::size_t middle = keys.size() / 2;
+  for (int step = 1; step <= kDragSteps; ++step) {
+    const std::size_t at = middle * static_cast<std::size_t>(step) / kDragSteps;
+    sqlite3_bind_int64(screen.get(), 1, keys[at]);
+    sqlite3_bind_int64(screen.get(), 2, keys[std::min(keys.size() - 1, at + 20)]);
+    int rows = 0;
+    while (screen.Step()) ++rows;
+    screen.Reset();
+    if (rows == 0) throw std::runtime_error("no rows on the way to the middle");
+  }
 }
 
 // Every row in the store, the background reading ended: each block is asked
@@ -222,6 +266,9 @@ void Measure() {
                 bench::Timed([&] { qt->Press(large), qt->JumpToLast(); }, qtShown(QtModel::Query)),
                 bench::Timed([&] { qt->Press(large), qt->JumpToLast(); }, qtShown(QtModel::Table)),
                 bench::Timed([&] { bench::ReadKeys(large); })});
+  const auto dragRounds = bench::SecondsOfRounds(
+      kRounds, {bench::Timed([&] { Display(large), DragToMiddle(); }, releaseAll),
+                bench::Timed([&] { KeysDraggedToMiddle(large); }, releaseAll)});
   releaseAll();
 
   std::vector<double> ours, query, table;
@@ -248,17 +295,38 @@ void Measure() {
               kMemoryRounds, bench::Median(ours), bench::Median(query), bench::Median(table));
   std::printf("# jump and paint once the rows are read: %.3f ms (1M), %.3f ms (1k)\n", jumpLarge * 1e3,
               jumpSmall * 1e3);
+  std::printf("# 1M rows, press, scroll bar dragged to the middle row, paint: %.4f s; a grid keeping only the keys %.4f s\n",
+              bench::Median(dragRounds[0]), bench::Median(dragRounds[1]));
   bench::PrintRatio("chapter33_bind_and_paint_vs_open", paint[0] / paint[1], 1.2);
   bench::PrintRatio("chapter33_jump_to_last_1m_vs_1k", jumpLarge / jumpSmall, 1.5);
   bench::PrintRatio("chapter33_first_paint_vs_qsqlquerymodel", paint[0] / paint[2], 6);
   bench::PrintRatio("chapter33_first_paint_jump_paint_vs_qsqlquerymodel", jump[0] / jump[1], 0.25);
+  // The median of the rounds' own ratios, the two taking turns.
+  bench::PrintRatio("chapter33_drag_to_middle_and_paint_vs_keys_only", bench::MedianRatio(dragRounds[0], dragRounds[1]),
+                    1.5);
   bench::PrintRatio("chapter33_peak_memory_vs_qsqlquerymodel", bench::Median(ours) / bench::Median(query), 0.3);
+}
+
+// `bench_chapter33 --profile <rows>`: the press to first paint a few times,
+// each counted by callgrind in a dump of its own when run under it
+// (--instr-atstart=no), for a profile of where the first paint goes.
+int ProfileFirstPaint(long rows) {
+  bench::Folder folder;
+  const auto file = folder / "users.db";
+  bench::MakeUsers(file, rows);
+  for (int round = 0; round < 3; ++round) {
+    FreshWindow();
+    bench::Counted("press to first paint", [&] { Display(file); });
+  }
+  chapters::frmChapter33::Instance().Unload();
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   return bench::RunWindowBench(argc, argv, "bench_chapter33", [&] {
+    if (argc == 3 && std::strcmp(argv[1], "--profile") == 0) return ProfileFirstPaint(std::stol(argv[2]));
     if (argc == 3) return ShowAlone(argv[1], argv[2]);
     Measure();
     return 0;

@@ -9,7 +9,9 @@
 //     row into one reused row, and the stream's memory on 1,000,000 rows
 //     against 100,000;
 //   - UpdateBatch of 10,000 changed rows against a prepared UPDATE loop in
-//     one transaction;
+//     one transaction; then each of the three shapes of a send
+//     (SendShapes.h) against the checked loop and the plain loop, in this
+//     process, the ratio the median of the rounds' own;
 //   - moves, AbsolutePosition and bookmarks on 1,000,000 rows against 1,000.
 // Each measurement runs in a child process of its own so that its peak
 // memory is its own; the figures are medians of alternating rounds. Prints `ratio <name> <measured> goal <goal>`.
@@ -35,6 +37,7 @@
 #include "data/ConnectionString.h"
 #include "data/Recordset.h"
 #include "bench/BenchSupport.h"
+#include "bench/SendShapes.h"
 #include "data/TextForm.h"
 
 namespace {
@@ -91,17 +94,27 @@ Measured InChild(const std::function<void()>& work) {
 }
 
 // The medians of a few rounds of two rivals, the order turned about every
-// round, so that neither gains from a warmer cache or a quiet moment.
-std::pair<Measured, Measured> Best(const std::function<void()>& ours, const std::function<void()>& plain, int runs = 5) {
-  std::vector<double> oursSeconds, oursKiB, plainSeconds, plainKiB;
+// round, so that neither gains from a warmer cache or a quiet moment; and
+// the medians of the rounds' own ratios, ours to the plain one's.
+struct Rivals {
+  Measured ours, plain;
+  double seconds = 0, memory = 0;  // ratios
+};
+
+Rivals Best(const std::function<void()>& ours, const std::function<void()>& plain, int runs = 5) {
+  std::vector<double> oursSeconds, oursKiB, plainSeconds, plainKiB, seconds, memory;
   for (int i = 0; i < runs; ++i) {
     Measured o, p;
     if (i % 2 == 0) p = InChild(plain), o = InChild(ours);
     else o = InChild(ours), p = InChild(plain);
     oursSeconds.push_back(o.seconds), oursKiB.push_back(o.growthKiB);
     plainSeconds.push_back(p.seconds), plainKiB.push_back(p.growthKiB);
+    seconds.push_back(o.seconds / p.seconds), memory.push_back(o.growthKiB / p.growthKiB);
   }
-  return {{bench::Median(oursSeconds), bench::Median(oursKiB)}, {bench::Median(plainSeconds), bench::Median(plainKiB)}};
+  return {{bench::Median(oursSeconds), bench::Median(oursKiB)},
+          {bench::Median(plainSeconds), bench::Median(plainKiB)},
+          bench::Median(seconds),
+          bench::Median(memory)};
 }
 
 void Ratio(const char* name, double measured, double goal) {
@@ -210,6 +223,15 @@ std::unique_ptr<data::Recordset> OpenClient(const fs::path& file, const std::str
   return rs;
 }
 
+// Open, and then until every row is held: a recordset let go of its
+// connection must hold them all first. (One far row alone would be read
+// out of turn.)
+void OpenClientHeld(const fs::path& file, const std::string& sql) {
+  auto rs = OpenClient(file, sql);
+  rs->SetActiveConnection(nullptr);
+  Hold(rs);
+}
+
 void OursStream(const fs::path& file, const std::string& sql) {
   data::Recordset rs;
   rs.Open(sql, Connect(file));
@@ -269,6 +291,23 @@ void OursFullyHeld(const fs::path& file, const std::string& sql) {
   Hold(rs);
 }
 
+// The rows' shapes on this bench's disk, each contender's connection opened
+// before the clock starts; a 12-row send is over in a fraction of a
+// millisecond, so it takes many rounds.
+void SendShapes(const fs::path& file) {
+  for (const bench::SendShape& shape : bench::SendShapes(kChanged)) {
+    bench::ChangedRows ours;
+    bench::PlainShape checked, plain;
+    const auto rounds = bench::SecondsOfRounds(shape.rows < 1000 ? 201 : 7,
+                                               bench::ShapeContenders(file, shape, ours, checked, plain));
+    const double goal = shape.rows < 1000 ? 1.15 : shape.columnsInTurn ? 1.10 : 1.15;
+    Ratio(("data_update_batch_" + shape.name + "_vs_checked_loop").c_str(), bench::MedianRatio(rounds[0], rounds[1]),
+          goal);
+    Ratio(("data_update_batch_" + shape.name + "_vs_plain_loop").c_str(), bench::MedianRatio(rounds[0], rounds[2]),
+          goal + 0.05);
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -280,7 +319,7 @@ int main() {
     const std::string all = "SELECT * FROM tbl_Korisnici";
 
     const double valueMiB = bench::ValueBytes(file, all) / (1024.0 * 1024.0);
-    const auto [held, arena] = Best([&] { OursFullyHeld(file, all); },
+    const auto [held, arena, heldSeconds, heldMemory] = Best([&] { OursFullyHeld(file, all); },
                                     [&] {
                                       bench::Arena a = bench::ReadIntoArena(file, all);
                                       Hold(a);
@@ -290,13 +329,22 @@ int main() {
         " one arena with an offset per value %.1f MiB (%.3f s)\n",
         valueMiB, held.growthKiB / 1024.0, held.seconds, arena.growthKiB / 1024.0, arena.seconds);
     Ratio("data_client_recordset_memory_vs_value_bytes", held.growthKiB / 1024.0 / valueMiB, 1.6);
+    // Every row held and every value read, against the plain loop copying every value into one arena.
+    Ratio("data_client_recordset_every_row_held_vs_arena_time", heldSeconds, 1.1);
 
-    const auto [client, plainClient] = Best([&] { OpenClient(file, all); }, [&] { PlainReadAll(file, all); });
-    Ratio("data_client_open_time", client.seconds / plainClient.seconds, 1.3);
-    Ratio("data_client_open_memory", client.growthKiB / plainClient.growthKiB, 1.5);
+    // Open returns once the first block is read, while the plain loop reads
+    // every row: these two lines stay for their history, and the `held`
+    // lines after them wait until the last row is there.
+    const auto open = Best([&] { OpenClient(file, all); }, [&] { PlainReadAll(file, all); });
+    Ratio("data_client_open_time", open.seconds, 1.3);
+    Ratio("data_client_open_memory", open.memory, 1.5);
+    const auto openHeld = Best([&] { OpenClientHeld(file, all); }, [&] { PlainReadAll(file, all); });
+    Ratio("data_client_open_every_row_held_time", openHeld.seconds, 1.3);
+    Ratio("data_client_open_every_row_held_memory", openHeld.memory, 1.5);
 
-    const auto [stream, plainStream] = Best([&] { OursStream(file, all); }, [&] { PlainStream(file, all); });
-    Ratio("data_stream_time", stream.seconds / plainStream.seconds, 1.1);
+    const auto streamed = Best([&] { OursStream(file, all); }, [&] { PlainStream(file, all); });
+    const Measured stream = streamed.ours;
+    Ratio("data_stream_time", streamed.seconds, 1.1);
     const std::string tenth = all + " WHERE UserID <= " + std::to_string(kRows / 10);
     const Measured streamTenth = InChild([&] { OursStream(file, tenth); });
     Ratio("data_stream_memory_1000000_vs_100000_rows", stream.growthKiB / std::max(1.0, streamTenth.growthKiB), 1.1);
@@ -319,6 +367,7 @@ int main() {
       oursUpdate.push_back(s);
     }
     Ratio("data_update_batch_10000_time", bench::Median(oursUpdate) / bench::Median(plainUpdate), 1.5);
+    SendShapes(file);
 
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe");

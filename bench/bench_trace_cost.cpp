@@ -6,13 +6,21 @@
 // other round; each child times its own runs after one to warm up, and the
 // medians of the rounds are compared. For scale, the usual build's figures
 // with a listener that does nothing are printed beside them.
+// The goal of 1.02 is finer than this shared machine's speed holds still, so
+// the same click and the three shapes of a send (SendShapes.h) are also
+// counted in instructions by callgrind, each program under it in turn; those
+// lines end in `_instructions`, the timed lines above them stay.
 #include <QApplication>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <memory>
 
 #include "bench/ChangedRows.h"
 #include "bench/Chapter32Click.h"
 #include "bench/ChapterBench.h"
+#include "bench/Instructions.h"
+#include "bench/SendShapes.h"
 #include "chapters/frmChapter32.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
@@ -24,6 +32,7 @@ constexpr long kClickRows = 100'000;
 constexpr long kBatchRows = 10'000;
 constexpr int kRounds = 15;
 constexpr int kRunsPerChild = 9;
+constexpr int kCountedRounds = 3;
 
 void Click(const bench::fs::path& file) { bench::ClickChapter32(bench::ConnectionString(file)); }
 
@@ -78,6 +87,55 @@ int MeasureAlone(const char* clickFile, const char* batchFile) {
   return 0;
 }
 
+// A child's work under callgrind: the click and each shape's send, after a
+// run of each that warms the caches and is not counted.
+int CountAlone(const char* clickFile, const char* batchFile) {
+  auto& form = chapters::frmChapter32::Instance();
+  form.Show();
+  int round = 0;
+  for (int counted = 0; counted < 2; ++counted) {
+    const auto run = [&](const std::string& name, const std::function<void()>& work) {
+      if (counted) bench::Counted(name, work);
+      else work();
+    };
+    form.Ctl().txtData->SetText("");
+    run("click", [&] { Click(clickFile); });
+    for (const bench::SendShape& shape : bench::SendShapes(kBatchRows)) {
+      bench::ChangedRows b = bench::ChangeShape(batchFile, shape, ++round);
+      run(shape.name, [&] { b.rs->UpdateBatch(data::adAffectAll); });
+    }
+  }
+  form.Unload();
+  return 0;
+}
+
+// Each counted piece of work of this program against the twin's, rounds
+// alternating which runs first; the median of the rounds' ratios.
+void CountAgainstTwin(const std::string& self, const std::string& twin, const bench::fs::path& clickFile,
+                      const bench::fs::path& batchFile) {
+  if (!bench::CanCountInstructions()) {
+    std::printf("# no valgrind here: the lines counted in instructions are left out\n");
+    return;
+  }
+  std::map<std::string, std::vector<double>> counts[2];  // [0] hooks in place, [1] left out
+  for (int round = 0; round < kCountedRounds; ++round)
+    for (int k = 0; k < 2; ++k) {
+      const int which = round % 2 == 0 ? k : 1 - k;
+      for (const auto& [name, n] :
+           bench::InstructionsOf({which == 0 ? self : twin, "--count", clickFile.string(), batchFile.string()}))
+        counts[which][name].push_back(n);
+    }
+  const auto line = [&](const std::string& name, const std::string& counted) {
+    const double ratio = bench::MedianRatio(counts[0].at(counted), counts[1].at(counted));
+    std::printf("# %s, median of %d rounds: %.0f instructions (hooks left out %.0f)\n", counted.c_str(),
+                kCountedRounds, bench::Median(counts[0].at(counted)), bench::Median(counts[1].at(counted)));
+    bench::PrintRatio(name.c_str(), ratio, 1.02);
+  };
+  line("trace_no_listener_chapter32_click_instructions", "click");
+  for (const bench::SendShape& shape : bench::SendShapes(kBatchRows))
+    line("trace_no_listener_update_batch_" + shape.name + "_instructions", shape.name);
+}
+
 Figures RunChild(const std::string& program, const bench::fs::path& clickFile, const bench::fs::path& batchFile) {
   const bench::ChildRun run = bench::RunChild({program, "--alone", clickFile.string(), batchFile.string()});
   Figures f;
@@ -117,6 +175,7 @@ Figures RunChild(const std::string& program, const bench::fs::path& clickFile, c
               bench::Median(sendsListened) / send);
   bench::PrintRatio("trace_no_listener_chapter32_click", click / clickBare, 1.02);
   bench::PrintRatio("trace_no_listener_update_batch_10k", send / sendBare, 1.02);
+  CountAgainstTwin(self, twin, clickFile, batchFile);
 }
 
 }  // namespace
@@ -124,6 +183,7 @@ Figures RunChild(const std::string& program, const bench::fs::path& clickFile, c
 int main(int argc, char** argv) {
   return bench::RunWindowBench(argc, argv, "bench_trace_cost", [&] {
     if (argc == 4 && std::strcmp(argv[1], "--alone") == 0) return MeasureAlone(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "--count") == 0) return CountAlone(argv[2], argv[3]);
 #ifdef TRALMONA_TRACE_BYPASS
     std::fprintf(stderr, "the twin without hooks runs only as a child of bench_trace_cost\n");
     return 1;

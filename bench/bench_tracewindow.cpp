@@ -7,7 +7,11 @@
 // window does after the work (taking the events in, painting) is counted
 // with the work, as the learner waits for it too. With --profile [rounds]
 // it only sends the batch with the window open and tells where the time
-// after the send went, widget by widget.
+// after the send went, widget by widget, and under callgrind counts the send
+// and the taking in apart (--profile [rounds] [rows]: 12 rows
+// profile a learner's send). Then each of the three shapes of a send
+// (SendShapes.h) with the window open against closed, each its own line;
+// the lines before them stay as they were.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPaintEvent>
@@ -23,6 +27,8 @@
 #include "bench/ChangedRows.h"
 #include "bench/Chapter32Click.h"
 #include "bench/ChapterBench.h"
+#include "bench/Instructions.h"
+#include "bench/SendShapes.h"
 #include "chapters/frmChapter32.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
@@ -35,6 +41,8 @@ namespace {
 constexpr int kRounds = 11;
 constexpr int kMemoryRounds = 3;
 constexpr long kLoggedEvents = 100'000;
+// A 12-row send takes a fraction of a millisecond: many rounds.
+constexpr int kRoundsOf12Rows = 201;
 
 // One statement of a batch that changed every column of a users row: six
 // values set, and the key and the six values as read in its WHERE clause.
@@ -233,7 +241,7 @@ class EventCensus final : public QObject {
 
 // Sends the batch with the window open, as the ratio does, `rounds` times:
 // how long the send and the taking in took apart, and what was painted.
-int Profile(int rounds) {
+int Profile(int rounds, long rows) {
   bench::Folder shm("/dev/shm");
   const auto batchFile = shm / "users-10k.db";
   bench::MakeUsers(batchFile, 10'000);
@@ -245,22 +253,23 @@ int Profile(int rounds) {
   for (int round = 0; round <= rounds; ++round) {
     trace.close();
     QCoreApplication::processEvents();
-    batch = ChangeRows(batchFile, 10'000);
+    batch = ChangeRows(batchFile, rows);
     bench::ShowExposed(&trace);
     trace.Clear();
     QCoreApplication::processEvents();
     census.Listen(round > 0);  // the first round warms up
     QElapsedTimer timer;
     timer.start();
-    batch.rs->UpdateBatch(data::adAffectAll);
+    // Under callgrind (--instr-atstart=no) each part is counted in a dump of its own.
+    bench::Counted("send", [&] { batch.rs->UpdateBatch(data::adAffectAll); });
     const qint64 sent = timer.nsecsElapsed();
-    QCoreApplication::processEvents();
+    bench::Counted("taking in", [] { QCoreApplication::processEvents(); });
     census.Listen(false);
     if (round == 0) continue;
     sends.push_back(static_cast<double>(sent) / 1e6);
     takings.push_back(static_cast<double>(timer.nsecsElapsed() - sent) / 1e6);
   }
-  std::printf("# UpdateBatch of 10,000 rows, window open, medians of %d rounds: send %.3f ms, taking in %.3f ms\n",
+  std::printf("# UpdateBatch of %ld rows, window open, medians of %d rounds: send %.3f ms, taking in %.3f ms\n", rows,
               rounds, bench::Median(sends), bench::Median(takings));
   std::printf("# events in the taking in and the send, per send (times inclusive of what each one sends on):\n");
   census.Print(rounds);
@@ -325,6 +334,15 @@ void Measure() {
                 bench::Timed(send, [&] { closed(); batch = ChangeRows(batchFile, 10'000, true); open(); })});
   closed();
   const std::size_t groupedEvents = static_cast<std::size_t>(trace.Model().rowCount());
+  std::vector<std::pair<bench::SendShape, std::vector<std::vector<double>>>> shapes;
+  int round = 0;
+  for (const bench::SendShape& shape : bench::SendShapes(10'000)) {
+    const auto change = [&, shape] { batch = bench::ChangeShape(batchFile, shape, ++round); };
+    shapes.emplace_back(shape, bench::SecondsOfRounds(shape.rows < 1000 ? kRoundsOf12Rows : kRounds,
+                                                      {bench::Timed(send, [&] { closed(); change(); }),
+                                                       bench::Timed(send, [&] { closed(); change(); open(); })}));
+  }
+  closed();
   trace.close();
 
   const auto clicks = bench::Medians(clickRounds), sends = bench::Medians(sendRounds),
@@ -348,6 +366,13 @@ void Measure() {
                     1.30);
   bench::PrintRatio("trace_window_open_update_batch_10000_in_groups_vs_closed",
                     bench::MedianRatio(groupedRounds[1], groupedRounds[0]), 1.30);
+  for (const auto& [shape, rounds] : shapes) {
+    const auto m = bench::Medians(rounds);
+    std::printf("# UpdateBatch of %s on tmpfs, medians of %zu rounds: window closed %.4f ms, open %.4f ms\n",
+                shape.name.c_str(), rounds[0].size(), m[0] * 1e3, m[1] * 1e3);
+    bench::PrintRatio(("trace_window_open_update_batch_" + shape.name + "_vs_closed").c_str(),
+                      bench::MedianRatio(rounds[1], rounds[0]), shape.rows < 1000 ? 2.0 : 1.30);
+  }
 }
 
 }  // namespace
@@ -356,7 +381,7 @@ int main(int argc, char** argv) {
   return bench::RunWindowBench(argc, argv, "bench_tracewindow", [&] {
     if (argc == 2 && std::strcmp(argv[1], "--log-alone") == 0) return LogAlone();
     if (argc >= 2 && std::strcmp(argv[1], "--profile") == 0)
-      return Profile(argc >= 3 ? std::max(1, std::atoi(argv[2])) : 15);
+      return Profile(argc >= 3 ? std::max(1, std::atoi(argv[2])) : 15, argc >= 4 ? std::max(1, std::atoi(argv[3])) : 10'000);
     Measure();
     return 0;
   });

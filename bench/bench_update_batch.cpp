@@ -9,6 +9,13 @@
 // timed; reading and changing the rows come before the clock starts. Each
 // ratio is the median of the rounds' own ratios; the times printed are each
 // contender's median.
+// Then each of the three shapes of a send (SendShapes.h): every row changing
+// the same column, columns changing in turn, and 12 rows, each against the
+// checked loop running the layer's statements and the plain loop, both with
+// their connection opened before the clock starts; the shape of columns in
+// turn also on a real disk. The lines above them stay as they were: their
+// plain loops open their connection inside the timing. Last, the shapes of
+// 10,000 rows and of 12 counted in instructions under callgrind.
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -16,11 +23,14 @@
 #include <QSqlTableModel>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
 #include "bench/BenchSupport.h"
 #include "bench/ChangedRows.h"
+#include "bench/Instructions.h"
+#include "bench/SendShapes.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "data/RuntimeError.h"
@@ -148,6 +158,66 @@ void QtSubmit(QtBatch& b) {
   if (!b.model->submitAll()) throw std::runtime_error("submitAll: " + b.model->lastError().text().toStdString());
 }
 
+// A 12-row send takes a fraction of a millisecond: many rounds, each
+// ratio its own round's.
+constexpr int kRoundsOf12Rows = 201;
+
+// One shape's lines: the layer against the checked loop (its goal is the
+// one that counts) and against the plain loop without the check, for scale.
+void MeasureShape(const bench::fs::path& file, const bench::SendShape& shape, const char* where) {
+  bench::ChangedRows ours;
+  bench::PlainShape checked, plain;
+  const int rounds = shape.rows < 1000 ? kRoundsOf12Rows : kRounds;
+  const auto seconds = bench::SecondsOfRounds(rounds, bench::ShapeContenders(file, shape, ours, checked, plain));
+  ours = {};
+  const std::vector<double> m = bench::Medians(seconds);
+  std::printf("# %s on %s, medians of %d rounds: UpdateBatch %.4f ms, checked loop %.4f ms, plain loop %.4f ms\n",
+              shape.name.c_str(), where, rounds, m[0] * 1e3, m[1] * 1e3, m[2] * 1e3);
+  const bool learners = shape.rows < 1000;
+  const double goal = learners ? 1.15 : shape.columnsInTurn ? 1.10 : 1.15;
+  const std::string line = "data_update_batch_" + shape.name;
+  bench::PrintRatio((line + "_vs_checked_loop_" + where).c_str(), bench::MedianRatio(seconds[0], seconds[1]), goal);
+  bench::PrintRatio((line + "_vs_plain_loop_" + where).c_str(), bench::MedianRatio(seconds[0], seconds[2]),
+                    goal + 0.05);
+}
+
+void MeasureShapes(const bench::fs::path& file) {
+  for (const long rows : {10'000L, 100'000L})
+    for (const bench::SendShape& shape : bench::SendShapes(rows))
+      if (rows == 10'000 || shape.rows == rows) MeasureShape(file, shape, "tmpfs");
+  bench::Folder disk;
+  const bench::fs::path onDisk = disk / "users-1m.db";
+  bench::MakeUsers(onDisk, kRows);
+  for (const long rows : {10'000L, 100'000L}) MeasureShape(onDisk, bench::SendShapes(rows)[1], "disk");
+}
+
+// The shapes on tmpfs again, counted in instructions by callgrind, which no
+// other work of the machine moves: lines ending in `_instructions`.
+void CountShapesInChildren(const bench::fs::path& file) {
+  if (!bench::CanCountInstructions()) {
+    std::printf("# no valgrind here: the lines counted in instructions are left out\n");
+    return;
+  }
+  constexpr int kCountedRounds = 3;
+  const std::string self = bench::fs::read_symlink("/proc/self/exe").string();
+  std::vector<std::map<std::string, double>> rounds;
+  for (int round = 0; round < kCountedRounds; ++round) rounds.push_back(bench::InstructionsOf({self, "count", file.string()}));
+  for (const bench::SendShape& shape : bench::SendShapes(10'000)) {
+    std::vector<double> ours, checked, plain;
+    for (const auto& counted : rounds) {
+      ours.push_back(counted.at(shape.name + " ours"));
+      checked.push_back(counted.at(shape.name + " checked"));
+      plain.push_back(counted.at(shape.name + " plain"));
+    }
+    std::printf("# %s on tmpfs, median of %d rounds: UpdateBatch %.0f instructions, checked loop %.0f, plain loop %.0f\n",
+                shape.name.c_str(), kCountedRounds, bench::Median(ours), bench::Median(checked), bench::Median(plain));
+    const double goal = shape.rows < 1000 ? 1.15 : shape.columnsInTurn ? 1.10 : 1.15;
+    const std::string line = "data_update_batch_" + shape.name;
+    bench::PrintRatio((line + "_vs_checked_loop_instructions").c_str(), bench::MedianRatio(ours, checked), goal);
+    bench::PrintRatio((line + "_vs_plain_loop_instructions").c_str(), bench::MedianRatio(ours, plain), goal + 0.05);
+  }
+}
+
 void Measure() {
   bench::Folder folder("/dev/shm");
   const bench::fs::path file = folder / "users-1m.db";
@@ -206,6 +276,8 @@ void Measure() {
     // adds to them, apart from what the check costs the engine.
     bench::PrintRatio(("data_update_batch_" + n + "_vs_checked_loop_no_conflict_tmpfs").c_str(), ratio(0, 4), 1.15);
   }
+  MeasureShapes(file);
+  CountShapesInChildren(file);
 }
 
 }  // namespace
@@ -261,10 +333,28 @@ int Profile(int argc, char** argv) {
   return 0;
 }
 
+// `bench_update_batch count <users file>`: each shape's three contenders
+// once, each counted in a dump of its own when run under callgrind with
+// --instr-atstart=no, for their instructions and where they go.
+int CountShapes(const bench::fs::path& file) {
+  for (const bench::SendShape& shape : bench::SendShapes(10'000)) {
+    bench::ChangedRows ours;
+    bench::PlainShape checked, plain;
+    const std::vector<bench::Contender> contenders = bench::ShapeContenders(file, shape, ours, checked, plain);
+    const char* names[] = {"ours", "checked", "plain"};
+    for (std::size_t i = 0; i < contenders.size(); ++i) {
+      contenders[i].prepare();
+      bench::Counted(shape.name + " " + names[i], [&] { contenders[i].timed(); });
+    }
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   try {
     if (argc > 1 && std::string(argv[1]) == "profile") return Profile(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "count") return CountShapes(argv[2]);
     Measure();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_update_batch: %s\n", e.what());

@@ -4,6 +4,8 @@
 # desktop-file-utils and appstream check the installed desktop entry and
 # metainfo in the install test; dpkg-dev (dpkg-shlibdeps, dpkg-buildflags)
 # and file let `make package` find the package's dependencies.
+# valgrind (callgrind) counts the instructions of the benchmarks whose goals
+# lie within a few per cent of 1.
 set -euo pipefail
 
 packages=(
@@ -18,6 +20,7 @@ packages=(
   desktop-file-utils appstream
   dpkg-dev file
   postgresql postgresql-common libpq-dev
+  valgrind
 )
 
 missing=()

@@ -39,7 +39,7 @@ odd=$(grep -v -E '^(drwxr-xr-x .*/|-rw-r--r-- .*|-rwxr-xr-x \./usr/bin/tralmona)
 [ -z "$odd" ] || fail "files with unusual permissions: $odd"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libqt6gui6 libqt6core6 libsqlite3-0 libstdc++6 libc6 fonts-liberation fonts-dejavu-core; do
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 libsqlite3-0 libstdc++6 libc6 fonts-liberation fonts-dejavu-core libpq5; do
   tr ',' '\n' <<<"$depends" | awk '{ print $1 }' | grep -qxF "$needed" || fail "Depends lacks $needed: $depends"
 done
 

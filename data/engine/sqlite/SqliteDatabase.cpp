@@ -11,6 +11,7 @@
 #include "data/engine/Told.h"
 #include "data/engine/sqlite/SqliteFailure.h"
 #include "data/engine/sqlite/SqliteStatement.h"
+#include "data/engine/sqlite/TableRulesMemo.h"
 
 namespace data::engine::sqlite {
 
@@ -154,6 +155,8 @@ SqliteDatabase::~SqliteDatabase() {
   savepoint_.reset();
   release_.reset();
   rollbackTo_.reset();
+  partialWork_.reset();
+  schemaVersion_.reset();
   sqlite3_close_v2(db_);
 }
 
@@ -335,18 +338,39 @@ std::vector<std::string> SqliteDatabase::PrimaryKeyOf(const std::string& table) 
 // work of its own) or a constraint declared ON CONFLICT FAIL can leave part
 // of a failed statement behind. A trigger names its table in any case of
 // letters, as SQLite compares names.
+// Asked by every send. Preparing the question costs a learner's short send
+// more than its rows do, so the answer is remembered by the file's schema
+// version (TableRulesMemo), and the question, once prepared, is kept; SQLite
+// prepares a kept statement again by itself when the schema changes.
 bool SqliteDatabase::FailedStatementsMayLeaveWork(const std::string& table) {
-  auto s = Prepare(
-      "SELECT count(*) FROM sqlite_schema WHERE tbl_name = ?1 COLLATE NOCASE AND "
-      "(type = 'trigger' OR (type = 'table' AND upper(sql) LIKE '%CONFLICT%'))",
-      nullptr, nullptr);
-  s->BindText(1, table, TextLifetime::Copied);
+  std::optional<std::int64_t> version;
+  if (file_) {
+    if (!schemaVersion_) schemaVersion_ = Prepare("PRAGMA schema_version", nullptr, nullptr);
+    schemaVersion_->Reset();
+    RunTold(observer_, RanStatement{schemaVersion_->Text(), Origin::Engine}, [&]() -> std::int64_t {
+      if (!schemaVersion_->Step()) return 0;
+      version = schemaVersion_->Column(0).integer;
+      return 1;
+    });
+    schemaVersion_->Reset();
+    if (version)
+      if (const std::optional<bool> known = TableRulesMemo::Find(*file_, table, *version)) return *known;
+  }
+  if (!partialWork_)
+    partialWork_ = Prepare(
+        "SELECT count(*) FROM sqlite_schema WHERE tbl_name = ?1 COLLATE NOCASE AND "
+        "(type = 'trigger' OR (type = 'table' AND upper(sql) LIKE '%CONFLICT%'))",
+        nullptr, nullptr);
+  partialWork_->Reset();
+  partialWork_->BindText(1, table, TextLifetime::Copied);
   bool may = true;
-  RunTold(observer_, RanStatement{s->Text(), Origin::Engine, false, {&table, 1}}, [&]() -> std::int64_t {
-    if (!s->Step()) return 0;
-    may = s->Column(0).integer > 0;
+  RunTold(observer_, RanStatement{partialWork_->Text(), Origin::Engine, false, {&table, 1}}, [&]() -> std::int64_t {
+    if (!partialWork_->Step()) return 0;
+    may = partialWork_->Column(0).integer > 0;
     return 1;
   });
+  partialWork_->Reset();  // holds no read of the schema between sends
+  if (version) TableRulesMemo::Keep(*file_, table, *version, may);
   return may;
 }
 

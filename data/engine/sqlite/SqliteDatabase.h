@@ -85,6 +85,7 @@ class SqliteDatabase final : public Database {
   RunObserver* observer_;
   // Prepared once: a send runs them for every row that needs a savepoint.
   std::unique_ptr<Statement> savepoint_, release_, rollbackTo_;
+  std::unique_ptr<Statement> partialWork_, schemaVersion_;  // FailedStatementsMayLeaveWork's questions
 };
 
 }  // namespace data::engine::sqlite
