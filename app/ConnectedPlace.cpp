@@ -1,6 +1,6 @@
 #include "app/ConnectedPlace.h"
 
-#include "data/Connection.h"
+#include "data/connection/Connection.h"
 
 namespace app {
 

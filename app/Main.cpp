@@ -13,7 +13,7 @@
 #include "common/DatabaseLocation.h"
 #include "common/ErrorReporting.h"
 #include "common/ServerWaitNote.h"
-#include "data/RuntimeError.h"
+#include "data/errors/RuntimeError.h"
 #include "platform/AppInfo.h"
 #include "platform/FileLock.h"
 #include "platform/RuntimeErrorNumbers.h"

@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "app/SettingsFile.h"
-#include "data/ConnectionString.h"
-#include "data/RuntimeError.h"
+#include "data/connection/ConnectionString.h"
+#include "data/errors/RuntimeError.h"
 #include "data/sample/ClassroomSample.h"
 #include "data/sample/ServerSample.h"
 

@@ -8,7 +8,7 @@
 
 #include "app/TraceWindowToggle.h"
 #include "common/ErrorReporting.h"
-#include "data/RuntimeError.h"
+#include "data/errors/RuntimeError.h"
 #include "data/trace/JsonLinesFile.h"
 #include "platform/RuntimeErrorNumbers.h"
 #include "tracewindow/TraceWindow.h"

@@ -18,8 +18,8 @@
 #include "bench/ChapterBench.h"
 #include "bench/SendShapes.h"
 #include "chapters/frmChapter32.h"
-#include "data/Connection.h"
-#include "data/Recordset.h"
+#include "data/connection/Connection.h"
+#include "data/recordset/Recordset.h"
 #include "tests/support/PgCluster.h"
 
 namespace {

@@ -22,8 +22,8 @@
 #include "bench/Instructions.h"
 #include "bench/SendShapes.h"
 #include "chapters/frmChapter32.h"
-#include "data/Connection.h"
-#include "data/Recordset.h"
+#include "data/connection/Connection.h"
+#include "data/recordset/Recordset.h"
 #include "data/trace/Sink.h"
 
 namespace {

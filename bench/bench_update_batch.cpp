@@ -31,9 +31,9 @@
 #include "bench/ChangedRows.h"
 #include "bench/Instructions.h"
 #include "bench/SendShapes.h"
-#include "data/Connection.h"
-#include "data/Recordset.h"
-#include "data/RuntimeError.h"
+#include "data/connection/Connection.h"
+#include "data/recordset/Recordset.h"
+#include "data/errors/RuntimeError.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "console/ExecuteGuard.h"
 #include "console/LearnerText.h"
 #include "console/ScriptValues.h"
-#include "data/ConnectionExecute.h"
-#include "data/RuntimeError.h"
+#include "data/recordset/ConnectionExecute.h"
+#include "data/errors/RuntimeError.h"
 
 namespace console {
 

@@ -7,8 +7,8 @@
 #include <map>
 #include <memory>
 
-#include "data/Connection.h"
-#include "data/Recordset.h"
+#include "data/connection/Connection.h"
+#include "data/recordset/Recordset.h"
 
 class QJSEngine;
 

@@ -1,6 +1,6 @@
 #include "console/ModelConstants.h"
 
-#include "data/Constants.h"
+#include "data/values/Constants.h"
 
 namespace console {
 

@@ -4,7 +4,7 @@
 #include <QJSEngine>
 #include <cmath>
 
-#include "data/RuntimeError.h"
+#include "data/errors/RuntimeError.h"
 
 namespace console {
 

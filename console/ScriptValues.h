@@ -2,7 +2,7 @@
 
 #include <QJSValue>
 
-#include "data/Value.h"
+#include "data/values/Value.h"
 
 class QJSEngine;
 

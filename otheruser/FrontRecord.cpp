@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "common/RecordHost.h"
-#include "data/Recordset.h"
-#include "data/RuntimeError.h"
+#include "data/recordset/Recordset.h"
+#include "data/errors/RuntimeError.h"
 
 namespace otheruser {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "data/Value.h"
+#include "data/values/Value.h"
 
 namespace common { class RecordHost; }
 

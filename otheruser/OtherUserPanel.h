@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "data/ColumnInfo.h"
-#include "data/Value.h"
+#include "data/values/ColumnInfo.h"
+#include "data/values/Value.h"
 
 class QCheckBox;
 class QFormLayout;

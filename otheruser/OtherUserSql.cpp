@@ -1,6 +1,6 @@
 #include "otheruser/OtherUserSql.h"
 
-#include "data/Command.h"
+#include "data/connection/Command.h"
 
 namespace otheruser {
 

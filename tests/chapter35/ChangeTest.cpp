@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QTest>
 
-#include "data/TextForm.h"
+#include "data/values/TextForm.h"
 #include "tests/chapter35/Chapter35Test.h"
 
 namespace chapter35test {

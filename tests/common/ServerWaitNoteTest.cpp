@@ -14,9 +14,9 @@
 #include <cstdlib>
 
 #include "common/ServerWaitNote.h"
-#include "data/Connection.h"
-#include "data/Recordset.h"
-#include "data/RuntimeError.h"
+#include "data/connection/Connection.h"
+#include "data/recordset/Recordset.h"
+#include "data/errors/RuntimeError.h"
 #include "data/engine/ServerWait.h"
 #include "tests/support/PgCluster.h"
 #include "ui/WaitNote.h"

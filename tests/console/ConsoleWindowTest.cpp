@@ -9,7 +9,7 @@
 #include <QFile>
 
 #include "console/CommandHistory.h"
-#include "data/RuntimeError.h"
+#include "data/errors/RuntimeError.h"
 #include "tests/console/ConsoleDriver.h"
 #include "tests/engines/Backend.h"
 

@@ -23,9 +23,9 @@
 
 #include <memory>
 
-#include "data/Connection.h"
-#include "data/Recordset.h"
-#include "data/RuntimeError.h"
+#include "data/connection/Connection.h"
+#include "data/recordset/Recordset.h"
+#include "data/errors/RuntimeError.h"
 #include "tests/data/FullDiskFiles.h"
 #include "tests/data/TestDatabase.h"
 #include "tests/support/RecordingListener.h"

@@ -3,8 +3,8 @@
 // forms that cannot be parsed included; what is no password stays.
 #include <gtest/gtest.h>
 
-#include "data/Connection.h"
-#include "data/RuntimeError.h"
+#include "data/connection/Connection.h"
+#include "data/errors/RuntimeError.h"
 #include "data/engine/PasswordMask.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // rows, and either outlives the other. Run under the sanitizers too.
 #include <gtest/gtest.h>
 
-#include "data/RuntimeError.h"
+#include "data/errors/RuntimeError.h"
 #include "tests/data/ErrorOf.h"
 #include "tests/data/TestDatabase.h"
 

@@ -11,10 +11,10 @@
 #include <fstream>
 #include <memory>
 
-#include "data/Connection.h"
-#include "data/Recordset.h"
-#include "data/RuntimeError.h"
-#include "data/TextForm.h"
+#include "data/connection/Connection.h"
+#include "data/recordset/Recordset.h"
+#include "data/errors/RuntimeError.h"
+#include "data/values/TextForm.h"
 #include "data/engine/Open.h"
 #include "data/sample/ClassroomSample.h"
 #include "data/sample/ServerSample.h"

@@ -6,11 +6,11 @@
 
 #include <chrono>
 
-#include "data/Command.h"
-#include "data/Recordset.h"
-#include "data/RuntimeError.h"
-#include "data/Statement.h"
-#include "data/TextForm.h"
+#include "data/connection/Command.h"
+#include "data/recordset/Recordset.h"
+#include "data/errors/RuntimeError.h"
+#include "data/connection/Statement.h"
+#include "data/values/TextForm.h"
 #include "data/trace/NamedWindow.h"
 #include "tests/engines/Backend.h"
 #include "tests/support/RecordingListener.h"

@@ -12,10 +12,10 @@
 #include <functional>
 #include <memory>
 
-#include "data/Connection.h"
-#include "data/Recordset.h"
-#include "data/RuntimeError.h"
-#include "data/TextForm.h"
+#include "data/connection/Connection.h"
+#include "data/recordset/Recordset.h"
+#include "data/errors/RuntimeError.h"
+#include "data/values/TextForm.h"
 #include "data/engine/ServerWait.h"
 #include "tests/data/ErrorOf.h"
 #include "tests/engines/Backend.h"

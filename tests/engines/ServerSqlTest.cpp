@@ -4,7 +4,7 @@
 // itself describes them.
 #include <gtest/gtest.h>
 
-#include "data/Query.h"
+#include "data/connection/Query.h"
 #include "data/engine/postgres/PostgresDatabase.h"
 #include "data/engine/postgres/PostgresSql.h"
 #include "tests/engines/Backend.h"
