@@ -9,7 +9,7 @@
 
 #include "about/Pictures.h"
 #include "about/PublisherSettings.h"
-#include "data/RuntimeError.h"
+#include "data/errors/RuntimeError.h"
 #include "platform/AppInfo.h"
 #include "platform/Registry.h"
 #include "platform/RuntimeErrorNumbers.h"

@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-#include "data/TextForm.h"
+#include "data/values/TextForm.h"
 
 namespace app {
 

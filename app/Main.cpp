@@ -11,7 +11,7 @@
 #include "common/DataSource.h"
 #include "common/DatabaseLocation.h"
 #include "common/ErrorReporting.h"
-#include "data/RuntimeError.h"
+#include "data/errors/RuntimeError.h"
 #include "platform/AppInfo.h"
 #include "platform/FileLock.h"
 #include "platform/RuntimeErrorNumbers.h"

@@ -7,8 +7,8 @@
 #include <iostream>
 
 #include "common/DataSource.h"
-#include "data/Connection.h"
-#include "data/RuntimeError.h"
+#include "data/connection/Connection.h"
+#include "data/errors/RuntimeError.h"
 #include "ui/Interaction.h"
 
 namespace app {

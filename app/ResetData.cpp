@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "common/DatabaseLocation.h"
-#include "data/RuntimeError.h"
+#include "data/errors/RuntimeError.h"
 #include "platform/FileLock.h"
 
 namespace app {

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <fstream>
 
-#include "data/ConnectionString.h"
-#include "data/RuntimeError.h"
+#include "data/connection/ConnectionString.h"
+#include "data/errors/RuntimeError.h"
 #include "data/sample/ServerSample.h"
 
 namespace app {

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "common/ErrorReporting.h"
-#include "data/RuntimeError.h"
+#include "data/errors/RuntimeError.h"
 #include "data/trace/JsonLinesFile.h"
 #include "platform/RuntimeErrorNumbers.h"
 

@@ -20,8 +20,8 @@
 
 #include "bench/ChapterBench.h"
 #include "chapters/frmChapter33.h"
-#include "data/Connection.h"
-#include "data/Recordset.h"
+#include "data/connection/Connection.h"
+#include "data/recordset/Recordset.h"
 #include "ui/Fonts.h"
 #include "ui/Twips.h"
 

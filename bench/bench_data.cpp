@@ -31,11 +31,11 @@
 #include <variant>
 #include <vector>
 
-#include "data/Connection.h"
-#include "data/ConnectionString.h"
-#include "data/Recordset.h"
+#include "data/connection/Connection.h"
+#include "data/connection/ConnectionString.h"
+#include "data/recordset/Recordset.h"
 #include "bench/BenchSupport.h"
-#include "data/TextForm.h"
+#include "data/values/TextForm.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 
 #include "bench/BenchSupport.h"
 #include "chapters/RecordView.h"
-#include "data/Connection.h"
-#include "data/Recordset.h"
+#include "data/connection/Connection.h"
+#include "data/recordset/Recordset.h"
 
 namespace {
 

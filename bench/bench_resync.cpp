@@ -11,8 +11,8 @@
 #include <string>
 
 #include "bench/BenchSupport.h"
-#include "data/Connection.h"
-#include "data/Recordset.h"
+#include "data/connection/Connection.h"
+#include "data/recordset/Recordset.h"
 
 namespace {
 

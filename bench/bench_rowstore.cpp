@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "data/Connection.h"
-#include "data/Recordset.h"
+#include "data/connection/Connection.h"
+#include "data/recordset/Recordset.h"
 
 namespace {
 

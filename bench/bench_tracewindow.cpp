@@ -24,9 +24,9 @@
 #include "bench/Chapter32Click.h"
 #include "bench/ChapterBench.h"
 #include "chapters/frmChapter32.h"
-#include "data/Connection.h"
-#include "data/Recordset.h"
-#include "data/RuntimeError.h"
+#include "data/connection/Connection.h"
+#include "data/recordset/Recordset.h"
+#include "data/errors/RuntimeError.h"
 #include "tracewindow/StatementLogModel.h"
 #include "tracewindow/TraceWindow.h"
 

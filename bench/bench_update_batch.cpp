@@ -21,9 +21,9 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/ChangedRows.h"
-#include "data/Connection.h"
-#include "data/Recordset.h"
-#include "data/RuntimeError.h"
+#include "data/connection/Connection.h"
+#include "data/recordset/Recordset.h"
+#include "data/errors/RuntimeError.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "chapters/RecordsetModel.h"
-#include "data/RuntimeError.h"
+#include "data/errors/RuntimeError.h"
 #include "platform/RuntimeErrorNumbers.h"
 #include "ui/FocusMark.h"
 #include "ui/Fonts.h"

@@ -3,7 +3,7 @@
 #include <QTableView>
 #include <memory>
 
-#include "data/Recordset.h"
+#include "data/recordset/Recordset.h"
 
 namespace chapters {
 

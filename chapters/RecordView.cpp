@@ -5,7 +5,7 @@
 
 #include "chapters/NavigationGlyphs.h"
 #include "common/ErrorReporting.h"
-#include "data/TextForm.h"
+#include "data/values/TextForm.h"
 #include "ui/Fonts.h"
 #include "ui/Interaction.h"
 #include "ui/TabOrder.h"

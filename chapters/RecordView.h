@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "data/Recordset.h"
+#include "data/recordset/Recordset.h"
 #include "ui/CommandButton.h"
 #include "ui/ControlArray.h"
 #include "ui/Label.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "data/BlockRows.h"
-#include "data/TextForm.h"
+#include "data/values/BlockRows.h"
+#include "data/values/TextForm.h"
 
 namespace chapters {
 

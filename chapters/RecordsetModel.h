@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "data/Recordset.h"
+#include "data/recordset/Recordset.h"
 
 namespace chapters {
 

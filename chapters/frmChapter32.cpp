@@ -7,8 +7,8 @@
 #include "common/DataSource.h"
 #include "common/ErrorReporting.h"
 #include "common/OpenAndClose.h"
-#include "data/Connection.h"
-#include "data/Recordset.h"
+#include "data/connection/Connection.h"
+#include "data/recordset/Recordset.h"
 #include "ui/Fonts.h"
 #include "ui/Twips.h"
 

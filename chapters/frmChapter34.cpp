@@ -5,7 +5,7 @@
 #include "common/DataSource.h"
 #include "common/ErrorReporting.h"
 #include "common/OpenAndClose.h"
-#include "data/RuntimeError.h"
+#include "data/errors/RuntimeError.h"
 #include "ui/Fonts.h"
 #include "ui/Interaction.h"
 #include "ui/TabOrder.h"

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "chapters/RecordView.h"
-#include "data/Connection.h"
-#include "data/Recordset.h"
+#include "data/connection/Connection.h"
+#include "data/recordset/Recordset.h"
 #include "ui/CommandButton.h"
 #include "ui/Form.h"
 #include "ui/Label.h"

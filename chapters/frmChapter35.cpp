@@ -6,9 +6,9 @@
 #include "chapters/ControlPatterns.h"
 #include "common/DataSource.h"
 #include "common/OpenAndClose.h"
-#include "data/RuntimeError.h"
-#include "data/TextForm.h"
-#include "data/Value.h"
+#include "data/errors/RuntimeError.h"
+#include "data/values/TextForm.h"
+#include "data/values/Value.h"
 #include "ui/TabOrder.h"
 #include "ui/Twips.h"
 

@@ -3,8 +3,8 @@
 #include "common/DataSource.h"
 #include "common/ErrorReporting.h"
 #include "common/OpenAndClose.h"
-#include "data/RuntimeError.h"
-#include "data/Value.h"
+#include "data/errors/RuntimeError.h"
+#include "data/values/Value.h"
 #include "ui/TabOrder.h"
 #include "ui/Twips.h"
 

@@ -5,8 +5,8 @@
 
 #include "chapters/RecordView.h"
 #include "common/ConflictHost.h"
-#include "data/Connection.h"
-#include "data/Recordset.h"
+#include "data/connection/Connection.h"
+#include "data/recordset/Recordset.h"
 #include "ui/CommandButton.h"
 #include "ui/Form.h"
 

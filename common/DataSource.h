@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "data/ConnectionString.h"
+#include "data/connection/ConnectionString.h"
 
 namespace common {
 

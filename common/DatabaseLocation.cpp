@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "common/DataSource.h"
-#include "data/RuntimeError.h"
+#include "data/errors/RuntimeError.h"
 #include "platform/RuntimeErrorNumbers.h"
 
 namespace common {

@@ -3,8 +3,8 @@
 #include <functional>
 #include <initializer_list>
 
-#include "data/Error.h"
-#include "data/RuntimeError.h"
+#include "data/errors/Error.h"
+#include "data/errors/RuntimeError.h"
 
 namespace common {
 

@@ -2,7 +2,7 @@
 
 #include "common/DataSource.h"
 #include "common/ErrorReporting.h"
-#include "data/RuntimeError.h"
+#include "data/errors/RuntimeError.h"
 
 namespace common {
 

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "data/RuntimeError.h"
-#include "data/TextForm.h"
+#include "data/errors/RuntimeError.h"
+#include "data/values/TextForm.h"
 
 namespace conflicts {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "data/Recordset.h"
-#include "data/Value.h"
+#include "data/recordset/Recordset.h"
+#include "data/values/Value.h"
 
 namespace conflicts {
 

@@ -15,7 +15,7 @@
 
 #include "common/ConflictHost.h"
 #include "common/ErrorReporting.h"
-#include "data/TextForm.h"
+#include "data/values/TextForm.h"
 
 namespace conflicts {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "data/ConnectionString.h"
-#include "data/RuntimeError.h"
+#include "data/connection/ConnectionString.h"
+#include "data/errors/RuntimeError.h"
 
 namespace {
 

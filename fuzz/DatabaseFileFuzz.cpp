@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "data/Connection.h"
-#include "data/Recordset.h"
-#include "data/RuntimeError.h"
-#include "data/Statement.h"
-#include "data/TextForm.h"
+#include "data/connection/Connection.h"
+#include "data/recordset/Recordset.h"
+#include "data/errors/RuntimeError.h"
+#include "data/connection/Statement.h"
+#include "data/values/TextForm.h"
 
 namespace {
 

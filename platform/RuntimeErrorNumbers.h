@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // The numbers the desktop's own run time and controls give the errors they
-// raise; the data layer's errors carry ADO's numbers (data/RuntimeError.h).
+// raise; the data layer's errors carry ADO's numbers (data/errors/RuntimeError.h).
 namespace platform::ErrorNumber {
 
 inline constexpr std::int32_t InvalidProcedureCall = 5;  // "Invalid procedure call or argument"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/Value.h"
+#include "data/values/Value.h"
 
 namespace tracewindow {
 

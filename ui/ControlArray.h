@@ -5,7 +5,7 @@
 #include <functional>
 #include <map>
 
-#include "data/RuntimeError.h"
+#include "data/errors/RuntimeError.h"
 #include "platform/RuntimeErrorNumbers.h"
 
 namespace ui {

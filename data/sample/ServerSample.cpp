@@ -2,9 +2,9 @@
 
 #include <cctype>
 
-#include "data/Connection.h"
-#include "data/ProviderError.h"
-#include "data/RuntimeError.h"
+#include "data/connection/Connection.h"
+#include "data/connection/ProviderError.h"
+#include "data/errors/RuntimeError.h"
 #include "data/engine/Database.h"
 
 namespace data::sample {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "data/Value.h"
+#include "data/values/Value.h"
 #include "data/trace/EventValues.h"
 #include "data/trace/SharedText.h"
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "data/Value.h"
+#include "data/values/Value.h"
 
 namespace data::trace {
 

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <stdexcept>
 
-#include "data/ValueCodec.h"
+#include "data/values/ValueCodec.h"
 
 namespace data::trace {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "data/ValueCodec.h"
+#include "data/values/ValueCodec.h"
 #include "data/engine/SqlScanner.h"
 
 namespace data::trace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/Value.h"
+#include "data/values/Value.h"
 
 namespace data::trace {
 

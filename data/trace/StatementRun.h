@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "data/Value.h"
+#include "data/values/Value.h"
 #include "data/trace/Tracing.h"
 
 namespace data::trace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "about/frmAbout.h"
-#include "data/RuntimeError.h"
+#include "data/errors/RuntimeError.h"
 #include "tests/about/GivenHive.h"
 #include "tests/about/RecordingShell.h"
 #include "tests/support/Recorder.h"

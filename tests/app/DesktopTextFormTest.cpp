@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/DesktopTextForm.h"
-#include "data/TextForm.h"
+#include "data/values/TextForm.h"
 
 namespace {
 

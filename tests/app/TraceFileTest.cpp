@@ -12,8 +12,8 @@
 
 #include "app/ActiveWindowName.h"
 #include "app/TraceFileOption.h"
-#include "data/Connection.h"
-#include "data/Recordset.h"
+#include "data/connection/Connection.h"
+#include "data/recordset/Recordset.h"
 #include "tests/support/RecordingListener.h"
 #include "tests/support/Recorder.h"
 #include "tests/support/TempFolder.h"

@@ -1,6 +1,6 @@
 // Add, Edit, Save and Cancel as the learner uses them, and what each Save
 // leaves in the file, read back through a connection of its own.
-#include "data/TextForm.h"
+#include "data/values/TextForm.h"
 #include "tests/chapter35/Chapter35Test.h"
 
 namespace chapter35test {

@@ -3,7 +3,7 @@
 // recordset's state after Add, after Edit and after a refused Save.
 #include <functional>
 
-#include "data/RuntimeError.h"
+#include "data/errors/RuntimeError.h"
 #include "tests/chapter35/Chapter35Test.h"
 #include "tests/support/RecordingListener.h"
 #include "tests/support/TraceLines.h"

@@ -1,6 +1,6 @@
 // "Vrati podatke u bazu": a new connection, the current row's boxes, and
 // every pending change in one batch. What the file refuses stays pending.
-#include "data/TextForm.h"
+#include "data/values/TextForm.h"
 #include "tests/chapter36/Chapter36Fixture.h"
 
 namespace chapter36test {

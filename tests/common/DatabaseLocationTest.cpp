@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 
 #include "common/DatabaseLocation.h"
-#include "data/RuntimeError.h"
+#include "data/errors/RuntimeError.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
 

@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "conflicts/ConflictsPanel.h"
-#include "data/RuntimeError.h"
+#include "data/errors/RuntimeError.h"
 #include "tests/chapter35/Chapter35Test.h"
 #include "tests/conflicts/PanelChecks.h"
 

@@ -4,8 +4,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include "data/Connection.h"
-#include "data/RuntimeError.h"
+#include "data/connection/Connection.h"
+#include "data/errors/RuntimeError.h"
 #include "tests/data/TestDatabase.h"
 #include "tests/data/Unprivileged.h"
 

@@ -16,9 +16,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "data/Connection.h"
-#include "data/Recordset.h"
-#include "data/RuntimeError.h"
+#include "data/connection/Connection.h"
+#include "data/recordset/Recordset.h"
+#include "data/errors/RuntimeError.h"
 #include "data/engine/sqlite/SqliteDatabase.h"
 #include "tests/data/TestDatabase.h"
 #include "tests/support/RecordingListener.h"

@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "data/Connection.h"
-#include "data/Recordset.h"
+#include "data/connection/Connection.h"
+#include "data/recordset/Recordset.h"
 #include "tests/data/TestDatabase.h"
 
 namespace {

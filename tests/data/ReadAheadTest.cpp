@@ -9,9 +9,9 @@
 #include <functional>
 #include <memory>
 
-#include "data/Connection.h"
-#include "data/Recordset.h"
-#include "data/RuntimeError.h"
+#include "data/connection/Connection.h"
+#include "data/recordset/Recordset.h"
+#include "data/errors/RuntimeError.h"
 #include "tests/data/ErrorOf.h"
 #include "tests/data/TestDatabase.h"
 #include "tests/support/ReadingHeld.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "data/Recordset.h"
-#include "data/RuntimeError.h"
-#include "data/TextForm.h"
+#include "data/recordset/Recordset.h"
+#include "data/errors/RuntimeError.h"
+#include "data/values/TextForm.h"
 #include "tests/data/ErrorOf.h"
 #include "tests/data/TestDatabase.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "data/RowStore.h"
+#include "data/recordset/RowStore.h"
 
 namespace {
 

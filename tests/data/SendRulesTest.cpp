@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "data/Recordset.h"
-#include "data/RuntimeError.h"
+#include "data/recordset/Recordset.h"
+#include "data/errors/RuntimeError.h"
 #include "tests/data/ErrorOf.h"
 #include "tests/data/TestDatabase.h"
 

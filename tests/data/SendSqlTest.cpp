@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "data/ColumnMask.h"
-#include "data/Recordset.h"
+#include "data/changes/ColumnMask.h"
+#include "data/recordset/Recordset.h"
 #include "data/engine/sqlite/SqliteDatabase.h"
 #include "tests/data/TestDatabase.h"
 

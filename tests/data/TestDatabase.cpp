@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "data/ConnectionString.h"
+#include "data/connection/ConnectionString.h"
 #include "tests/support/RawConnection.h"
 
 namespace datatest {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "data/Connection.h"
-#include "data/Recordset.h"
+#include "data/connection/Connection.h"
+#include "data/recordset/Recordset.h"
 #include "tests/support/TempFolder.h"
 
 namespace datatest {

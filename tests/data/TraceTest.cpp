@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "data/RuntimeError.h"
-#include "data/TextForm.h"
+#include "data/errors/RuntimeError.h"
+#include "data/values/TextForm.h"
 #include "data/trace/SqlWithLiterals.h"
 #include "tests/data/TestDatabase.h"
 #include "tests/support/RecordingListener.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "data/Connection.h"
-#include "data/Recordset.h"
+#include "data/connection/Connection.h"
+#include "data/recordset/Recordset.h"
 
 namespace enginetest {
 

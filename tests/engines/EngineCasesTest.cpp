@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "data/Recordset.h"
-#include "data/RuntimeError.h"
-#include "data/TextForm.h"
+#include "data/recordset/Recordset.h"
+#include "data/errors/RuntimeError.h"
+#include "data/values/TextForm.h"
 #include "tests/data/ErrorOf.h"
 #include "tests/engines/Backend.h"
 

@@ -16,10 +16,10 @@
 #include <fstream>
 #include <thread>
 
-#include "data/Connection.h"
-#include "data/Recordset.h"
-#include "data/RuntimeError.h"
-#include "data/TextForm.h"
+#include "data/connection/Connection.h"
+#include "data/recordset/Recordset.h"
+#include "data/errors/RuntimeError.h"
+#include "data/values/TextForm.h"
 #include "data/engine/Open.h"
 #include "data/sample/ServerSample.h"
 #include "tests/data/ErrorOf.h"

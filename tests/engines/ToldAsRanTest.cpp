@@ -18,8 +18,8 @@
 #include <sstream>
 #include <thread>
 
-#include "data/Recordset.h"
-#include "data/RuntimeError.h"
+#include "data/recordset/Recordset.h"
+#include "data/errors/RuntimeError.h"
 #include "tests/engines/Backend.h"
 #include "tests/support/RecordingListener.h"
 

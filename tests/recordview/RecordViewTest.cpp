@@ -10,9 +10,9 @@
 
 #include "chapters/RecordView.h"
 #include "common/DataSource.h"
-#include "data/Connection.h"
-#include "data/Recordset.h"
-#include "data/RuntimeError.h"
+#include "data/connection/Connection.h"
+#include "data/recordset/Recordset.h"
+#include "data/errors/RuntimeError.h"
 #include "tests/support/Recorder.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/UseDatabase.h"

@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "data/TextForm.h"
+#include "data/values/TextForm.h"
 #include "data/trace/JsonLinesFile.h"
 #include "data/trace/SqlWithLiterals.h"
 #include "ui/EnterPressesButtons.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-#include "data/SnapshotReader.h"
+#include "data/recordset/SnapshotReader.h"
 
 namespace testsupport {
 

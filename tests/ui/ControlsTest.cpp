@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "data/RuntimeError.h"
+#include "data/errors/RuntimeError.h"
 #include "ui/CommandButton.h"
 #include "ui/ControlArray.h"
 #include "ui/Label.h"

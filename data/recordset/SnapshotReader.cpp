@@ -1,0 +1,275 @@
+#include "data/recordset/SnapshotReader.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "data/connection/Connection.h"
+#include "data/connection/ProviderError.h"
+#include "data/errors/RuntimeError.h"
+#include "data/values/ValueCodec.h"
+#include "data/engine/Open.h"
+
+namespace data {
+
+namespace {
+
+std::mutex& ObserverMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::function<void(std::int64_t)>& Observer() {
+  static std::function<void(std::int64_t)> observer;
+  return observer;
+}
+
+void TellObserver(std::int64_t rowsRead) {
+  std::function<void(std::int64_t)> observer;
+  {
+    std::lock_guard lock(ObserverMutex());
+    observer = Observer();
+  }
+  if (observer) observer(rowsRead);
+}
+
+void PutCell(RowBlock& block, const engine::Cell& cell, const ColumnInfo& column) {
+  // As ReadColumnValue reads a value, without making one: text goes from the engine straight into the block.
+  switch (cell.type) {
+    case engine::Cell::Type::Null: block.PutNull(); return;
+    case engine::Cell::Type::Integer:
+      if (column.kind == ColumnKind::Boolean && (cell.integer == 0 || cell.integer == 1)) block.PutBoolean(cell.integer == 1);
+      else block.PutInteger(cell.integer);
+      return;
+    case engine::Cell::Type::Double: block.PutDouble(cell.real); return;
+    case engine::Cell::Type::Text: {
+      DateTime d;
+      if (column.kind == ColumnKind::Date && ReadCanonicalDate(cell.Bytes(), column.dateWithTime, d)) block.PutDate(d);
+      else block.PutText(cell.data, cell.size);
+      return;
+    }
+    case engine::Cell::Type::Blob: block.PutText(cell.data, cell.size); return;  // held as its bytes
+  }
+}
+
+}  // namespace
+
+void SetReadAheadObserver(std::function<void(std::int64_t rowsRead)> observer) {
+  std::lock_guard lock(ObserverMutex());
+  Observer() = std::move(observer);
+}
+
+SnapshotReader::SnapshotReader(Connection& connection, std::shared_ptr<const QueryShape> shape)
+    : shape_(std::move(shape)), what_("reading " + shape_->source), dataSource_(connection.DataSource()) {
+  if (trace::Tracing()) {
+    traceContext_ = trace::CurrentCall();
+    traceStart_ = trace::SteadyMicros();
+  }
+  teller_.BelongTo(traceContext_);
+  OpenHandle(connection);
+  try {
+    ReadFirstRows();
+  } catch (const engine::Failure& failure) {
+    ThrowEngineFailure(connection, failure, what_);
+  } catch (const RuntimeError& e) {
+    ThrowProviderFailure(connection, engine::Failure(engine::ErrorKind::Other, 0, e.Description(), db_->Source()),
+                         e.Number(), e.Description());
+  }
+  if (ended_) return;
+  thread_ = std::thread([this] { ReadTheRest(); });
+}
+
+SnapshotReader::~SnapshotReader() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+}
+
+void SnapshotReader::OpenHandle(Connection& connection) {
+  try {
+    engine::OpenRequest request = connection.EngineRequest();
+    request.observer = &teller_;
+    db_ = engine::Open(request);
+  } catch (const engine::Failure& failure) {
+    ThrowProviderFailure(connection, failure, ErrorNumber::ProviderFailure, failure.message);
+  }
+  // The handle must be on the connection's own file, not on one put in its place since.
+  connection.RequireFileStillInPlace();
+  db_->StopWhen(&stop_);
+}
+
+// The count, then the first block; every row now when the rows could not be counted.
+void SnapshotReader::ReadFirstRows() {
+  engine::TablesRead reads;
+  query_ = db_->Prepare(shape_->source, nullptr, &reads);
+  if (!query_) Mismatch("holds no statement any more");
+  db_->BeginRead();
+  // A query whose rows may change from one reading to the next is read whole, and its rows read are its count.
+  if (!reads.mayChangeBetweenReadings) count_ = db_->CountRows(shape_->source).value_or(-1);
+  if (count_ >= static_cast<std::int64_t>(3 * RowBlock::kRows) || !db_->HasFeature(engine::Feature::RowNumbers))
+    PrepareTailFirst();
+  readSql_ = query_->Text();
+
+  const std::size_t columns = shape_->columns.size();
+  RowBlock block(columns);
+  bool more = ReadBlock(block);
+  if (count_ < 0) {
+    while (more) {
+      HandOver(static_cast<std::size_t>(read_ - 1) / RowBlock::kRows, std::move(block));
+      block = RowBlock(columns, blockBytes_);
+      more = ReadBlock(block);
+    }
+    count_ = read_;
+  } else if (more && read_ == count_) {
+    RowBlock after(columns);
+    more = ReadBlock(after);  // meets the end, or finds the count wrong
+  }
+  if (block.Rows() > 0) HandOver(static_cast<std::size_t>(read_ - 1) / RowBlock::kRows, std::move(block));
+  if (!more) {
+    EndReading();
+    ended_ = true;
+  }
+}
+
+void SnapshotReader::PrepareTailFirst() {
+  // A small table read in its order has no tail of its own; its rows come in order all the same.
+  const bool withTail = count_ >= static_cast<std::int64_t>(3 * RowBlock::kRows);
+  const std::int64_t lastBlock = (count_ - 1) / static_cast<std::int64_t>(RowBlock::kRows);
+  const std::int64_t tailStart = (lastBlock - 1) * static_cast<std::int64_t>(RowBlock::kRows);
+  const std::optional<std::string> inOrder = db_->WholeTableInOrder(shape_->source, shape_->tableShape, 0);
+  const std::optional<std::string> lastFirst =
+      withTail ? db_->WholeTableInOrder(shape_->source, shape_->tableShape, count_ - tailStart) : std::nullopt;
+  if (!inOrder || (withTail && !lastFirst)) return;
+  std::unique_ptr<engine::Statement> forward, backward;
+  try {
+    forward = db_->Prepare(*inOrder);
+    if (withTail) backward = db_->Prepare(*lastFirst);
+  } catch (const engine::Failure&) {
+    return;  // a view, or a table without row numbers, has no such order: it is read from its start alone
+  }
+  if (!forward || (withTail && !backward) || forward->ColumnCount() != query_->ColumnCount()) return;
+  query_ = std::move(forward);
+  if (!withTail) return;
+  tail_ = std::move(backward);
+  tailStart_ = tailStart;
+}
+
+void SnapshotReader::PutRow(RowBlock& block, const engine::Statement& statement) {
+  const auto& columns = shape_->columns;
+  for (std::size_t c = 0; c < columns.size(); ++c) PutCell(block, statement.Column(static_cast<int>(c)), columns[c]);
+  block.EndRow();
+}
+
+void SnapshotReader::Mismatch(const std::string& how) const {
+  throw RuntimeError(ErrorNumber::ProviderFailure,
+                     "The query " + shape_->source + " " + how + ", so its rows are not one snapshot; open it again.");
+}
+
+bool SnapshotReader::ReadBlock(RowBlock& block) {
+  const int columns = static_cast<int>(shape_->columns.size());
+  while (!block.Full()) {
+    if (tailStart_ >= 0 && read_ == tailStart_) return false;  // the rest is the tail's
+    if (!query_->Step()) {
+      if (count_ >= 0 && read_ != count_)
+        Mismatch("gave fewer rows when read than when counted (" + std::to_string(count_) + ")");
+      return false;
+    }
+    if (count_ >= 0 && read_ == count_)
+      Mismatch("gave more rows when read than when counted (" + std::to_string(count_) + ")");
+    if (read_ == 0 && query_->ColumnCount() != columns) Mismatch("changed its columns while it was being opened");
+    PutRow(block, *query_);
+    ++read_;
+  }
+  return true;
+}
+
+// The last two blocks, last row first, each turned round once full.
+void SnapshotReader::ReadTail() {
+  constexpr auto kRows = static_cast<std::int64_t>(RowBlock::kRows);
+  const std::int64_t start = trace::Tracing() ? trace::SteadyMicros() : 0;
+  for (std::int64_t first = (count_ - 1) / kRows * kRows; first >= tailStart_; first -= kRows) {
+    RowBlock block(shape_->columns.size(), blockBytes_ + blockBytes_ / 32);
+    const std::int64_t rows = std::min(count_, first + kRows) - first;
+    for (std::int64_t i = 0; i < rows; ++i) {
+      if (!tail_->Step()) Mismatch("gave fewer rows when read from its end than when counted");
+      PutRow(block, *tail_);
+    }
+    block.ReverseRows();
+    HandOver(static_cast<std::size_t>(first / kRows), std::move(block));
+  }
+  if (trace::Tracing()) TellStatement(std::string(tail_->Text()), count_ - tailStart_, start ? trace::SteadyMicros() - start : 0);
+  tail_.reset();
+}
+
+void SnapshotReader::ReadTheRest() noexcept {
+  std::string failure;
+  try {
+    if (tail_) {
+      ReadTail();
+      TellObserver(read_);
+    }
+    bool more = true;
+    while (more) {
+      const auto index = static_cast<std::size_t>(read_) / RowBlock::kRows;
+      RowBlock block(shape_->columns.size(), blockBytes_ + blockBytes_ / 32);
+      more = ReadBlock(block);
+      if (block.Rows() > 0) HandOver(index, std::move(block));
+      TellObserver(read_);
+    }
+  } catch (const engine::Failure& f) {
+    failure = stop_ ? "the reading was stopped" : EngineFailureText(f, what_, dataSource_);
+  } catch (const RuntimeError& e) {
+    failure = e.Description();
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  EndReading();
+  std::lock_guard lock(mutex_);
+  ended_ = true;
+  endFailure_ = std::move(failure);
+  arrived_.notify_all();
+}
+
+void SnapshotReader::EndReading() noexcept {
+  tail_.reset();
+  query_.reset();
+  if (db_) {
+    db_->EndRead();
+    if (trace::Tracing()) TellStatement(readSql_, read_, traceStart_ ? trace::SteadyMicros() - traceStart_ : 0);
+  }
+  db_.reset();
+}
+
+void SnapshotReader::TellStatement(std::string sql, std::int64_t rows, std::int64_t micros) noexcept {
+  try {
+    trace::Event event;
+    event.kind = trace::EventKind::Statement;
+    event.sql = std::move(sql);
+    event.rows = rows;
+    event.durationMicros = micros;
+    trace::Tell(std::move(event), traceContext_);
+  } catch (...) {
+  }
+}
+
+void SnapshotReader::HandOver(std::size_t index, RowBlock block) {
+  block.Trim();
+  blockBytes_ = block.Bytes();
+  std::lock_guard lock(mutex_);
+  ready_.push_back(Placed{index, std::move(block)});
+  arrived_.notify_all();
+}
+
+SnapshotReader::Delivery SnapshotReader::Take(bool wait) {
+  std::unique_lock lock(mutex_);
+  if (wait) arrived_.wait(lock, [&] { return !ready_.empty() || ended_; });
+  Delivery delivery;
+  delivery.blocks.reserve(ready_.size());
+  for (Placed& b : ready_) delivery.blocks.push_back(std::move(b));
+  ready_.clear();
+  delivery.ended = ended_;
+  delivery.failure = endFailure_;
+  lock.unlock();
+  if (delivery.ended && thread_.joinable()) thread_.join();
+  return delivery;
+}
+
+}  // namespace data

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/connection/Query.h"
+#include "data/recordset/RowStore.h"
+#include "data/engine/Database.h"
+#include "data/trace/EngineTeller.h"
+#include "data/trace/Tracing.h"
+
+namespace data {
+
+class Connection;
+
+// Reads the rows of a client recordset as one snapshot of its query, on a
+// handle of its own on the connection's file, in one read transaction: the
+// count and the first block of rows before the constructor returns, the rest
+// on a thread of its own, handed over block by block. A whole table read in
+// the order of its rows ("SELECT * FROM <table>") has its last two blocks
+// read first, from the end, so that its last rows are there at once. The
+// transaction ends as soon as the last row is read, so another program's
+// writer waits at most as long as the reading takes; the handle is closed
+// then too. A query whose rows could differ between two readings (it calls
+// random() or asks for the time) is read whole before the constructor
+// returns.
+class SnapshotReader {
+ public:
+  // Fails as opening the recordset fails, with the connection's Errors filled.
+  SnapshotReader(Connection& connection, std::shared_ptr<const QueryShape> shape);
+  ~SnapshotReader();  // stops a reading still under way
+  SnapshotReader(const SnapshotReader&) = delete;
+  SnapshotReader& operator=(const SnapshotReader&) = delete;
+
+  // The number of rows of the snapshot, exact from the start.
+  std::int64_t RowCount() const noexcept { return count_; }
+
+  struct Placed {
+    std::size_t index;  // block `index` holds rows index * RowBlock::kRows onwards
+    RowBlock block;
+  };
+  struct Delivery {
+    std::vector<Placed> blocks;
+    bool ended = false;            // nothing more will come
+    std::string failure;           // when it ended before every row was read: why
+  };
+  // The blocks read since the last call. With `wait`, waits until there is
+  // at least one or the reading has ended.
+  Delivery Take(bool wait);
+
+ private:
+  void OpenHandle(Connection& connection);
+  void ReadFirstRows();
+  void PrepareTailFirst();
+  void PutRow(RowBlock& block, const engine::Statement& statement);
+  bool ReadBlock(RowBlock& block);  // false at the end of the rows; throws on a failure
+  void ReadTail();
+  void ReadTheRest() noexcept;
+  void EndReading() noexcept;
+  void HandOver(std::size_t index, RowBlock block);
+  [[noreturn]] void Mismatch(const std::string& how) const;
+
+  std::shared_ptr<const QueryShape> shape_;
+  std::string what_;  // "reading <query>", for failures
+  std::string dataSource_;
+  trace::EngineTeller teller_;  // outlives db_, which tells it what it ran
+  std::unique_ptr<engine::Database> db_;
+  std::unique_ptr<engine::Statement> query_;
+  std::unique_ptr<engine::Statement> tail_;  // the last rows, last first
+  std::int64_t count_ = -1;  // -1 while not yet known
+  std::int64_t read_ = 0;    // by query_, from the first row
+  std::int64_t tailStart_ = -1;  // the first row that tail_ reads, when there is one
+  std::size_t blockBytes_ = 0;  // what the last block held: the next is sized by it
+
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::deque<Placed> ready_;
+  bool ended_ = false;
+  std::string endFailure_;
+  std::atomic<bool> stop_{false};
+  // The trace tells the reading as part of the call that opened the rows.
+  trace::CallContext traceContext_;
+  std::int64_t traceStart_ = 0;
+  std::string readSql_;  // the statement that reads the rows from the first, as the engine has it
+  void TellStatement(std::string sql, std::int64_t rows, std::int64_t micros) noexcept;
+  std::thread thread_;
+};
+
+// For tests: called on the reading thread after each block it hands over,
+// with the rows read so far, so that a test can change the file while the
+// rest waits to be read. Nothing is called when none is set.
+void SetReadAheadObserver(std::function<void(std::int64_t rowsRead)> observer);
+
+}  // namespace data
