@@ -10,7 +10,8 @@ set -uo pipefail
 source_dir=$1 build=$2
 cd "$build" || exit 1
 failures=0
-ninja -t query program | grep -qx "    bin/tralmona" || { echo "FAIL: the target program does not build bin/tralmona" >&2; failures=1; }
+query=$(ninja -t query program 2>&1)
+grep -qx "    bin/tralmona" <<<"$query" || { echo "FAIL: the target program does not build bin/tralmona: $query" >&2; failures=1; }
 # Everything it is made from, each path relative to the build or the source.
 inputs=$(ninja -t inputs program | sed -e "s|^$build/||" -e "s|^$source_dir/||") ||
   { echo "FAIL: ninja cannot list what the program needs" >&2; exit 1; }
