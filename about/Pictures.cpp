@@ -1,5 +1,7 @@
 #include "about/Pictures.h"
 
+#include "about/IconOnDemand.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -41,7 +43,7 @@ QPoint HotSpotOf(const QByteArray& cursorFile) {
 
 namespace about {
 
-QIcon AppIcon() { return QIcon(IconPicture()); }
+QIcon AppIcon() { return QIcon(new IconOnDemand(&IconPicture)); }
 
 QPixmap IconPicture() { return Picture("icon.ico", "ICO"); }
 

@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
-#include <cstdlib>
+#include <QWidget>
 
-#include "console/ConsoleWindow.h"
+#include "app/ConsoleModule.h"
+#include "console/ConsoleMaker.h"
+#include "ui/Interaction.h"
 
 namespace app {
 
@@ -14,7 +16,8 @@ namespace {
 // Owns the window; one still there when the program ends outlives the
 // application object, and is then left to the system, as forms are.
 struct Holder {
-  QPointer<console::ConsoleWindow> window;
+  const console::ConsoleMaker* maker = nullptr;
+  QPointer<QWidget> window;
   ~Holder() {
     if (QCoreApplication::instance()) delete window.data();
   }
@@ -23,6 +26,20 @@ struct Holder {
 Holder& TheHolder() {
   static Holder holder;
   return holder;
+}
+
+// The maker named by the program, else the module's, loaded on the first
+// call; one that failed to load says why and is tried again the next time.
+const console::ConsoleMaker* Maker() {
+  Holder& holder = TheHolder();
+  if (holder.maker) return holder.maker;
+  const LoadedConsole loaded = LoadConsoleModule(ConsoleModulePath(QCoreApplication::applicationDirPath()));
+  if (!loaded.maker) {
+    ui::MsgBox("\"Konzola\" se ne može otvoriti: njen deo programa nije učitan.\n" + loaded.error, ui::vbCritical);
+    return nullptr;
+  }
+  holder.maker = loaded.maker;
+  return holder.maker;
 }
 
 // Sees Ctrl+F12 before the window that has the focus does; the main
@@ -43,17 +60,21 @@ class ConsoleKey final : public QObject {
 
 }  // namespace
 
-console::ConsoleWindow& TheConsole() {
+void UseConsoleMaker(const console::ConsoleMaker& maker) { TheHolder().maker = &maker; }
+
+QWidget* TheConsole() {
   Holder& holder = TheHolder();
   if (!holder.window) {
-    console::ConsoleWindow::Options options;
-    options.historyFile = console::CommandHistory::DefaultFile([](const char* name) { return std::getenv(name); });
-    holder.window = new console::ConsoleWindow(std::move(options));
+    const console::ConsoleMaker* maker = Maker();
+    if (!maker) return nullptr;
+    holder.window = maker->make();
   }
-  return *holder.window;
+  return holder.window;
 }
 
-void ToggleConsole() { TheConsole().Toggle(); }
+void ToggleConsole() {
+  if (QWidget* console = TheConsole()) TheHolder().maker->toggle(*console);
+}
 
 void InstallConsoleKey() {
   static QPointer<ConsoleKey> installed;

@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <QWidget>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 
+#include "app/ConsoleToggle.h"
 #include "common/DataSource.h"
 #include "data/connection/Connection.h"
 #include "data/errors/RuntimeError.h"
@@ -27,14 +29,27 @@ class BoxesOnStandardError final : public ui::Interaction {
 
 }  // namespace
 
-bool QuitAfterStartAsked(const platform::EnvironmentLookup& environment) {
+QuitAfterStartWith QuitAfterStartAsked(const platform::EnvironmentLookup& environment) {
   const char* value = environment("TRALMONA_QUIT_AFTER_START");
-  return value && std::strcmp(value, "1") == 0;
+  if (!value) return QuitAfterStartWith::Nothing;
+  if (std::strcmp(value, "1") == 0) return QuitAfterStartWith::Database;
+  if (std::strcmp(value, "console") == 0) return QuitAfterStartWith::Console;
+  return QuitAfterStartWith::Nothing;
 }
 
-void QuitAfterStart() {
+void QuitAfterStart(QuitAfterStartWith what) {
+  if (what == QuitAfterStartWith::Nothing) return;
   static BoxesOnStandardError boxes;
   ui::Interaction::Install(&boxes);
+  if (what == QuitAfterStartWith::Console) {
+    QTimer::singleShot(0, [] {
+      ToggleConsole();
+      QWidget* console = TheConsole();
+      if (console) std::cout << "console: " << console->windowTitle().toStdString() << std::endl;
+      QCoreApplication::exit(console && console->isVisible() ? EXIT_SUCCESS : EXIT_FAILURE);
+    });
+    return;
+  }
   QTimer::singleShot(0, [] {
     int status = EXIT_SUCCESS;
     try {

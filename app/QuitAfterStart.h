@@ -9,12 +9,16 @@ namespace app {
 // usual, then, once its event loop runs, opens its database as a chapter
 // would, writes "database: <file opened>" on standard output and ends with
 // status 0; when the database does not open, it writes the error on
-// standard error and ends with status 1. Message boxes, which nobody could
-// answer, are written on standard error instead. So a test started
-// offscreen can see which file the program works on.
-bool QuitAfterStartAsked(const platform::EnvironmentLookup& environment);
+// standard error and ends with status 1. With TRALMONA_QUIT_AFTER_START=console
+// it opens "Konzola" instead, as the menu does, writes "console: <its
+// caption>" and ends with status 0, or with status 1 when it cannot be
+// opened. Message boxes, which nobody could answer, are written on standard
+// error instead. So a test started offscreen can see which file the program
+// works on, and that its console loads.
+enum class QuitAfterStartWith { Nothing, Database, Console };
+QuitAfterStartWith QuitAfterStartAsked(const platform::EnvironmentLookup& environment);
 
 // Arms the above; call before start-up.
-void QuitAfterStart();
+void QuitAfterStart(QuitAfterStartWith what);
 
 }  // namespace app

@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(about::AppIcon());
   app::UseDesktopTextForm();
   ui::PressFocusedButtonsOnEnter();
-  if (app::QuitAfterStartAsked(Environment)) app::QuitAfterStart();
+  app::QuitAfterStart(app::QuitAfterStartAsked(Environment));
   if (!app::Main()) return EXIT_FAILURE;
   return QApplication::exec();
 }

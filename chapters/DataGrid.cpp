@@ -26,7 +26,7 @@ void RequireBindable(const data::Recordset& rs) {
   if (rs.State() != data::adStateOpen)
     throw data::RuntimeError(data::ErrorNumber::ObjectClosed, "Operation is not allowed when the object is closed.");
   // A forward-only stream cannot be shown row by row in any order.
-  if (rs.RecordCount() < 0) throw data::RuntimeError(platform::ErrorNumber::RowsetNotBookmarkable, "The rowset is not bookmarkable.");
+  if (!rs.RecordCountPending() && rs.RecordCount() < 0) throw data::RuntimeError(platform::ErrorNumber::RowsetNotBookmarkable, "The rowset is not bookmarkable.");
 }
 
 }  // namespace
@@ -49,10 +49,15 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new RecordsetMo
   verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 4);
   verticalHeader()->setFixedWidth(ui::TwipsToPixels(kRecordSelectorTwips));
   verticalHeader()->setHighlightSections(false);
+  // A count that arrives after the first paint brings the rest of the rows at once, as the paint would have.
+  connect(model_, &RecordsetModel::Counted, this, [this] {
+    if (painted_) model_->ShowAllRows();
+  });
 }
 
 void DataGrid::SetDataSource(std::shared_ptr<data::Recordset> recordset) {
   if (recordset) RequireBindable(*recordset);
+  painted_ = false;
   model_->SetRecordset(std::move(recordset));
   FitColumnsToFirstScreen();
   scrollToTop();
@@ -69,6 +74,7 @@ QString DataGrid::Heading(int column) const { return model_->headerData(column, 
 
 void DataGrid::paintEvent(QPaintEvent* event) {
   QTableView::paintEvent(event);
+  painted_ = true;
   // The style marks the current cell faintly; the focus shows plainly, round
   // the current cell or, in an empty grid, round the whole of it.
   if (hasFocus()) {

@@ -38,6 +38,8 @@ class DataGrid final : public QTableView {
  private:
   void FitColumnsToFirstScreen();
 
+  bool painted_ = false;  // since the recordset was bound
+
   RecordsetModel* model_;
 };
 

@@ -1,5 +1,6 @@
 #include "chapters/RecordsetModel.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <limits>
 
@@ -20,10 +21,10 @@ QStringList HeadingsOf(const data::Recordset& rs) {
   return headings;
 }
 
-int RowsOf(const data::Recordset& rs) {
-  const long count = rs.RecordCount();
-  return static_cast<int>(std::clamp<long>(count, 0, std::numeric_limits<int>::max()));
-}
+int RowsIn(long count) { return static_cast<int>(std::clamp<long>(count, 0, std::numeric_limits<int>::max())); }
+
+// The rows the view may be told of now: those at hand while the count is still being taken.
+int RowsOf(const data::Recordset& rs) { return RowsIn(rs.RecordCountPending() ? rs.RecordsAtHand() : rs.RecordCount()); }
 
 }  // namespace
 
@@ -39,7 +40,40 @@ void RecordsetModel::SetRecordset(std::shared_ptr<data::Recordset> recordset) {
   rows_ = rows;
   shown_ = std::min(rows, kRowsShownAtFirst);
   markedRow_ = -1;
+  countPending_ = recordset_ && recordset_->RecordCountPending();
+  ++generation_;
   endResetModel();
+  if (countPending_) WatchForCount();
+}
+
+// The reader tells of the count on its own thread; the model takes it in on its own.
+void RecordsetModel::WatchForCount() {
+  QCoreApplication* application = QCoreApplication::instance();
+  if (!application) return;  // the count is then taken when every row is asked for
+  std::weak_ptr<char> alive = alive_;
+  const unsigned generation = generation_;
+  recordset_->WhenCounted([application, alive, generation, model = this] {
+    QMetaObject::invokeMethod(
+        application, [alive, generation, model] {
+          if (alive.lock()) model->CountArrived(generation);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void RecordsetModel::CountArrived(unsigned generation) {
+  if (generation != generation_ || !countPending_) return;
+  TakeCount();
+}
+
+void RecordsetModel::TakeCount() {
+  countPending_ = false;
+  // The model's own rows stay as they are if the count failed; the failure shows where a row is asked for.
+  try {
+    rows_ = RowsIn(recordset_->RecordCount());  // waits for the count, when it has not arrived yet
+  } catch (const std::exception&) {
+  }
+  emit Counted();
 }
 
 void RecordsetModel::SetMarkedRow(int row) {
@@ -58,6 +92,7 @@ void RecordsetModel::fetchMore(const QModelIndex& parent) {
 }
 
 void RecordsetModel::ShowAllRows() {
+  if (countPending_) TakeCount();
   if (shown_ >= rows_) return;
   beginInsertRows(QModelIndex(), shown_, rows_ - 1);
   shown_ = rows_;

@@ -14,8 +14,9 @@ namespace chapters {
 // of a million rows as quickly as of a thousand. The view is told of the
 // first rows only, enough for any first screen, since laying out a million
 // rows takes it longer than the recordset takes to open; the rest follow at
-// ShowAllRows (Qt's fetchMore). Read-only: nothing the view does reaches the
-// recordset.
+// ShowAllRows (Qt's fetchMore). A recordset still counting its rows is shown
+// with the rows it holds, and the count taken in (Counted) as soon as it
+// arrives. Read-only: nothing the view does reaches the recordset.
 class RecordsetModel final : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -36,15 +37,28 @@ class RecordsetModel final : public QAbstractTableModel {
   bool canFetchMore(const QModelIndex& parent) const override;
   void fetchMore(const QModelIndex& parent) override;
 
-  // Tells the view of every row of the recordset.
+  // Tells the view of every row of the recordset, the count waited for.
   void ShowAllRows();
+  bool CountPending() const noexcept { return countPending_; }
 
+ signals:
+  // The recordset's count has arrived: the rows the view may be told of are all of them.
+  void Counted();
+
+ public:
   // A cell's text as the grid shows it; "" for Null.
   QString CellText(int row, int column) const;
 
  private:
+  void WatchForCount();
+  void CountArrived(unsigned generation);
+  void TakeCount();
+
   std::shared_ptr<data::Recordset> recordset_;
   QStringList headings_;
+  bool countPending_ = false;  // rows_ is the rows at hand until the count arrives
+  unsigned generation_ = 0;    // of the recordset shown, so a late count of an earlier one is let go
+  std::shared_ptr<char> alive_ = std::make_shared<char>();  // the count arrives on another thread
   int rows_ = 0;   // the recordset's
   int shown_ = 0;  // those the view has been told of
   int markedRow_ = -1;

@@ -56,6 +56,8 @@ enum class Feature {
   RowNumbers,
   // SendStatement::GroupedUpdate exists.
   GroupedUpdate,
+  // CountRows may run on the handle between two steps of a reading under way.
+  CountWhileReading,
 };
 
 }  // namespace data::engine

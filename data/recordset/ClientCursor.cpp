@@ -16,10 +16,48 @@ ClientCursor::ClientCursor(PreparedQuery query, bool writable, Connection& conne
       rows_(shape_->columns.size()),
       changes_(shape_->columns.size()) {
   reader_ = std::make_unique<SnapshotReader>(connection, shape_);
-  rowsRead_ = rowsNumbered_ = reader_->RowCount();
+  const std::int64_t count = reader_->CountSoFar();
+  countPending_ = count < 0;
+  // Until the count comes, only the first rows are reached (a grid's first
+  // screen), and they are where they will be.
+  rowsRead_ = rowsNumbered_ = countPending_ ? reader_->FirstRows() : count;
   order_ = RowOrder(rowsRead_);
   Receive(false);
-  GoTo(0);
+  if (countPending_) where_ = Where::OnRow, position_ = 0;  // the first rows are there: a count has at least them
+  else GoTo(0);
+}
+
+// --- the count ---
+
+void ClientCursor::AwaitCount() const {
+  if (!countPending_) return;
+  std::int64_t count = counted_;
+  if (count < 0 && reader_) count = reader_->WaitForCount();
+  if (count < 0) {
+    while (reader_) Receive(true);  // it ended without a count: its failure says why
+    count = counted_;
+  }
+  if (count < 0)
+    throw RuntimeError(ErrorNumber::ProviderFailure,
+                       "The rows of the recordset could not be counted: " +
+                           (readFailure_.empty() ? std::string("the reading ended before the count") : readFailure_));
+  // Nothing has been moved, changed or sorted yet: only the rows shown grow to the count.
+  auto& self = const_cast<ClientCursor&>(*this);
+  self.rowsRead_ = self.rowsNumbered_ = count;
+  self.order_ = RowOrder(count);
+  countPending_ = false;
+}
+
+long ClientCursor::RecordCount() const {
+  AwaitCount();
+  return static_cast<long>(order_.Size());
+}
+
+long ClientCursor::RowsAtHand() const noexcept { return static_cast<long>(order_.Size()); }
+
+void ClientCursor::WhenCounted(std::function<void()> then) {
+  if (countPending_ && reader_) reader_->WhenCounted(std::move(then));
+  else then();
 }
 
 // --- rows arriving ---
@@ -28,6 +66,7 @@ void ClientCursor::Receive(bool wait) const {
   SnapshotReader::Delivery delivery = reader_->Take(wait);
   for (SnapshotReader::Placed& placed : delivery.blocks) rows_.Place(placed.index, std::move(placed.block));
   if (delivery.ended) {
+    if (countPending_) counted_ = reader_->CountSoFar();
     readFailure_ = std::move(delivery.failure);
     reader_.reset();
   }
@@ -44,6 +83,7 @@ void ClientCursor::HoldRow(std::int64_t row) const {
 }
 
 void ClientCursor::HoldAllRows() {
+  AwaitCount();
   while (reader_) Receive(true);
   if (!readFailure_.empty())
     throw RuntimeError(ErrorNumber::ProviderFailure, "The rows of the recordset could not all be read: " + readFailure_);
@@ -175,9 +215,11 @@ Value ClientCursor::GetValue(int column) const {
 }
 
 Value ClientCursor::CellValue(long row0, int column) const {
-  if (row0 < 0 || row0 >= RecordCount())
+  // The first rows are painted without waiting for the count.
+  if (row0 < 0 || row0 >= RowsAtHand()) AwaitCount();
+  if (row0 < 0 || row0 >= RowsAtHand())
     throw RuntimeError(ErrorNumber::NoCurrentRecord, "The recordset has no row " + std::to_string(row0 + 1) +
-                                                         "; it shows " + std::to_string(RecordCount()) + " rows.");
+                                                         "; it shows " + std::to_string(RowsAtHand()) + " rows.");
   Value v = ValueNow(order_.RowAt(row0), column);
   return v.IsEmpty() ? Value::Null() : v;
 }

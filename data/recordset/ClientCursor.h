@@ -16,8 +16,10 @@
 namespace data {
 
 // The client cursor: every row of one snapshot of the query held in memory.
-// Open counts the rows and reads the first block of them; the rest arrive
-// from a reader in the background, and a row not yet arrived is waited for
+// Open reads the first block of rows; the count and the rest arrive from a
+// reader in the background. Whatever the recordset is asked waits for the
+// count (so RecordCount is exact whenever it is asked), except the cells of
+// the first rows, which a grid paints; a row not yet arrived is waited for
 // when its values are needed (moving and bookmarks need none). Rows can be
 // walked both ways, bookmarked, changed, added and deleted; changes wait in
 // the change set until UpdateBatch sends them, which first waits for every
@@ -36,7 +38,11 @@ class ClientCursor final : public Cursor {
   void MoveLast() override;
   void Move(long numRecords, BookmarkEnum start) override;
   long AbsolutePosition() const override;
-  long RecordCount() const override { return static_cast<long>(order_.Size()); }
+  long RecordCount() const override;
+  void AwaitCount() const override;
+  bool CountPending() const noexcept override { return countPending_; }
+  long RowsAtHand() const noexcept override;
+  void WhenCounted(std::function<void()> then) override;
 
   Value GetValue(int column) const override;
   void SetValue(int column, const Value& value) override;
@@ -128,6 +134,8 @@ class ClientCursor final : public Cursor {
   mutable RowStore rows_;                           // values as read, or as last sent
   mutable std::unique_ptr<SnapshotReader> reader_;  // while rows are still to arrive
   mutable std::string readFailure_;                 // why rows never arrived, when they did not
+  mutable bool countPending_ = false;               // the reader is still counting: the rows shown are the first
+  mutable std::int64_t counted_ = -1;               // the count, kept when the reader ended before it was awaited
   std::int64_t rowsRead_ = 0;                       // rows of the snapshot: numbered 0 .. rowsRead_ - 1
   std::int64_t rowsNumbered_ = 0;                   // and new rows after them
   ChangeSet changes_;

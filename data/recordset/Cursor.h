@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,14 @@ class Cursor {
   virtual void Move(long numRecords, BookmarkEnum start) = 0;
   virtual long AbsolutePosition() const = 0;
   virtual long RecordCount() const = 0;
+  // A cursor that counts its rows in the background: the recordset waits
+  // for the count before anything it is asked except the first rows' cells.
+  virtual void AwaitCount() const {}
+  virtual bool CountPending() const noexcept { return false; }
+  // The rows that can be reached without waiting: the count once known.
+  virtual long RowsAtHand() const { return RecordCount(); }
+  // Calls `then` once the count is known: at once, or on the reading's thread.
+  virtual void WhenCounted(std::function<void()> then) { then(); }
 
   virtual Value GetValue(int column) const = 0;
   // The value's text form appended to `out`; by default through GetValue.

@@ -103,6 +103,7 @@ void Recordset::Open(const std::string& source, std::shared_ptr<Connection> acti
   impl_->source = source;
   impl_->shape = std::move(opened.shape);
   impl_->cursor = std::move(opened.cursor);
+  impl_->countPending = impl_->cursor->CountPending();
   impl_->Attach(std::move(connection));
 }
 
@@ -190,6 +191,7 @@ void Recordset::Requery(long options) {
   Impl::Opening opened = impl_->OpenCursor(connection, impl_->source);
   impl_->shape = std::move(opened.shape);
   impl_->cursor = std::move(opened.cursor);
+  impl_->countPending = impl_->cursor->CountPending();
 }
 
 Bookmark Recordset::GetBookmark() const { return impl_->Opened().GetBookmark(); }
@@ -219,7 +221,19 @@ std::shared_ptr<Connection> Recordset::ActiveConnection() const { return impl_->
 
 Value Recordset::CellValue(long row0, long column) const {
   const int c = impl_->CheckedColumn(column);
-  return impl_->Opened().CellValue(row0, c);
+  return impl_->OpenedForFirstRows().CellValue(row0, c);
+}
+
+bool Recordset::RecordCountPending() const noexcept { return impl_->cursor && impl_->countPending; }
+
+long Recordset::RecordsAtHand() const { return impl_->OpenedForFirstRows().RowsAtHand(); }
+
+void Recordset::WhenCounted(std::function<void()> then) {
+  if (!impl_->countPending) {
+    then();
+    return;
+  }
+  impl_->OpenedForFirstRows().WhenCounted(std::move(then));
 }
 
 std::uint64_t Recordset::RowsVersion() const noexcept { return impl_->cursor ? impl_->cursor->Version() : 0; }

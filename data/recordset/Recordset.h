@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -122,6 +123,14 @@ class Recordset {
   // shows, in their order) and column, read in constant time without moving
   // the current row. Client cursor only; 3021 for a row out of range.
   Value CellValue(long row0, long column) const;
+  // A client recordset counts its rows while its first rows are shown:
+  // RecordCount, and every other call but CellValue on the first rows, waits
+  // for the count. These three ask without waiting: whether it is still
+  // being taken; the rows that can be reached now (the count, once known);
+  // and `then` called once it is known, at once or on the reading's thread.
+  bool RecordCountPending() const noexcept;
+  long RecordsAtHand() const;
+  void WhenCounted(std::function<void()> then);
   // Changes whenever the rows shown, their order or a value changes, so a
   // view can tell that it must read again.
   std::uint64_t RowsVersion() const noexcept;

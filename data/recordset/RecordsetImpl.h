@@ -15,12 +15,26 @@ namespace data {
 struct Recordset::Impl final : ConnectionUser {
   ~Impl();
 
+  mutable bool countPending = false;  // the cursor's count has not been awaited yet
+
   void ConnectionClosing() noexcept override;
 
-  // Every call of a field passes here, so the checks are inline.
+  // Every call of a field passes here, so the checks are inline. A cursor
+  // still counting its rows is waited for, so that what it answers counts
+  // every row.
   Cursor& Opened() const {  // 3704 when closed
     if (!cursor) ThrowClosed();
+    if (countPending) AwaitCount();
     return *cursor;
+  }
+  // The first rows' cells, which need no count.
+  Cursor& OpenedForFirstRows() const {
+    if (!cursor) ThrowClosed();
+    return *cursor;
+  }
+  void AwaitCount() const {
+    cursor->AwaitCount();
+    countPending = false;
   }
   const QueryShape& Shape() const {  // 3704 when closed
     if (!cursor) ThrowClosed();

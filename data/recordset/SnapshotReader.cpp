@@ -32,6 +32,20 @@ void TellObserver(std::int64_t rowsRead) {
   if (observer) observer(rowsRead);
 }
 
+std::function<void()>& CountObserver() {
+  static std::function<void()> observer;
+  return observer;
+}
+
+void TellCountObserver() {
+  std::function<void()> observer;
+  {
+    std::lock_guard lock(ObserverMutex());
+    observer = CountObserver();
+  }
+  if (observer) observer();
+}
+
 void PutCell(RowBlock& block, const engine::Cell& cell, const ColumnInfo& column) {
   // As ReadColumnValue reads a value, without making one: text goes from the engine straight into the block.
   switch (cell.type) {
@@ -56,6 +70,11 @@ void PutCell(RowBlock& block, const engine::Cell& cell, const ColumnInfo& column
 void SetReadAheadObserver(std::function<void(std::int64_t rowsRead)> observer) {
   std::lock_guard lock(ObserverMutex());
   Observer() = std::move(observer);
+}
+
+void SetCountObserver(std::function<void()> observer) {
+  std::lock_guard lock(ObserverMutex());
+  CountObserver() = std::move(observer);
 }
 
 SnapshotReader::SnapshotReader(Connection& connection, std::shared_ptr<const QueryShape> shape)
@@ -96,22 +115,36 @@ void SnapshotReader::OpenHandle(Connection& connection) {
   db_->StopWhen(&stop_);
 }
 
-// The count, then the first block; every row now when the rows could not be counted.
+// The first block, with the count before it where the engine cannot count
+// while reading; every row now when the rows could not be counted.
 void SnapshotReader::ReadFirstRows() {
   engine::TablesRead reads;
   query_ = db_->Prepare(shape_->source, nullptr, &reads);
   if (!query_) Mismatch("holds no statement any more");
   db_->BeginRead();
   // A query whose rows may change from one reading to the next is read whole, and its rows read are its count.
-  if (!reads.mayChangeBetweenReadings) count_ = db_->CountRows(shape_->source).value_or(-1);
-  if (count_ >= static_cast<std::int64_t>(3 * RowBlock::kRows) || !db_->HasFeature(engine::Feature::RowNumbers))
+  const bool countable = !reads.mayChangeBetweenReadings;
+  // Counting a large table costs more than reading its first block, so the
+  // reader's thread counts, while the first rows are shown.
+  countLater_ = countable && db_->HasFeature(engine::Feature::CountWhileReading);
+  if (countable && !countLater_) count_ = db_->CountRows(shape_->source).value_or(-1);
+  if (!countLater_ && (count_ >= static_cast<std::int64_t>(3 * RowBlock::kRows) || !db_->HasFeature(engine::Feature::RowNumbers)))
     PrepareTailFirst();
   readSql_ = query_->Text();
 
   const std::size_t columns = shape_->columns.size();
   RowBlock block(columns);
   bool more = ReadBlock(block);
-  if (count_ < 0) {
+  if (countLater_) {
+    if (!more) {
+      // Every row is in the first block: counted now as a larger table is, at the cost of a block's rows.
+      countLater_ = false;
+      count_ = db_->CountRows(shape_->source).value_or(read_);
+      if (count_ != read_)
+        Mismatch("gave " + std::string(count_ > read_ ? "fewer" : "more") + " rows when read than when counted (" +
+                 std::to_string(count_) + ")");
+    }
+  } else if (count_ < 0) {
     while (more) {
       HandOver(static_cast<std::size_t>(read_ - 1) / RowBlock::kRows, std::move(block));
       block = RowBlock(columns, blockBytes_);
@@ -123,10 +156,69 @@ void SnapshotReader::ReadFirstRows() {
     more = ReadBlock(after);  // meets the end, or finds the count wrong
   }
   if (block.Rows() > 0) HandOver(static_cast<std::size_t>(read_ - 1) / RowBlock::kRows, std::move(block));
+  firstRows_ = read_;
+  if (!countLater_) published_ = count_;
   if (!more) {
     EndReading();
     ended_ = true;
   }
+}
+
+// On the reader's thread, between two steps of the reading: the count taken
+// in the same transaction, then told to the cursor.
+void SnapshotReader::CountOnThisThread() {
+  TellCountObserver();
+  const std::optional<std::int64_t> counted = db_->CountRows(shape_->source);
+  if (!counted) return;  // such a query's count is the rows read, known at their end
+  count_ = *counted;
+  if (count_ < read_) Mismatch("gave more rows when read than when counted (" + std::to_string(count_) + ")");
+  PublishCount(count_);
+}
+
+// A whole table now known to be large is read in its own order, its last
+// two blocks first; the statement in order starts again from the first row,
+// past the rows already read.
+void SnapshotReader::SwitchToTailFirst() {
+  const engine::Statement* before = query_.get();
+  PrepareTailFirst();
+  if (query_.get() == before) return;
+  for (std::int64_t row = 0; row < read_; ++row)
+    if (!query_->Step()) Mismatch("gave fewer rows when read in order than when counted");
+  readSql_ = query_->Text();
+}
+
+void SnapshotReader::PublishCount(std::int64_t count) {
+  std::function<void()> then;
+  {
+    std::lock_guard lock(mutex_);
+    published_ = count;
+    then = std::move(whenCounted_);
+    whenCounted_ = nullptr;
+    arrived_.notify_all();
+  }
+  if (then) then();
+}
+
+std::int64_t SnapshotReader::CountSoFar() {
+  std::lock_guard lock(mutex_);
+  return published_;
+}
+
+std::int64_t SnapshotReader::WaitForCount() {
+  std::unique_lock lock(mutex_);
+  arrived_.wait(lock, [&] { return published_ >= 0 || ended_; });
+  return published_;
+}
+
+void SnapshotReader::WhenCounted(std::function<void()> then) {
+  {
+    std::lock_guard lock(mutex_);
+    if (published_ < 0 && !ended_) {
+      whenCounted_ = std::move(then);
+      return;
+    }
+  }
+  then();
 }
 
 void SnapshotReader::PrepareTailFirst() {
@@ -202,6 +294,11 @@ void SnapshotReader::ReadTail() {
 void SnapshotReader::ReadTheRest() noexcept {
   std::string failure;
   try {
+    if (countLater_) {
+      CountOnThisThread();
+      if (count_ >= static_cast<std::int64_t>(3 * RowBlock::kRows) && db_->HasFeature(engine::Feature::RowNumbers))
+        SwitchToTailFirst();
+    }
     if (tail_) {
       ReadTail();
       TellObserver(read_);
@@ -222,10 +319,17 @@ void SnapshotReader::ReadTheRest() noexcept {
     failure = e.what();
   }
   EndReading();
-  std::lock_guard lock(mutex_);
-  ended_ = true;
-  endFailure_ = std::move(failure);
-  arrived_.notify_all();
+  std::function<void()> then;
+  {
+    std::lock_guard lock(mutex_);
+    ended_ = true;
+    if (published_ < 0 && failure.empty()) published_ = read_;  // an uncountable query's rows, all read
+    endFailure_ = std::move(failure);
+    then = std::move(whenCounted_);
+    whenCounted_ = nullptr;
+    arrived_.notify_all();
+  }
+  if (then) then();
 }
 
 void SnapshotReader::EndReading() noexcept {

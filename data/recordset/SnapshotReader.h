@@ -23,8 +23,10 @@ class Connection;
 
 // Reads the rows of a client recordset as one snapshot of its query, on a
 // handle of its own on the connection's file, in one read transaction: the
-// count and the first block of rows before the constructor returns, the rest
-// on a thread of its own, handed over block by block. A whole table read in
+// first block of rows before the constructor returns, the count and the rest
+// on a thread of its own, the rows handed over block by block. (An engine
+// that cannot count while a reading is under way counts before the first
+// block; a first block that holds every row is the count.) A whole table read in
 // the order of its rows ("SELECT * FROM <table>") has its last two blocks
 // read first, from the end, so that its last rows are there at once. The
 // transaction ends as soon as the last row is read, so another program's
@@ -40,8 +42,18 @@ class SnapshotReader {
   SnapshotReader(const SnapshotReader&) = delete;
   SnapshotReader& operator=(const SnapshotReader&) = delete;
 
-  // The number of rows of the snapshot, exact from the start.
-  std::int64_t RowCount() const noexcept { return count_; }
+  // The number of rows of the snapshot, once known; -1 while it is still
+  // being taken.
+  std::int64_t CountSoFar();
+  // The rows read before the constructor returned, from the first.
+  std::int64_t FirstRows() const noexcept { return firstRows_; }
+  // Waits for the count; -1 when the reading ended without one (its failure
+  // says why).
+  std::int64_t WaitForCount();
+  // Called once, as soon as the count is known or the reading has ended
+  // without one: at once on the caller's thread when that is so already,
+  // else on the reader's thread. The reader is not destroyed while it runs.
+  void WhenCounted(std::function<void()> then);
 
   struct Placed {
     std::size_t index;  // block `index` holds rows index * RowBlock::kRows onwards
@@ -63,6 +75,9 @@ class SnapshotReader {
   void PutRow(RowBlock& block, const engine::Statement& statement);
   bool ReadBlock(RowBlock& block);  // false at the end of the rows; throws on a failure
   void ReadTail();
+  void CountOnThisThread();
+  void SwitchToTailFirst();
+  void PublishCount(std::int64_t count);
   void ReadTheRest() noexcept;
   void EndReading() noexcept;
   void HandOver(std::size_t index, RowBlock block);
@@ -75,14 +90,19 @@ class SnapshotReader {
   std::unique_ptr<engine::Database> db_;
   std::unique_ptr<engine::Statement> query_;
   std::unique_ptr<engine::Statement> tail_;  // the last rows, last first
-  std::int64_t count_ = -1;  // -1 while not yet known
+  std::int64_t count_ = -1;  // -1 while not yet known; the reader's own copy
   std::int64_t read_ = 0;    // by query_, from the first row
+  std::int64_t firstRows_ = 0;
+  bool countLater_ = false;  // the reader's thread takes the count first
+  bool inOrderLater_ = false;  // and then, for a large table, reads its tail first
   std::int64_t tailStart_ = -1;  // the first row that tail_ reads, when there is one
   std::size_t blockBytes_ = 0;  // what the last block held: the next is sized by it
 
   std::mutex mutex_;
   std::condition_variable arrived_;
   std::deque<Placed> ready_;
+  std::int64_t published_ = -1;  // the count, for the cursor's thread
+  std::function<void()> whenCounted_;
   bool ended_ = false;
   std::string endFailure_;
   std::atomic<bool> stop_{false};
@@ -98,5 +118,8 @@ class SnapshotReader {
 // with the rows read so far, so that a test can change the file while the
 // rest waits to be read. Nothing is called when none is set.
 void SetReadAheadObserver(std::function<void(std::int64_t rowsRead)> observer);
+// For tests: called on the reading thread just before it counts the rows,
+// so that a test can ask the recordset while the count is still to come.
+void SetCountObserver(std::function<void()> observer);
 
 }  // namespace data

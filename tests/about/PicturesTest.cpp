@@ -18,6 +18,11 @@ TEST(Pictures, AreOfTheirDesignedKindAndSize) {
   EXPECT_LE(colours.size(), 16);
   EXPECT_GT(colours.size(), 2);
   EXPECT_FALSE(about::AppIcon().isNull());
+  // Read only when a picture is wanted, and then the icon file's own.
+  const QIcon windowIcon = about::AppIcon();
+  EXPECT_EQ(windowIcon.availableSizes(), QList<QSize>{QSize(32, 32)});
+  EXPECT_EQ(windowIcon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
+            about::IconPicture().toImage().convertToFormat(QImage::Format_ARGB32));
 
   EXPECT_EQ(about::BannerPicture().size(), QSize(525, 60));
 

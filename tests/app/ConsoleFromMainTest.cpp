@@ -43,7 +43,7 @@ class ConsoleFromMain : public ::testing::Test {
     main().Show();
   }
   void TearDown() override {
-    if (app::TheConsole().isVisible()) app::TheConsole().close();
+    if (app::TheConsole()->isVisible()) app::TheConsole()->close();
     trace().close();
     trace().Clear();
     main().Hide();
@@ -81,12 +81,12 @@ TEST_F(ConsoleFromMain, ThePogledMenuOpensAndClosesItBesideTheMainWindow) {
   EXPECT_EQ(ConsoleEntry()->text(), "Konzola");
   EXPECT_EQ(ConsoleEntry()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F12));
   ConsoleEntry()->trigger();
-  EXPECT_TRUE(app::TheConsole().isVisible());
-  EXPECT_EQ(app::TheConsole().windowTitle(), "Konzola");
-  EXPECT_FALSE(app::TheConsole().isModal());
+  EXPECT_TRUE(app::TheConsole()->isVisible());
+  EXPECT_EQ(app::TheConsole()->windowTitle(), "Konzola");
+  EXPECT_FALSE(app::TheConsole()->isModal());
   EXPECT_TRUE(main().IsVisible());
   ConsoleEntry()->trigger();
-  EXPECT_FALSE(app::TheConsole().isVisible());
+  EXPECT_FALSE(app::TheConsole()->isVisible());
 }
 
 TEST_F(ConsoleFromMain, CtrlF12InEveryChapterWindowOpensIt) {
@@ -96,9 +96,9 @@ TEST_F(ConsoleFromMain, CtrlF12InEveryChapterWindowOpensIt) {
     CurrentRecorder().WhenModal([&](ui::Form& chapter) {
       QWidget* focus = chapter.Window()->focusWidget() ? chapter.Window()->focusWidget() : chapter.Window();
       QTest::keyClick(focus, Qt::Key_F12, Qt::ControlModifier);
-      opened = app::TheConsole().isVisible() && !trace().isVisible();
+      opened = app::TheConsole()->isVisible() && !trace().isVisible();
       QTest::keyClick(focus, Qt::Key_F12, Qt::ControlModifier);
-      closedAgain = !app::TheConsole().isVisible() && chapter.IsVisible();
+      closedAgain = !app::TheConsole()->isVisible() && chapter.IsVisible();
       chapter.Window()->close();
     });
     main().Ctl().cmdMenu(i).click();

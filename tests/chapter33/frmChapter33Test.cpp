@@ -13,6 +13,7 @@
 
 #include "chapters/frmChapter33.h"
 #include "common/DataSource.h"
+#include "tests/support/CountHeld.h"
 #include "tests/support/ReadingHeld.h"
 #include "tests/support/OpenHandles.h"
 #include "tests/support/RecordingListener.h"
@@ -343,6 +344,36 @@ TEST_F(Chapter33, TheFirstScreenIsPaintedBeforeTheRestOfTheRowsIsRead) {
   form().Window()->repaint();
   EXPECT_EQ(grid().currentIndex().row(), 19999);
   EXPECT_EQ(grid().CellText(19999, 1), "user20000");
+  EXPECT_TRUE(CurrentRecorder().TakeBoxes().empty());
+}
+
+// The rows are counted while the first screen is painted: the grid shows the
+// rows at hand at once, and once the count arrives its scroll range reaches
+// the last row of the table, without a key or a scroll of the learner's.
+TEST_F(Chapter33, TheScrollRangeReachesTheLastRowOnceTheCountArrives) {
+  constexpr int kRows = 20000;
+  testsupport::MakeDatabase(
+      db_,
+      std::string(kFixture) +
+          "WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)"
+          " INSERT INTO tbl_Korisnici (Username, Ime) SELECT 'user' || i, 'Ime' || i FROM n;");
+  testsupport::CountHeld held;
+  Open();
+  Display();
+  held.WaitUntilReached();
+  form().Window()->repaint();
+  EXPECT_EQ(grid().CellText(0, 1), "mmarkovic");
+  EXPECT_LT(grid().model()->rowCount(), kRows) << "the count is still to come";
+
+  held.Release();
+  EXPECT_TRUE(QTest::qWaitFor([] { return grid().model()->rowCount() == kRows; }, 30000));
+  EXPECT_EQ(grid().verticalHeader()->count(), kRows);
+  QScrollBar* bar = grid().verticalScrollBar();
+  bar->setValue(bar->maximum());
+  form().Window()->repaint();
+  const QRect last = grid().visualRect(grid().model()->index(kRows - 1, 1));
+  EXPECT_TRUE(grid().viewport()->rect().intersects(last)) << "the last row is out of the scroll range";
+  EXPECT_EQ(grid().CellText(kRows - 1, 1), "user20000");
   EXPECT_TRUE(CurrentRecorder().TakeBoxes().empty());
 }
 

@@ -150,16 +150,31 @@ void DamageAMiddlePage(const std::filesystem::path& file) {
   f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
 }
 
-TEST(DamagedFile, AClientOpenFailsAsAWholeAndAStreamFailsWhereTheDamageIs) {
-  TestDatabase db(2000);
+// The count, taken while the first rows are shown, reads every page: the
+// damage is reported by the first call that needs it, RecordCount here, and
+// no row beyond the first block is ever given.
+TEST(DamagedFile, AClientCountFailsAsAWholeAndAStreamFailsWhereTheDamageIs) {
+  constexpr int kRows = 5000;  // more than the first block: the damage lies beyond it
+  TestDatabase db(kRows);
   DamageAMiddlePage(db.Path());
   auto c = db.Connect();
   Recordset client;
   auto error = OpenError(client, c, "SELECT * FROM tbl_Korisnici");
+  if (!error) {
+    try {
+      client.RecordCount();
+    } catch (const RuntimeError& e) {
+      error = e;
+    }
+    EXPECT_THROW(client.MoveLast(), RuntimeError);
+    EXPECT_THROW(client.Move(3000, data::adBookmarkFirst), RuntimeError);
+  } else {
+    EXPECT_EQ(client.State(), data::adStateClosed);
+    EXPECT_EQ(c->Errors().Item(0).NativeError & 0xFF, SQLITE_CORRUPT);
+  }
   ASSERT_TRUE(error);
+  EXPECT_EQ(error->Number(), EN::ProviderFailure);
   EXPECT_NE(error->Description().find("damaged"), std::string::npos) << error->Description();
-  EXPECT_EQ(client.State(), data::adStateClosed);
-  EXPECT_EQ(c->Errors().Item(0).NativeError & 0xFF, SQLITE_CORRUPT);
 
   Recordset stream;
   stream.Open("SELECT * FROM tbl_Korisnici", c);
@@ -174,7 +189,7 @@ TEST(DamagedFile, AClientOpenFailsAsAWholeAndAStreamFailsWhereTheDamageIs) {
     EXPECT_EQ(e.Number(), EN::ProviderFailure);
   }
   EXPECT_GT(read, 0);
-  EXPECT_LT(read, 2000);
+  EXPECT_LT(read, kRows);
   EXPECT_TRUE(stream.Eof());
 }
 

@@ -1,5 +1,5 @@
-// A client recordset returns from Open with its rows counted and the first
-// block read; the rest arrive from a reader in the background. These tests
+// A client recordset returns from Open with the first block read; the count
+// and the rest arrive from a reader in the background. These tests
 // hold that reader after its first block, so that they can move, bookmark,
 // change, detach, close and write to the file while rows are still to come.
 #include <gtest/gtest.h>

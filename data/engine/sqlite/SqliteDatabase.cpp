@@ -165,6 +165,7 @@ std::string SqliteDatabase::Source() const { return EngineSource(); }
 bool SqliteDatabase::HasFeature(Feature feature) const noexcept {
   switch (feature) {
     case Feature::RowNumbers: return true;
+    case Feature::CountWhileReading: return true;
     // UPDATE ... FROM came with SQLite 3.33, RETURNING with 3.35.
     case Feature::GroupedUpdate: return sqlite3_libversion_number() >= 3035000;
   }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QIcon>
+#include <QIconEngine>
+#include <functional>
+
+namespace about {
+
+// An icon read only when a picture of it is first wanted: the window
+// system asks for one when it shows a window's icon, a headless start
+// never does, and start-up need not decode a picture nobody sees.
+class IconOnDemand final : public QIconEngine {
+ public:
+  explicit IconOnDemand(std::function<QPixmap()> read) : read_(std::move(read)) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override;
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override;
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override;
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override;
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override;
+  bool isNull() override { return false; }
+  QString key() const override { return QStringLiteral("tralmona.on-demand"); }
+  QIconEngine* clone() const override { return new IconOnDemand(*this); }
+
+ private:
+  const QIcon& Read();
+
+  std::function<QPixmap()> read_;
+  QIcon icon_;
+};
+
+}  // namespace about
