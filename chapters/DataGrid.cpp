@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "chapters/RecordsetModel.h"
+#include "common/ErrorReporting.h"
 #include "data/errors/RuntimeError.h"
 #include "platform/RuntimeErrorNumbers.h"
 #include "ui/FocusMark.h"
@@ -50,7 +51,12 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new RecordsetMo
   verticalHeader()->setFixedWidth(ui::TwipsToPixels(kRecordSelectorTwips));
   verticalHeader()->setHighlightSections(false);
   // A count that arrives after the first paint brings the rest of the rows at once, as the paint would have.
+  // A count that failed is the opening's failure, told late: in the standard box, as at the press.
   connect(model_, &RecordsetModel::Counted, this, [this] {
+    if (const std::optional<data::RuntimeError> failure = model_->TakeCountFailure()) {
+      common::ShowErrorBox(*failure);
+      return;
+    }
     if (painted_) model_->ShowAllRows();
   });
 }

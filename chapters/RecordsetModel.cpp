@@ -68,9 +68,11 @@ void RecordsetModel::CountArrived(unsigned generation) {
 
 void RecordsetModel::TakeCount() {
   countPending_ = false;
-  // The model's own rows stay as they are if the count failed; the failure shows where a row is asked for.
+  // The model's own rows stay as they are if the count failed; the grid reports the failure.
   try {
     rows_ = RowsIn(recordset_->RecordCount());  // waits for the count, when it has not arrived yet
+  } catch (const data::RuntimeError& failure) {
+    countFailure_ = failure;
   } catch (const std::exception&) {
   }
   emit Counted();

@@ -3,7 +3,10 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <memory>
+#include <optional>
+#include <utility>
 
+#include "data/errors/RuntimeError.h"
 #include "data/recordset/Recordset.h"
 
 namespace chapters {
@@ -40,6 +43,9 @@ class RecordsetModel final : public QAbstractTableModel {
   // Tells the view of every row of the recordset, the count waited for.
   void ShowAllRows();
   bool CountPending() const noexcept { return countPending_; }
+  // Why the count could not be taken (a damaged file, say), once: the grid
+  // reports it, since the rows beyond those shown cannot be read either.
+  std::optional<data::RuntimeError> TakeCountFailure() { return std::exchange(countFailure_, std::nullopt); }
 
  signals:
   // The recordset's count has arrived: the rows the view may be told of are all of them.
@@ -57,6 +63,7 @@ class RecordsetModel final : public QAbstractTableModel {
   std::shared_ptr<data::Recordset> recordset_;
   QStringList headings_;
   bool countPending_ = false;  // rows_ is the rows at hand until the count arrives
+  std::optional<data::RuntimeError> countFailure_;
   unsigned generation_ = 0;    // of the recordset shown, so a late count of an earlier one is let go
   std::shared_ptr<char> alive_ = std::make_shared<char>();  // the count arrives on another thread
   int rows_ = 0;   // the recordset's

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <cstdlib>
+#include <fstream>
 
 #include "chapters/frmChapter33.h"
 #include "common/DataSource.h"
@@ -176,6 +177,35 @@ TEST_F(Chapter33, AMissingDatabaseShowsTheErrorAndLeavesTheGridAsItWas) {
   EXPECT_EQ(CurrentRecorder().TakeBoxes().size(), 1u);
   EXPECT_EQ(grid().DataSource(), recordset);
   EXPECT_EQ(Shown(), users);
+}
+
+// A file damaged beyond the first rows: they are shown at once, and the
+// count, which reads every page, fails; the standard box says so, once.
+TEST_F(Chapter33, AFileDamagedBeyondTheFirstRowsShowsTheErrorBox) {
+  testsupport::MakeDatabase(db_,
+                            "CREATE TABLE tbl_Korisnici (UserID INTEGER PRIMARY KEY, Ime TEXT);"
+                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000)"
+                            " INSERT INTO tbl_Korisnici SELECT i, printf('korisnik %05d, ime koje zauzima mesto', i) FROM n;");
+  {
+    // Garbage over a page in the middle of the table, beyond the first block of rows.
+    const auto pages = std::filesystem::file_size(db_) / 4096;
+    std::fstream f(db_, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(pages / 2 * 4096));
+    const std::string garbage(4096, '\xA5');
+    f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+  }
+  Open();
+  Display();
+  std::vector<testsupport::Box> boxes = CurrentRecorder().TakeBoxes();
+  for (int turn = 0; boxes.empty() && turn < 500; ++turn) {
+    QTest::qWait(10);  // the count arrives from the reader's thread
+    boxes = CurrentRecorder().TakeBoxes();
+  }
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "GRESKA");
+  EXPECT_TRUE(boxes[0].text.contains("damaged")) << boxes[0].text.toStdString();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(CurrentRecorder().TakeBoxes().empty()) << "said once";
 }
 
 TEST_F(Chapter33, ANameTheDatabaseDoesNotHoldLeavesTheGridAsItWas) {
