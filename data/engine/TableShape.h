@@ -56,6 +56,8 @@ enum class Feature {
   RowNumbers,
   // SendStatement::GroupedUpdate exists.
   GroupedUpdate,
+  // Database::NewRowBatch sends a send's rows together.
+  RowBatches,
 };
 
 }  // namespace data::engine

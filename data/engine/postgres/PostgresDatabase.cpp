@@ -3,6 +3,7 @@
 #include "data/engine/StatementText.h"
 #include "data/engine/Told.h"
 #include "data/engine/postgres/PostgresFailure.h"
+#include "data/engine/postgres/PostgresRowBatch.h"
 #include "data/engine/postgres/PostgresSql.h"
 #include "data/engine/postgres/PostgresStatement.h"
 
@@ -50,7 +51,11 @@ std::string PostgresDatabase::LockingRowsRead(std::string_view query) const {
   return std::string(query) + " FOR UPDATE";
 }
 
-bool PostgresDatabase::HasFeature(Feature) const noexcept { return false; }
+bool PostgresDatabase::HasFeature(Feature feature) const noexcept { return feature == Feature::RowBatches; }
+
+std::unique_ptr<RowBatch> PostgresDatabase::NewRowBatch(bool savepointEach) {
+  return std::make_unique<PostgresRowBatch>(session_, savepointEach);
+}
 
 std::size_t PostgresDatabase::RowsPerGroup(std::size_t) const noexcept { return 0; }
 

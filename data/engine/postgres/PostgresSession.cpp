@@ -244,6 +244,13 @@ Result Session::Await(CallWait& wait) {
   }
 }
 
+const std::string& Session::PreparedName(const std::string& sql, bool& isNew) {
+  auto [it, added] = preparedCommands_.try_emplace(sql);
+  if (added) it->second = NextStatementName();
+  isNew = added;
+  return it->second;
+}
+
 Result Session::Exchange(const std::function<int(PGconn*)>& sendLast) {
   CallWait wait = Wait();
   std::vector<std::string> commands;

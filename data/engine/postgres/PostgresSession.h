@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <libpq-fe.h>
@@ -81,6 +82,13 @@ class Session {
   // The result's failure, when it is one: recorded as the last, then thrown.
   void Check(const PGresult* result);
   [[noreturn]] void Fail(Failure failure);
+
+  // The name `sql` is prepared under on the server in this connection;
+  // `isNew` when the caller is to prepare it (it counts as prepared from now).
+  const std::string& PreparedName(const std::string& sql, bool& isNew);
+  // A preparing that did not happen after all.
+  void Unprepared(const std::string& sql) noexcept { preparedCommands_.erase(sql); }
+  std::vector<std::string> TakeDeferred() noexcept { return std::exchange(deferred_, {}); }
 
   std::string NextStatementName() { return "tralmona_" + std::to_string(++statements_); }
   // A statement prepared in this generation is dropped on the server at the next chance.
