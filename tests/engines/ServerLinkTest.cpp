@@ -300,3 +300,81 @@ TEST_F(ServerLink, ACommitThatCannotBeSettledSaysSoAndKeepsEveryChange) {
 }
 
 }  // namespace
+
+// A send's rows over a link of 10 ms a round trip: the engine sends them all
+// before it waits, so a send waits for the server a few times however many
+// rows it carries (the proxy counts the times the program spoke after the
+// server's answer), and a refused row and another writer's change among them
+// leave every other row saved.
+class ServerPipeline : public ServerLink {
+ protected:
+  void SetUp() override {
+    ServerLink::SetUp();
+    if (IsSkipped()) return;
+    cluster_->Exec(database_,
+                   "INSERT INTO tbl_Korisnici (\"Username\", \"Ime\", \"Prezime\") "
+                   "SELECT 'korisnik' || i, 'Ime', 'Prezime' || i FROM generate_series(1, 200) i");
+    proxy_->Delay(std::chrono::microseconds(5000));
+  }
+  // The round trips of one UpdateBatch of the rows changed; what it threw, if anything.
+  std::size_t TurnsOfSend(data::Recordset& rs, std::string* error = nullptr) {
+    proxy_->ResetTurns();
+    try {
+      rs.UpdateBatch();
+    } catch (const data::RuntimeError& e) {
+      if (error) *error = e.Description();
+      else ADD_FAILURE() << e.Description();
+    }
+    return proxy_->Turns();
+  }
+};
+
+TEST_F(ServerPipeline, ASendOfAnySizeWaitsForTheServerAFewTimes) {
+  auto connection = Connect();
+  auto rs = OpenUsers(connection);
+  // The first send may also drop on the server what opening the rows prepared.
+  ChangeTelephones(*rs, 1, "prvi");
+  TurnsOfSend(*rs);
+  ChangeTelephones(*rs, 2, "mali");
+  const std::size_t small = TurnsOfSend(*rs);
+  ChangeTelephones(*rs, 200, "veliki");
+  const std::size_t large = TurnsOfSend(*rs);
+  EXPECT_EQ(SavedTelephones("mali"), 0) << "overwritten by the large send";
+  EXPECT_EQ(SavedTelephones("veliki"), 200);
+  EXPECT_LE(small, 3u) << "BEGIN, the rows, COMMIT";
+  EXPECT_EQ(large, small) << "a row costs no round trip of its own";
+
+}
+
+TEST_F(ServerPipeline, ARefusedRowAndAConflictAmongThemLeaveEveryOtherRowSaved) {
+  auto connection = Connect();
+  auto rs = OpenUsers(connection);
+  ChangeTelephones(*rs, 200, "poslato");
+  rs->MoveFirst();
+  rs->Move(99);
+  const Value refusedId = rs->Fields("UserID").GetValue();
+  rs->Fields("Username").SetValue(Value::Text(""));  // breaks the table's CHECK
+  rs->AddNew();
+  rs->Fields("Username").SetValue(Value::Text("novi"));
+  rs->Update();
+  cluster_->Exec(database_, "UPDATE tbl_Korisnici SET \"Telefon\" = 'drugi' WHERE \"UserID\" = 150");
+  std::string error;
+  const std::size_t turns = TurnsOfSend(*rs, &error);
+  EXPECT_TRUE(Holds(error, "2 of 201 changed rows")) << error;
+  EXPECT_TRUE(Holds(error, "was refused")) << error;
+  EXPECT_TRUE(Holds(error, "was changed by another user")) << error;
+  EXPECT_EQ(SavedTelephones("poslato"), 198);
+  EXPECT_EQ(Scalar("SELECT \"Telefon\" FROM tbl_Korisnici WHERE \"UserID\" = 150"), "drugi");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM tbl_Korisnici WHERE \"Username\" = '' OR \"UserID\" = " +
+                   std::to_string(refusedId.AsInteger()) + " AND \"Telefon\" LIKE 'poslato%'"),
+            "0");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM tbl_Korisnici WHERE \"Username\" = 'novi'"), "1");
+  EXPECT_LE(turns, 6u) << "the refusal and the reading back cost one each";
+
+  // Both rows still wait, marked; the new row shows the number the server gave it.
+  rs->MoveLast();
+  EXPECT_EQ(rs->Fields("UserID").GetValue().AsInteger(),
+            std::atoll(Scalar("SELECT \"UserID\" FROM tbl_Korisnici WHERE \"Username\" = 'novi'").c_str()));
+  rs->SetFilter(data::adFilterConflictingRecords);
+  EXPECT_EQ(rs->RecordCount(), 2);
+}
