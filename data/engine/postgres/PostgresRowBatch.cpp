@@ -82,7 +82,8 @@ class BatchRow final : public Statement {
   void Answered(Result result) {
     const char* changed = PQcmdTuples(result.get());
     ran.rowsChanged = changed && *changed ? std::atoll(changed) : 0;
-    result_ = std::move(result);
+    // Only rows returned are read later; a batch of many rows keeps no other result.
+    if (PQresultStatus(result.get()) == PGRES_TUPLES_OK && PQntuples(result.get()) > 0) result_ = std::move(result);
   }
 
   RowRan ran;
