@@ -1,5 +1,7 @@
 #include "data/trace/EngineTeller.h"
 
+#include "data/trace/StatementRun.h"
+
 namespace data::trace {
 
 namespace {
@@ -39,9 +41,9 @@ void EngineTeller::Ran(const engine::RanStatement& ran) noexcept {
     if (!ran.refusal.empty()) {
       event.outcome = Outcome::Refused;
       event.reason = std::string(ran.refusal);
-    } else if (ran.rowsCarried > 0 && ran.rows < ran.rowsCarried) {
+    } else if (ran.rowsCarried > 0 && IsConflict(fixed_ ? context_ : CurrentCall(), ran.rows, ran.rowsCarried, false)) {
       event.outcome = Outcome::Conflict;
-      event.reason = "the row was changed or deleted by another user after it was read";
+      event.reason = ran.rowsCarried == 1 ? OneRowConflict() : GroupConflict(ran.rows, ran.rowsCarried);
     }
     if (fixed_) Tell(std::move(event), context_);
     else Tell(std::move(event));

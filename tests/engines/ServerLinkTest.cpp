@@ -21,6 +21,7 @@
 #include "tests/engines/Backend.h"
 #include "tests/support/LinkProxy.h"
 #include "tests/support/PgCluster.h"
+#include "tests/support/RecordingListener.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -377,4 +378,42 @@ TEST_F(ServerPipeline, ARefusedRowAndAConflictAmongThemLeaveEveryOtherRowSaved) 
             std::atoll(Scalar("SELECT \"UserID\" FROM tbl_Korisnici WHERE \"Username\" = 'novi'").c_str()));
   rs->SetFilter(data::adFilterConflictingRecords);
   EXPECT_EQ(rs->RecordCount(), 2);
+}
+
+// The trace tells each statement of the pipeline as it ran, in the order
+// sent: a row saved, a row refused (its savepoint undone), a row another
+// writer changed (then read back), each with its values and their types.
+TEST_F(ServerPipeline, TheTraceTellsEachRowsStatementsInTheOrderSent) {
+  auto connection = Connect();
+  auto rs = OpenUsers(connection);
+  ChangeTelephones(*rs, 3, "t");
+  rs->MoveFirst();
+  rs->MoveNext();
+  rs->Fields("Username").SetValue(Value::Text(""));
+  cluster_->Exec(database_, "UPDATE tbl_Korisnici SET \"Telefon\" = 'drugi' WHERE \"UserID\" = 3");
+  testsupport::RecordingListener listener(false);
+  std::string error;
+  TurnsOfSend(*rs, &error);
+  std::vector<std::string> told;
+  std::vector<data::trace::Event> updates;
+  for (const data::trace::Event& e : listener.Events()) {
+    if (e.kind != data::trace::EventKind::Statement && e.kind != data::trace::EventKind::Transaction) continue;
+    const std::string sql = e.sql.str();
+    told.push_back(sql.substr(0, sql.find(' ', sql.find(' ') + 1)));
+    if (sql.rfind("UPDATE", 0) == 0) updates.push_back(e);
+  }
+  const std::vector<std::string> expected{
+      "BEGIN",          "SAVEPOINT tralmona_row", "UPDATE \"tbl_korisnici\"", "RELEASE tralmona_row",
+      "SAVEPOINT tralmona_row", "UPDATE \"tbl_korisnici\"", "ROLLBACK TO",  "RELEASE tralmona_row",
+      "SAVEPOINT tralmona_row", "UPDATE \"tbl_korisnici\"", "RELEASE tralmona_row", "SELECT \"UserID\",", "COMMIT"};
+  EXPECT_EQ(told, expected);
+  ASSERT_EQ(updates.size(), 3u);
+  EXPECT_EQ(updates[0].outcome, data::trace::Outcome::Done);
+  EXPECT_EQ(updates[0].rows, 1);
+  EXPECT_EQ(updates[1].outcome, data::trace::Outcome::Refused);
+  EXPECT_EQ(updates[2].outcome, data::trace::Outcome::Conflict);
+  for (const data::trace::Event& e : updates) EXPECT_EQ(e.call, "UpdateBatch");
+  ASSERT_GE(updates[0].values.size(), 2u);
+  EXPECT_EQ(updates[0].values.begin()[0].AsText(), "t1");
+  EXPECT_EQ(updates[0].values.begin()[1].kind(), Value::Kind::Integer) << "the key as a number";
 }
