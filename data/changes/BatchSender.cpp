@@ -64,28 +64,6 @@ BatchSender::BatchSender(Connection& connection, const QueryShape& shape)
       sending_("Sending the changes to " + shape.table),
       noColumns_(shape.columns.size()) {}
 
-// The values bound are the recordset's own, which stay unchanged while the
-// rows are sent, so text is bound without a copy; every statement is reset
-// before the send returns. Text, integers and Null, nearly every value a
-// send binds, go straight to the engine; any other value, and a value the
-// engine refuses, take the statement's own way, which words the failure.
-bool BatchSender::BindDirectly(engine::Statement& engine, int at, const Value& v) noexcept {
-  try {
-    if (const std::string* text = v.TextIf()) {
-      engine.BindText(at, *text, engine::TextLifetime::OutlivesBinding);
-      return true;
-    }
-    switch (v.kind()) {
-      case Value::Kind::Integer: engine.BindInteger(at, v.AsInteger()); return true;
-      case Value::Kind::Empty:
-      case Value::Kind::Null: engine.BindNull(at); return true;
-      default: return false;
-    }
-  } catch (const engine::Failure&) {
-    return false;
-  }
-}
-
 void BatchSender::Bind(Statement& s, int& index, const Value& v, std::size_t column) {
   const int at = index++;
   s.NoteBound(at, v);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -11,9 +12,8 @@
 #include "data/changes/PendingChange.h"
 #include "data/connection/Query.h"
 #include "data/connection/Statement.h"
+#include "data/engine/Failure.h"
 #include "data/engine/TableShape.h"
-
-#include <memory>
 
 namespace data {
 
@@ -140,5 +140,27 @@ class BatchSender {
   std::size_t groupRows_ = 0;
   std::vector<std::int64_t> returned_;
 };
+
+// The values bound are the recordset's own, which stay unchanged while the
+// rows are sent, so text is bound without a copy; every statement is reset
+// before the send returns. Text, integers and Null, nearly every value a
+// send binds, go straight to the engine; any other value, and a value the
+// engine refuses, take the statement's own way, which words the failure.
+inline bool BatchSender::BindDirectly(engine::Statement& engine, int at, const Value& v) noexcept {
+  try {
+    if (const std::string* text = v.TextIf()) {
+      engine.BindText(at, *text, engine::TextLifetime::OutlivesBinding);
+      return true;
+    }
+    switch (v.kind()) {
+      case Value::Kind::Integer: engine.BindInteger(at, v.AsInteger()); return true;
+      case Value::Kind::Empty:
+      case Value::Kind::Null: engine.BindNull(at); return true;
+      default: return false;
+    }
+  } catch (const engine::Failure&) {
+    return false;
+  }
+}
 
 }  // namespace data
