@@ -394,6 +394,7 @@ TEST_F(ServerPipeline, TheTraceTellsEachRowsStatementsInTheOrderSent) {
   testsupport::RecordingListener listener(false);
   std::string error;
   TurnsOfSend(*rs, &error);
+  EXPECT_TRUE(Holds(error, "2 of 3 changed rows")) << error;
   std::vector<std::string> told;
   std::vector<data::trace::Event> updates;
   for (const data::trace::Event& e : listener.Events()) {
@@ -402,10 +403,15 @@ TEST_F(ServerPipeline, TheTraceTellsEachRowsStatementsInTheOrderSent) {
     told.push_back(sql.substr(0, sql.find(' ', sql.find(' ') + 1)));
     if (sql.rfind("UPDATE", 0) == 0) updates.push_back(e);
   }
-  const std::vector<std::string> expected{
-      "BEGIN",          "SAVEPOINT tralmona_row", "UPDATE \"tbl_korisnici\"", "RELEASE tralmona_row",
-      "SAVEPOINT tralmona_row", "UPDATE \"tbl_korisnici\"", "ROLLBACK TO",  "RELEASE tralmona_row",
-      "SAVEPOINT tralmona_row", "UPDATE \"tbl_korisnici\"", "RELEASE tralmona_row", "SELECT \"UserID\",", "COMMIT"};
+  const std::string update = "UPDATE \"tbl_korisnici\"", savepoint = "SAVEPOINT tralmona_row",
+                    release = "RELEASE tralmona_row";
+  // Each row: its savepoint, its statement, its release (a refused row's savepoint undone first).
+  const std::vector<std::string> expected{"BEGIN",
+                                          savepoint, update, release,
+                                          savepoint, update, "ROLLBACK TO", release,
+                                          savepoint, update, release,
+                                          "SELECT \"UserID\",",  // the conflict read back
+                                          "COMMIT"};
   EXPECT_EQ(told, expected);
   ASSERT_EQ(updates.size(), 3u);
   EXPECT_EQ(updates[0].outcome, data::trace::Outcome::Done);
