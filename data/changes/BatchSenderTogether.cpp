@@ -148,7 +148,7 @@ void BatchSender::SendTogether(PendingChange& change, PendingRows& changes, Send
     rows.push_back(change);
   } while (changes.Next(change));
   std::vector<RowInBatch> places(rows.size());
-  const std::unique_ptr<engine::RowBatch> batch = database_.NewRowBatch(true);
+  const std::unique_ptr<engine::RowBatch> batch = database_.NewRowBatch(shape_.table, true);
   for (std::size_t i = 0; i < rows.size(); ++i) AddToBatch(rows[i], *batch, places[i]);
   RunBatch(*batch);
   // A refusal that is no row's alone ends the send here, before anything is read back.
@@ -156,7 +156,7 @@ void BatchSender::SendTogether(PendingChange& change, PendingRows& changes, Send
     if (place.sent && batch->Ran(place.sentAt).refusal && !engine::IsOneRowsRefusal(batch->Ran(place.sentAt).refusal->kind))
       ThrowSendFailed(*batch->Ran(place.sentAt).refusal);
   if (!database_.InTransaction()) ThrowTransactionEnded();
-  const std::unique_ptr<engine::RowBatch> reads = database_.NewRowBatch(false);
+  const std::unique_ptr<engine::RowBatch> reads = database_.NewRowBatch(shape_.table, false);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     RowInBatch& place = places[i];
     if (!place.sent || batch->Ran(place.sentAt).refusal) continue;

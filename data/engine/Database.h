@@ -120,11 +120,11 @@ class Database {
   // behind (triggers, conflict clauses that stop without undoing).
   virtual bool FailedStatementsMayLeaveWork(const std::string& table) = 0;
 
-  // Rows to send together (Feature::RowBatches), each inside a savepoint of
-  // its own when `savepointEach`, or null where the engine sends rows one by
-  // one through prepared statements.
-  virtual std::unique_ptr<RowBatch> NewRowBatch(bool savepointEach) {
-    (void)savepointEach;
+  // Rows of `table` to send together (Feature::RowBatches), each inside a
+  // savepoint of its own when `savepointEach`, or null where the engine
+  // sends rows one by one through prepared statements.
+  virtual std::unique_ptr<RowBatch> NewRowBatch(const std::string& table, bool savepointEach) {
+    (void)table, (void)savepointEach;
     return nullptr;
   }
 };

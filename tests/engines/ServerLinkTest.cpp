@@ -423,3 +423,26 @@ TEST_F(ServerPipeline, TheTraceTellsEachRowsStatementsInTheOrderSent) {
   EXPECT_EQ(updates[0].values.begin()[0].AsText(), "t1");
   EXPECT_EQ(updates[0].values.begin()[1].kind(), Value::Kind::Integer) << "the key as a number";
 }
+
+// A trigger of the table may act for a row whose statement then changes
+// nothing (it keeps the row as it was): that row's savepoint undoes what
+// the trigger did, so such a table's rows each wait for their answer.
+TEST_F(ServerPipeline, WhatATriggerDidForARowThatChangedNothingIsUndone) {
+  cluster_->Exec(database_,
+                 "CREATE TABLE tbl_Dnevnik (\"UserID\" INTEGER);"
+                 "CREATE FUNCTION zapisi() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                 "INSERT INTO tbl_Dnevnik VALUES (NEW.\"UserID\"); "
+                 "IF NEW.\"Telefon\" = 'preskoci' THEN RETURN NULL; END IF; RETURN NEW; END $$;"
+                 "CREATE TRIGGER zapis BEFORE UPDATE ON tbl_Korisnici FOR EACH ROW EXECUTE FUNCTION zapisi();");
+  auto connection = Connect();
+  auto rs = OpenUsers(connection);
+  ChangeTelephones(*rs, 3, "t");
+  rs->MoveFirst();
+  rs->MoveNext();
+  rs->Fields("Telefon").SetValue(Value::Text("preskoci"));
+  std::string error;
+  TurnsOfSend(*rs, &error);
+  EXPECT_TRUE(Holds(error, "1 of 3 changed rows")) << error;
+  EXPECT_EQ(SavedTelephones("t"), 2);
+  EXPECT_EQ(Scalar("SELECT string_agg(\"UserID\"::text, ',' ORDER BY \"UserID\") FROM tbl_Dnevnik"), "1,3");
+}

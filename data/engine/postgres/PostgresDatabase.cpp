@@ -53,8 +53,12 @@ std::string PostgresDatabase::LockingRowsRead(std::string_view query) const {
 
 bool PostgresDatabase::HasFeature(Feature feature) const noexcept { return feature == Feature::RowBatches; }
 
-std::unique_ptr<RowBatch> PostgresDatabase::NewRowBatch(bool savepointEach) {
-  return std::make_unique<PostgresRowBatch>(session_, savepointEach);
+// A row that changed nothing is undone by its savepoint, as what the
+// table's triggers or rules did for it may stay otherwise: such a table's
+// rows each wait for their answer.
+std::unique_ptr<RowBatch> PostgresDatabase::NewRowBatch(const std::string& table, bool savepointEach) {
+  const bool eachAwaited = savepointEach && session_->ActsBesidesItsRows(table);
+  return std::make_unique<PostgresRowBatch>(session_, savepointEach, eachAwaited);
 }
 
 std::size_t PostgresDatabase::RowsPerGroup(std::size_t) const noexcept { return 0; }

@@ -2,6 +2,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "data/engine/postgres/PostgresFailure.h"
@@ -108,8 +109,8 @@ class BatchRow final : public Statement {
   int next_ = 0;
 };
 
-PostgresRowBatch::PostgresRowBatch(std::shared_ptr<Session> session, bool savepointEach)
-    : session_(std::move(session)), savepointEach_(savepointEach) {}
+PostgresRowBatch::PostgresRowBatch(std::shared_ptr<Session> session, bool savepointEach, bool eachAwaited)
+    : session_(std::move(session)), savepointEach_(savepointEach), eachAwaited_(eachAwaited) {}
 
 PostgresRowBatch::~PostgresRowBatch() = default;
 
@@ -151,11 +152,14 @@ bool PostgresRowBatch::Queue(std::size_t first, const std::vector<std::string>& 
                              std::vector<Expected>& expected) {
   for (const std::string& c : commands)
     if (!QueuePrepared(c, 0, nullptr, expected, Answer::Command, 0)) return false;
-  for (std::size_t i = first; i < rows_.size(); ++i) {
+  const std::size_t end = eachAwaited_ ? std::min(first + 1, rows_.size()) : rows_.size();
+  for (std::size_t i = first; i < end; ++i) {
     BatchRow& row = *rows_[i];
     if (savepointEach_ && !QueuePrepared(kSavepoint, 0, nullptr, expected, Answer::Savepoint, i)) return false;
     if (!QueuePrepared(row.Sql(), row.Parameters(), row.Values(), expected, Answer::Row, i)) return false;
-    if (savepointEach_ && !QueuePrepared(kRelease, 0, nullptr, expected, Answer::Release, i)) return false;
+    // An awaited row's release goes with the next, or its undoing first when it changed nothing.
+    if (savepointEach_ && !eachAwaited_ && !QueuePrepared(kRelease, 0, nullptr, expected, Answer::Release, i))
+      return false;
   }
   return true;
 }
@@ -247,6 +251,12 @@ std::size_t PostgresRowBatch::SendFrom(std::size_t first, std::vector<std::strin
   }
   if (PQstatus(conn) == CONNECTION_OK) EndPipeline(wait);
   if (whole) session_->Fail(*whole);
+  if (eachAwaited_ && first < rows_.size() && !refused) {
+    const BatchRow& row = *rows_[first];
+    commands = row.ran.rowsChanged < row.RowsCarried() ? std::vector<std::string>{kRollbackTo, kRelease}
+                                                        : std::vector<std::string>{kRelease};
+    return first + 1;
+  }
   if (!refused) return rows_.size();
   const Failure& refusal = *rows_[*refused]->ran.refusal;
   if (!savepointEach_ || !IsOneRowsRefusal(refusal.kind)) {

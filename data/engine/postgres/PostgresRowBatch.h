@@ -17,9 +17,12 @@ class BatchRow;
 // batch costs one round trip. A refused row makes the server skip what
 // follows it up to the pipeline's end; its savepoint is then undone and the
 // rows after it go in the next pipeline, so each refusal costs one more.
+// Where a row that changed nothing must be undone (the table's triggers may
+// have acted for it), each row waits for its answer before the next goes,
+// as with one statement at a time.
 class PostgresRowBatch final : public RowBatch {
  public:
-  PostgresRowBatch(std::shared_ptr<Session> session, bool savepointEach);
+  PostgresRowBatch(std::shared_ptr<Session> session, bool savepointEach, bool eachAwaited = false);
   ~PostgresRowBatch() override;
 
   Statement& Add(const std::string& sql, std::int64_t rowsCarried) override;
@@ -44,6 +47,7 @@ class PostgresRowBatch final : public RowBatch {
 
   std::shared_ptr<Session> session_;
   bool savepointEach_;
+  bool eachAwaited_;
   std::vector<std::unique_ptr<BatchRow>> rows_;
   std::unordered_map<std::string, std::string> numbered_;  // by the layer's text
   std::int64_t toldAt_ = 0;  // the steady clock's microseconds when the last answer was told

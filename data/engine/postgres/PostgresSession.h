@@ -32,6 +32,9 @@ struct Relation {
 struct TableFacts {
   std::map<std::string, ColumnFacts> columns;
   std::vector<std::string> key;
+  // A statement on it may do work of its own where it changes no row:
+  // triggers of its own, rules, or it is a view.
+  bool actsBesidesRows = false;
 };
 
 // One connection to a server, shared by a database and its statements so
@@ -97,6 +100,9 @@ class Session {
   const Relation* RelationOf(Oid table);
   void LearnRelations(const std::vector<Oid>& tables);
   const TableFacts& FactsOf(const std::string& table);
+  // Whether a statement on the table may do work of its own even where it
+  // changes no row: triggers of its own, rules, or a view.
+  bool ActsBesidesItsRows(const std::string& table);
 
   std::int64_t rowsChanged = 0;
   std::int64_t lastInsertedRowId = 0;
