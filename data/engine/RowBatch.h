@@ -37,8 +37,8 @@ class RowBatch {
   // one row's (the link was lost) throws; a row's refusal ends the rows after
   // it unsent when it is not a refusal of that row alone (IsOneRowsRefusal).
   virtual void Send() = 0;
-  // After Send: how the row ran; a row never sent (after a failure of the
-  // whole) tells the failure that stopped it.
+  // After Send: how the row ran; a row left unsent by such a refusal tells
+  // that refusal.
   virtual const RowRan& Ran(std::size_t row) const = 0;
   // After Send, the statement Add gave steps through the rows the row's
   // statement returned (an INSERT's new key, a read-back's row).
