@@ -64,28 +64,6 @@ BatchSender::BatchSender(Connection& connection, const QueryShape& shape)
       sending_("Sending the changes to " + shape.table),
       noColumns_(shape.columns.size()) {}
 
-// The values bound are the recordset's own, which stay unchanged while the
-// rows are sent, so text is bound without a copy; every statement is reset
-// before the send returns. Text, integers and Null, nearly every value a
-// send binds, go straight to the engine; any other value, and a value the
-// engine refuses, take the statement's own way, which words the failure.
-inline bool BatchSender::BindDirectly(engine::Statement& engine, int at, const Value& v) noexcept {
-  try {
-    if (const std::string* text = v.TextIf()) {
-      engine.BindText(at, *text, engine::TextLifetime::OutlivesBinding);
-      return true;
-    }
-    switch (v.kind()) {
-      case Value::Kind::Integer: engine.BindInteger(at, v.AsInteger()); return true;
-      case Value::Kind::Empty:
-      case Value::Kind::Null: engine.BindNull(at); return true;
-      default: return false;
-    }
-  } catch (const engine::Failure&) {
-    return false;
-  }
-}
-
 void BatchSender::Bind(Statement& s, int& index, const Value& v, std::size_t column) {
   const int at = index++;
   s.NoteBound(at, v);
@@ -240,8 +218,9 @@ std::optional<std::vector<Value>> BatchSender::ReadByKeyRead(const PendingChange
   return values;
 }
 
-void BatchSender::Conflicted(const PendingChange& change, SendReport& report) {
-  UnsavedRow row{change.row, RowOutcome::Conflict, {}, {}, ReadByKeyRead(change)};
+void BatchSender::Conflicted(const PendingChange& change, SendReport& report,
+                             std::optional<std::vector<Value>> inDatabase) {
+  UnsavedRow row{change.row, RowOutcome::Conflict, {}, {}, std::move(inDatabase)};
   row.summary = RowName(change) + (row.inDatabase ? " was changed by another user after it was read"
                                                   : " was deleted by another user after it was read");
   if (source_.empty()) source_ = database_.Source();
@@ -356,7 +335,23 @@ void BatchSender::SendRow(const PendingChange& change, SendReport& report) {
     RunTransactionStep([&] { database_.ReleaseSavepoint(); });
   }
   // Read back only once its savepoint has undone whatever its own statement left.
-  if (outcome == RowOutcome::Conflict) Conflicted(change, report);
+  if (outcome == RowOutcome::Conflict) Conflicted(change, report, ReadByKeyRead(change));
+}
+
+// Each row in its turn, a long run of alike rows in groups where the engine has them.
+void BatchSender::SendOneByOne(PendingChange& change, PendingRows& changes, SendReport& report) {
+  const bool grouping = MaySendInGroups();
+  held_.clear();
+  do {
+    ++report.sent;
+    if (grouping && Groupable(change)) {
+      Hold(change, report);
+    } else {
+      SendHeldRowByRow(report);
+      SendRow(change, report);
+    }
+  } while (changes.Next(change));
+  SendHeldRowByRow(report);
 }
 
 SendReport BatchSender::Send(PendingRows& changes) {
@@ -373,18 +368,8 @@ SendReport BatchSender::Send(PendingRows& changes) {
   }
   Transaction transaction(database_);
   needSavepoints_ = StatementsMayLeavePartialWork();
-  const bool grouping = MaySendInGroups();
-  held_.clear();
-  do {
-    ++report.sent;
-    if (grouping && Groupable(change)) {
-      Hold(change, report);
-    } else {
-      SendHeldRowByRow(report);
-      SendRow(change, report);
-    }
-  } while (changes.Next(change));
-  SendHeldRowByRow(report);
+  if (database_.HasFeature(engine::Feature::RowBatches)) SendTogether(change, changes, report);
+  else SendOneByOne(change, changes, report);
   try {
     database_.Commit();
   } catch (const engine::Failure& failure) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -11,12 +12,13 @@
 #include "data/changes/PendingChange.h"
 #include "data/connection/Query.h"
 #include "data/connection/Statement.h"
+#include "data/engine/Failure.h"
 #include "data/engine/TableShape.h"
 
 namespace data {
 
 class Connection;
-namespace engine { class Database; class Failure; class Statement; }
+namespace engine { class Database; class Failure; class RowBatch; class Statement; }
 
 // Sends a client recordset's pending rows in one transaction, with the
 // optimistic checks of a batch update: a changed row is found by its key and
@@ -36,6 +38,11 @@ namespace engine { class Database; class Failure; class Statement; }
 // database refuses is sent again row by row, so that only the row at fault
 // is refused. Fewer rows than a group, as in most sends, go one by one.
 // Either way each row ends saved, in conflict or refused just the same.
+//
+// Where the engine sends rows together (Feature::RowBatches), every row goes
+// to it at once, and the rows it could not save as read are read back by
+// their keys in a second batch, in the same transaction: a send of any size
+// then waits for the server a few times, not once a row.
 class BatchSender {
  public:
   BatchSender(Connection& connection, const QueryShape& shape);
@@ -79,7 +86,18 @@ class BatchSender {
   [[noreturn]] void ThrowSendFailed(const engine::Failure& failure);
   [[noreturn]] void ThrowTransactionEnded();
   RowOutcome Refused(const PendingChange& change, const engine::Failure& failure, SendReport& report);
-  void Conflicted(const PendingChange& change, SendReport& report);
+  void Conflicted(const PendingChange& change, SendReport& report, std::optional<std::vector<Value>> inDatabase);
+  struct RowInBatch;
+  void SendOneByOne(PendingChange& change, PendingRows& changes, SendReport& report);
+  void SendTogether(PendingChange& change, PendingRows& changes, SendReport& report);
+  void AddToBatch(const PendingChange& change, engine::RowBatch& batch, RowInBatch& row);
+  void AddReadBack(const PendingChange& change, engine::RowBatch& reads, RowInBatch& row);
+  void RunBatch(engine::RowBatch& batch);
+  void TakeRowFromBatch(const PendingChange& change, const RowInBatch& row, engine::RowBatch& batch,
+                        engine::RowBatch& reads, SendReport& report);
+  const std::string& TextFor(StatementKind kind, engine::SendStatement statement, const ColumnMask& columns);
+  void BindInBatch(engine::Statement& s, int& index, const Value& v, std::size_t column);
+  bool ReadFound(engine::Statement& s, std::vector<Value>& into);
   bool StatementsMayLeavePartialWork();
   bool KeyHasNull(const PendingChange& change) const;
   RowOutcome RunUpdate(const PendingChange& change);
@@ -109,6 +127,7 @@ class BatchSender {
   std::string source_;  // the engine's name, for the conflicts' entries
   const ColumnMask noColumns_;
   std::unordered_map<StatementKey, Statement, StatementKeyHash> statements_;
+  std::unordered_map<StatementKey, std::string, StatementKeyHash> texts_;  // for rows sent together
   struct LastUsed {
     ColumnMask columns;
     Statement* statement = nullptr;
@@ -121,5 +140,27 @@ class BatchSender {
   std::size_t groupRows_ = 0;
   std::vector<std::int64_t> returned_;
 };
+
+// The values bound are the recordset's own, which stay unchanged while the
+// rows are sent, so text is bound without a copy; every statement is reset
+// before the send returns. Text, integers and Null, nearly every value a
+// send binds, go straight to the engine; any other value, and a value the
+// engine refuses, take the statement's own way, which words the failure.
+inline bool BatchSender::BindDirectly(engine::Statement& engine, int at, const Value& v) noexcept {
+  try {
+    if (const std::string* text = v.TextIf()) {
+      engine.BindText(at, *text, engine::TextLifetime::OutlivesBinding);
+      return true;
+    }
+    switch (v.kind()) {
+      case Value::Kind::Integer: engine.BindInteger(at, v.AsInteger()); return true;
+      case Value::Kind::Empty:
+      case Value::Kind::Null: engine.BindNull(at); return true;
+      default: return false;
+    }
+  } catch (const engine::Failure&) {
+    return false;
+  }
+}
 
 }  // namespace data

@@ -99,7 +99,8 @@ void BatchSender::TakeGroupOutcome(SendReport& report) {
   if (returned_.size() == held_.size()) return;
   std::sort(returned_.begin(), returned_.end());
   for (const PendingChange& change : held_)
-    if (!std::binary_search(returned_.begin(), returned_.end(), KeyOf(change))) Conflicted(change, report);
+    if (!std::binary_search(returned_.begin(), returned_.end(), KeyOf(change)))
+      Conflicted(change, report, ReadByKeyRead(change));
 }
 
 }  // namespace data

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/engine/Failure.h"
+#include "data/engine/RowBatch.h"
 #include "data/engine/Statement.h"
 #include "data/engine/TableShape.h"
 
@@ -118,6 +119,14 @@ class Database {
   // Whether a statement on the table that fails may leave part of its work
   // behind (triggers, conflict clauses that stop without undoing).
   virtual bool FailedStatementsMayLeaveWork(const std::string& table) = 0;
+
+  // Rows of `table` to send together (Feature::RowBatches), each inside a
+  // savepoint of its own when `savepointEach`, or null where the engine
+  // sends rows one by one through prepared statements.
+  virtual std::unique_ptr<RowBatch> NewRowBatch(const std::string& table, bool savepointEach) {
+    (void)table, (void)savepointEach;
+    return nullptr;
+  }
 };
 
 }  // namespace data::engine

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/engine/Statement.h"
+
 namespace data::engine {
 
 // Whom a statement ran for: the learner's work (a transaction of a send, the
@@ -19,6 +21,11 @@ struct RanStatement {
   Origin origin = Origin::Engine;
   bool transaction = false;  // begins, marks or ends a transaction
   std::span<const std::string> values;  // bound to its parameters, as text
+  // Or bound to its parameters with their types (a row of a batch).
+  std::span<const Cell> typedValues;
+  // A send's statement that finds its row as read: the rows it was to
+  // change; fewer changed is a conflict with another writer.
+  std::int64_t rowsCarried = 0;
   std::int64_t rows = -1;               // returned or changed; -1 when not told
   std::int64_t micros = 0;
   std::string_view refusal;  // the engine's words when it failed

@@ -58,6 +58,8 @@ enum class Feature {
   GroupedUpdate,
   // CountRows may run on the handle between two steps of a reading under way.
   CountWhileReading,
+  // Database::NewRowBatch sends a send's rows together.
+  RowBatches,
 };
 
 }  // namespace data::engine

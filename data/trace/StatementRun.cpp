@@ -4,21 +4,22 @@
 
 namespace data::trace {
 
-namespace {
-
 // A send finds its row by the values it read: a row it changed or deleted
 // that is no longer there as read was changed or deleted by another writer.
 // A statement that carries a group of rows and changes fewer met such rows.
-bool IsConflict(const CallContext& context, std::int64_t rowsChanged, std::int64_t rowsCarried, bool readsOnly) {
+bool IsConflict(const CallContext& context, std::int64_t rowsChanged, std::int64_t rowsCarried, bool readsOnly) noexcept {
   return !readsOnly && rowsChanged < rowsCarried && context.call && std::string_view(context.call) == "UpdateBatch";
+}
+
+const std::string& OneRowConflict() noexcept {
+  static const std::string conflict = "the row was changed or deleted by another user after it was read";
+  return conflict;
 }
 
 std::string GroupConflict(std::int64_t rowsChanged, std::int64_t rowsCarried) {
   return std::to_string(rowsCarried - rowsChanged) + " of the " + std::to_string(rowsCarried) +
          " rows were changed or deleted by another user after they were read";
 }
-
-}  // namespace
 
 // A parameter the run skips reads as Null, as the engine binds it.
 void StatementRun::Bound(int index, const Value& value) {
@@ -31,11 +32,10 @@ void StatementRun::Bound(int index, const Value& value) {
 }
 
 void StatementRun::Done(const std::string& sql, std::int64_t rows, bool readsOnly) noexcept {
-  static const std::string conflict = "the row was changed or deleted by another user after it was read";
   static const std::string none;
   const bool conflicted = IsConflict(context, rows, rowsCarried, readsOnly);
   if (!conflicted) return Told(sql, rows, Outcome::Done, none);
-  if (rowsCarried == 1) return Told(sql, rows, Outcome::Conflict, conflict);
+  if (rowsCarried == 1) return Told(sql, rows, Outcome::Conflict, OneRowConflict());
   std::string reason;
   try {
     reason = GroupConflict(rows, rowsCarried);

@@ -9,6 +9,12 @@
 
 namespace data::trace {
 
+// Whether a send's statement in `context` that was to change `rowsCarried`
+// rows and changed `rowsChanged` met another writer's change, and in what words.
+bool IsConflict(const CallContext& context, std::int64_t rowsChanged, std::int64_t rowsCarried, bool readsOnly) noexcept;
+const std::string& OneRowConflict() noexcept;
+std::string GroupConflict(std::int64_t rowsChanged, std::int64_t rowsCarried);
+
 // One run of a prepared statement as the trace tells it: from its first
 // step to the step that finds it done (or to the reset that abandons it),
 // with the values bound. Its duration is that whole time: for a query read

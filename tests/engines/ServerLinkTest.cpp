@@ -21,6 +21,7 @@
 #include "tests/engines/Backend.h"
 #include "tests/support/LinkProxy.h"
 #include "tests/support/PgCluster.h"
+#include "tests/support/RecordingListener.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -300,3 +301,148 @@ TEST_F(ServerLink, ACommitThatCannotBeSettledSaysSoAndKeepsEveryChange) {
 }
 
 }  // namespace
+
+// A send's rows over a link of 10 ms a round trip: the engine sends them all
+// before it waits, so a send waits for the server a few times however many
+// rows it carries (the proxy counts the times the program spoke after the
+// server's answer), and a refused row and another writer's change among them
+// leave every other row saved.
+class ServerPipeline : public ServerLink {
+ protected:
+  void SetUp() override {
+    ServerLink::SetUp();
+    if (IsSkipped()) return;
+    cluster_->Exec(database_,
+                   "INSERT INTO tbl_Korisnici (\"Username\", \"Ime\", \"Prezime\") "
+                   "SELECT 'korisnik' || i, 'Ime', 'Prezime' || i FROM generate_series(1, 200) i");
+    proxy_->Delay(std::chrono::microseconds(5000));
+  }
+  // The round trips of one UpdateBatch of the rows changed; what it threw, if anything.
+  std::size_t TurnsOfSend(data::Recordset& rs, std::string* error = nullptr) {
+    proxy_->ResetTurns();
+    try {
+      rs.UpdateBatch();
+    } catch (const data::RuntimeError& e) {
+      if (error) *error = e.Description();
+      else ADD_FAILURE() << e.Description();
+    }
+    return proxy_->Turns();
+  }
+};
+
+TEST_F(ServerPipeline, ASendOfAnySizeWaitsForTheServerAFewTimes) {
+  auto connection = Connect();
+  auto rs = OpenUsers(connection);
+  // The first send may also drop on the server what opening the rows prepared.
+  ChangeTelephones(*rs, 1, "prvi");
+  TurnsOfSend(*rs);
+  ChangeTelephones(*rs, 2, "mali");
+  const std::size_t small = TurnsOfSend(*rs);
+  ChangeTelephones(*rs, 200, "veliki");
+  const std::size_t large = TurnsOfSend(*rs);
+  EXPECT_EQ(SavedTelephones("mali"), 0) << "overwritten by the large send";
+  EXPECT_EQ(SavedTelephones("veliki"), 200);
+  EXPECT_LE(small, 3u) << "BEGIN, the rows, COMMIT";
+  EXPECT_EQ(large, small) << "a row costs no round trip of its own";
+
+}
+
+TEST_F(ServerPipeline, ARefusedRowAndAConflictAmongThemLeaveEveryOtherRowSaved) {
+  auto connection = Connect();
+  auto rs = OpenUsers(connection);
+  ChangeTelephones(*rs, 200, "poslato");
+  rs->MoveFirst();
+  rs->Move(99);
+  const Value refusedId = rs->Fields("UserID").GetValue();
+  rs->Fields("Username").SetValue(Value::Text(""));  // breaks the table's CHECK
+  rs->AddNew();
+  rs->Fields("Username").SetValue(Value::Text("novi"));
+  rs->Update();
+  cluster_->Exec(database_, "UPDATE tbl_Korisnici SET \"Telefon\" = 'drugi' WHERE \"UserID\" = 150");
+  std::string error;
+  const std::size_t turns = TurnsOfSend(*rs, &error);
+  EXPECT_TRUE(Holds(error, "2 of 201 changed rows")) << error;
+  EXPECT_TRUE(Holds(error, "was refused")) << error;
+  EXPECT_TRUE(Holds(error, "was changed by another user")) << error;
+  EXPECT_EQ(SavedTelephones("poslato"), 198);
+  EXPECT_EQ(Scalar("SELECT \"Telefon\" FROM tbl_Korisnici WHERE \"UserID\" = 150"), "drugi");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM tbl_Korisnici WHERE \"Username\" = '' OR \"UserID\" = " +
+                   std::to_string(refusedId.AsInteger()) + " AND \"Telefon\" LIKE 'poslato%'"),
+            "0");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM tbl_Korisnici WHERE \"Username\" = 'novi'"), "1");
+  EXPECT_LE(turns, 6u) << "the refusal and the reading back cost one each";
+
+  // Both rows still wait, marked; the new row shows the number the server gave it.
+  rs->MoveLast();
+  EXPECT_EQ(rs->Fields("UserID").GetValue().AsInteger(),
+            std::atoll(Scalar("SELECT \"UserID\" FROM tbl_Korisnici WHERE \"Username\" = 'novi'").c_str()));
+  rs->SetFilter(data::adFilterConflictingRecords);
+  EXPECT_EQ(rs->RecordCount(), 2);
+}
+
+// The trace tells each statement of the pipeline as it ran, in the order
+// sent: a row saved, a row refused (its savepoint undone), a row another
+// writer changed (then read back), each with its values and their types.
+TEST_F(ServerPipeline, TheTraceTellsEachRowsStatementsInTheOrderSent) {
+  auto connection = Connect();
+  auto rs = OpenUsers(connection);
+  ChangeTelephones(*rs, 3, "t");
+  rs->MoveFirst();
+  rs->MoveNext();
+  rs->Fields("Username").SetValue(Value::Text(""));
+  cluster_->Exec(database_, "UPDATE tbl_Korisnici SET \"Telefon\" = 'drugi' WHERE \"UserID\" = 3");
+  testsupport::RecordingListener listener(false);
+  std::string error;
+  TurnsOfSend(*rs, &error);
+  EXPECT_TRUE(Holds(error, "2 of 3 changed rows")) << error;
+  std::vector<std::string> told;
+  std::vector<data::trace::Event> updates;
+  for (const data::trace::Event& e : listener.Events()) {
+    if (e.kind != data::trace::EventKind::Statement && e.kind != data::trace::EventKind::Transaction) continue;
+    const std::string sql = e.sql.str();
+    told.push_back(sql.substr(0, sql.find(' ', sql.find(' ') + 1)));
+    if (sql.rfind("UPDATE", 0) == 0) updates.push_back(e);
+  }
+  const std::string update = "UPDATE \"tbl_korisnici\"", savepoint = "SAVEPOINT tralmona_row",
+                    release = "RELEASE tralmona_row";
+  // Each row: its savepoint, its statement, its release (a refused row's savepoint undone first).
+  const std::vector<std::string> expected{"BEGIN",
+                                          savepoint, update, release,
+                                          savepoint, update, "ROLLBACK TO", release,
+                                          savepoint, update, release,
+                                          "SELECT \"UserID\",",  // the conflict read back
+                                          "COMMIT"};
+  EXPECT_EQ(told, expected);
+  ASSERT_EQ(updates.size(), 3u);
+  EXPECT_EQ(updates[0].outcome, data::trace::Outcome::Done);
+  EXPECT_EQ(updates[0].rows, 1);
+  EXPECT_EQ(updates[1].outcome, data::trace::Outcome::Refused);
+  EXPECT_EQ(updates[2].outcome, data::trace::Outcome::Conflict);
+  for (const data::trace::Event& e : updates) EXPECT_EQ(e.call, "UpdateBatch");
+  ASSERT_GE(updates[0].values.size(), 2u);
+  EXPECT_EQ(updates[0].values.begin()[0].AsText(), "t1");
+  EXPECT_EQ(updates[0].values.begin()[1].kind(), Value::Kind::Integer) << "the key as a number";
+}
+
+// A trigger of the table may act for a row whose statement then changes
+// nothing (it keeps the row as it was): that row's savepoint undoes what
+// the trigger did, so such a table's rows each wait for their answer.
+TEST_F(ServerPipeline, WhatATriggerDidForARowThatChangedNothingIsUndone) {
+  cluster_->Exec(database_,
+                 "CREATE TABLE tbl_Dnevnik (\"UserID\" INTEGER);"
+                 "CREATE FUNCTION zapisi() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                 "INSERT INTO tbl_Dnevnik VALUES (NEW.\"UserID\"); "
+                 "IF NEW.\"Telefon\" = 'preskoci' THEN RETURN NULL; END IF; RETURN NEW; END $$;"
+                 "CREATE TRIGGER zapis BEFORE UPDATE ON tbl_Korisnici FOR EACH ROW EXECUTE FUNCTION zapisi();");
+  auto connection = Connect();
+  auto rs = OpenUsers(connection);
+  ChangeTelephones(*rs, 3, "t");
+  rs->MoveFirst();
+  rs->MoveNext();
+  rs->Fields("Telefon").SetValue(Value::Text("preskoci"));
+  std::string error;
+  TurnsOfSend(*rs, &error);
+  EXPECT_TRUE(Holds(error, "1 of 3 changed rows")) << error;
+  EXPECT_EQ(SavedTelephones("t"), 2);
+  EXPECT_EQ(Scalar("SELECT string_agg(\"UserID\"::text, ',' ORDER BY \"UserID\") FROM tbl_Dnevnik"), "1,3");
+}

@@ -136,6 +136,8 @@ void LinkProxy::Pump(Link& link, Way& way, bool fromProgram, short ready) {
     return;
   }
   std::string bytes(buffer, static_cast<std::size_t>(n));
+  if (fromProgram && link.answered) ++turns_;
+  link.answered = !fromProgram;
   bool strikes = false;
   if (fromProgram && !trigger_.empty()) {
     const std::string seen = way.tail + bytes;

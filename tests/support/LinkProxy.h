@@ -46,6 +46,11 @@ class LinkProxy {
   bool Struck() const noexcept { return struck_; }
   // Passes data again, and lets new links through (cut ones stay cut).
   void Heal();
+  // The times the program's side sent something after the server had last
+  // answered, on every link: the round trips a program waited for (a
+  // pipeline sent whole counts once). Counted from 0 again by ResetTurns.
+  std::size_t Turns() const noexcept { return turns_; }
+  void ResetTurns() noexcept { turns_ = 0; }
 
  private:
   struct Chunk {
@@ -61,6 +66,7 @@ class LinkProxy {
     Way up, down;  // program to server, server to program
     bool cut = false;
     bool frozen = false;  // this link alone
+    bool answered = true;  // the server's side sent last
   };
   void Run();
   void Accept();
@@ -81,6 +87,7 @@ class LinkProxy {
   Fault triggerFault_ = Fault::None;
   std::function<void()> meanwhile_;
   std::atomic<bool> struck_{false};
+  std::atomic<std::size_t> turns_{0};
   std::atomic<bool> stopping_{false};
   std::thread thread_;
 };

@@ -57,6 +57,7 @@ class PostgresDatabase final : public Database {
   // A failed statement leaves the whole transaction unusable on this server,
   // so every row is sent inside a savepoint of its own.
   bool FailedStatementsMayLeaveWork(const std::string&) override { return true; }
+  std::unique_ptr<RowBatch> NewRowBatch(const std::string& table, bool savepointEach) override;
 
   // The connection itself, for tests that break it as a network would.
   PGconn* Handle() const noexcept { return session_->Handle(); }

@@ -244,6 +244,13 @@ Result Session::Await(CallWait& wait) {
   }
 }
 
+const std::string& Session::PreparedName(const std::string& sql, bool& isNew) {
+  auto [it, added] = preparedCommands_.try_emplace(sql);
+  if (added) it->second = NextStatementName();
+  isNew = added;
+  return it->second;
+}
+
 Result Session::Exchange(const std::function<int(PGconn*)>& sendLast) {
   CallWait wait = Wait();
   std::vector<std::string> commands;
@@ -352,7 +359,10 @@ const TableFacts& Session::FactsOf(const std::string& table) {
       "SELECT a.attname, a.attnotnull, "
       "COALESCE(array_position(i.indkey::int2[], a.attnum) - array_lower(i.indkey::int2[], 1) + 1, 0), "
       "a.attidentity <> '' OR COALESCE(pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%', false), "
-      "COALESCE(co.collisdeterministic, true) "
+      "COALESCE(co.collisdeterministic, true), "
+      "EXISTS (SELECT 1 FROM pg_trigger WHERE tgrelid = a.attrelid AND NOT tgisinternal) "
+      "OR EXISTS (SELECT 1 FROM pg_rewrite WHERE ev_class = a.attrelid AND rulename <> '_RETURN') "
+      "OR EXISTS (SELECT 1 FROM pg_class WHERE oid = a.attrelid AND relkind NOT IN ('r', 'p')) "
       "FROM pg_attribute a "
       "LEFT JOIN pg_index i ON i.indrelid = a.attrelid AND i.indisprimary "
       "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
@@ -369,11 +379,14 @@ const TableFacts& Session::FactsOf(const std::string& table) {
     f.primaryKey = keyPosition > 0;
     f.autoIncrement = PQgetvalue(r.get(), i, 3)[0] == 't';
     f.comparesExactly = PQgetvalue(r.get(), i, 4)[0] == 't';
+    facts.actsBesidesRows = PQgetvalue(r.get(), i, 5)[0] == 't';
     if (keyPosition > 0) key.emplace_back(keyPosition, name);
   }
   std::sort(key.begin(), key.end());
   for (auto& [position, name] : key) facts.key.push_back(std::move(name));
   return tables_.emplace(table, std::move(facts)).first->second;
 }
+
+bool Session::ActsBesidesItsRows(const std::string& table) { return FactsOf(table).actsBesidesRows; }
 
 }  // namespace data::engine::postgres

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <libpq-fe.h>
@@ -31,6 +32,9 @@ struct Relation {
 struct TableFacts {
   std::map<std::string, ColumnFacts> columns;
   std::vector<std::string> key;
+  // A statement on it may do work of its own where it changes no row:
+  // triggers of its own, rules, or it is a view.
+  bool actsBesidesRows = false;
 };
 
 // One connection to a server, shared by a database and its statements so
@@ -82,6 +86,13 @@ class Session {
   void Check(const PGresult* result);
   [[noreturn]] void Fail(Failure failure);
 
+  // The name `sql` is prepared under on the server in this connection;
+  // `isNew` when the caller is to prepare it (it counts as prepared from now).
+  const std::string& PreparedName(const std::string& sql, bool& isNew);
+  // A preparing that did not happen after all.
+  void Unprepared(const std::string& sql) noexcept { preparedCommands_.erase(sql); }
+  std::vector<std::string> TakeDeferred() noexcept { return std::exchange(deferred_, {}); }
+
   std::string NextStatementName() { return "tralmona_" + std::to_string(++statements_); }
   // A statement prepared in this generation is dropped on the server at the next chance.
   void Forget(const std::string& name, int generation);
@@ -89,6 +100,9 @@ class Session {
   const Relation* RelationOf(Oid table);
   void LearnRelations(const std::vector<Oid>& tables);
   const TableFacts& FactsOf(const std::string& table);
+  // Whether a statement on the table may do work of its own even where it
+  // changes no row: triggers of its own, rules, or a view.
+  bool ActsBesidesItsRows(const std::string& table);
 
   std::int64_t rowsChanged = 0;
   std::int64_t lastInsertedRowId = 0;

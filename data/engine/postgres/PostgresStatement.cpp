@@ -39,6 +39,8 @@ std::string DeclaredType(Oid type, int modifier) {
   }
 }
 
+}  // namespace
+
 std::string DoubleText(double v) {
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
@@ -46,6 +48,46 @@ std::string DoubleText(double v) {
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
   return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
 }
+
+CellForm FormOf(Oid type) noexcept {
+  switch (type) {
+    case kInt2: case kInt4: case kInt8: case kOid: return CellForm::Integer;
+    case kFloat4: case kFloat8: case kNumeric: return CellForm::Double;
+    case kBool: return CellForm::Boolean;
+    case kBytea: return CellForm::Blob;
+    default: return CellForm::Text;
+  }
+}
+
+void FillCell(Cell& cell, const PGresult* r, int row, int column, CellForm form) noexcept {
+  if (PQgetisnull(r, row, column)) {
+    cell.type = Cell::Type::Null;
+    return;
+  }
+  const char* text = PQgetvalue(r, row, column);
+  switch (form) {
+    case CellForm::Integer:
+      cell.type = Cell::Type::Integer;
+      cell.integer = std::strtoll(text, nullptr, 10);
+      break;
+    case CellForm::Boolean:
+      cell.type = Cell::Type::Integer;
+      cell.integer = text[0] == 't' ? 1 : 0;
+      break;
+    case CellForm::Double:
+      cell.type = Cell::Type::Double;
+      cell.real = std::strtod(text, nullptr);
+      break;
+    case CellForm::Text:
+    case CellForm::Blob:
+      cell.type = form == CellForm::Blob ? Cell::Type::Blob : Cell::Type::Text;
+      cell.data = text;
+      cell.size = static_cast<std::size_t>(PQgetlength(r, row, column));
+      break;
+  }
+}
+
+namespace {
 
 bool StartsWith(const char* s, std::string_view prefix) { return s && std::string_view(s).substr(0, prefix.size()) == prefix; }
 
@@ -86,13 +128,7 @@ void PostgresStatement::Learn(const PGresult* description) {
     c.name = PQfname(description, i);
     const Oid type = PQftype(description, i);
     c.declaredType = DeclaredType(type, PQfmod(description, i));
-    switch (type) {
-      case kInt2: case kInt4: case kInt8: case kOid: c.form = Form::Integer; break;
-      case kFloat4: case kFloat8: case kNumeric: c.form = Form::Double; break;
-      case kBool: c.form = Form::Boolean; break;
-      case kBytea: c.form = Form::Blob; break;
-      default: c.form = Form::Text; break;
-    }
+    c.form = FormOf(type);
     const Oid table = PQftable(description, i);
     if (table == InvalidOid) continue;
     const Relation* rel = session_->RelationOf(table);
@@ -173,36 +209,9 @@ bool PostgresStatement::Step() {
 }
 
 void PostgresStatement::Fill(int row) noexcept {
-  const PGresult* r = result_.get();
   const int n = static_cast<int>(columns_.size());
-  for (int i = 0; i < n; ++i) {
-    Cell& cell = row_[static_cast<std::size_t>(i)];
-    if (PQgetisnull(r, row, i)) {
-      cell.type = Cell::Type::Null;
-      continue;
-    }
-    const char* text = PQgetvalue(r, row, i);
-    switch (columns_[static_cast<std::size_t>(i)].form) {
-      case Form::Integer:
-        cell.type = Cell::Type::Integer;
-        cell.integer = std::strtoll(text, nullptr, 10);
-        break;
-      case Form::Boolean:
-        cell.type = Cell::Type::Integer;
-        cell.integer = text[0] == 't' ? 1 : 0;
-        break;
-      case Form::Double:
-        cell.type = Cell::Type::Double;
-        cell.real = std::strtod(text, nullptr);
-        break;
-      case Form::Text:
-      case Form::Blob:
-        cell.type = columns_[static_cast<std::size_t>(i)].form == Form::Blob ? Cell::Type::Blob : Cell::Type::Text;
-        cell.data = text;
-        cell.size = static_cast<std::size_t>(PQgetlength(r, row, i));
-        break;
-    }
-  }
+  for (int i = 0; i < n; ++i)
+    FillCell(row_[static_cast<std::size_t>(i)], result_.get(), row, i, columns_[static_cast<std::size_t>(i)].form);
 }
 
 void PostgresStatement::Reset() noexcept {

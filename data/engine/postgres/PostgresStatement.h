@@ -9,6 +9,14 @@
 
 namespace data::engine::postgres {
 
+// How a result's column of a server type is read into a cell.
+enum class CellForm : std::uint8_t { Text, Integer, Double, Boolean, Blob };
+CellForm FormOf(Oid type) noexcept;
+// One value of a result into a cell; text stays the result's own.
+void FillCell(Cell& cell, const PGresult* result, int row, int column, CellForm form) noexcept;
+// A double as the server reads it back exactly.
+std::string DoubleText(double v);
+
 // A statement prepared on the server, its parameters sent as text. The whole
 // result is taken at the first step and its rows handed out one per step.
 // After the connection was opened again, the statement prepares itself anew.
@@ -41,10 +49,9 @@ class PostgresStatement final : public Statement {
   std::vector<Oid> OriginTables() const;
 
  private:
-  enum class Form : std::uint8_t { Text, Integer, Double, Boolean, Blob };
   struct Column {
     std::string name, declaredType, database, table, origin;
-    Form form = Form::Text;
+    CellForm form = CellForm::Text;
   };
   void Learn(const PGresult* description);
   void Run();

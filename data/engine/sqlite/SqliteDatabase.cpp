@@ -168,6 +168,7 @@ bool SqliteDatabase::HasFeature(Feature feature) const noexcept {
     case Feature::CountWhileReading: return true;
     // UPDATE ... FROM came with SQLite 3.33, RETURNING with 3.35.
     case Feature::GroupedUpdate: return sqlite3_libversion_number() >= 3035000;
+    case Feature::RowBatches: return false;
   }
   return false;
 }
