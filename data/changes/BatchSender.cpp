@@ -289,24 +289,6 @@ void BatchSender::RunTransactionStep(Work&& work) {
   }
 }
 
-namespace {
-
-class ListedRows final : public PendingRows {
- public:
-  explicit ListedRows(const std::vector<PendingChange>& changes) : changes_(changes) {}
-  bool Next(PendingChange& change) override {
-    if (next_ == changes_.size()) return false;
-    change = changes_[next_++];
-    return true;
-  }
-
- private:
-  const std::vector<PendingChange>& changes_;
-  std::size_t next_ = 0;
-};
-
-}  // namespace
-
 SendReport BatchSender::Send(const std::vector<PendingChange>& changes) {
   ListedRows rows(changes);
   return Send(rows);

@@ -149,27 +149,9 @@ SendReport SettleLostCommit(Connection& connection, const QueryShape& shape, Pen
   return settled;
 }
 
-namespace {
-
-class Listed final : public PendingRows {
- public:
-  explicit Listed(const std::vector<PendingChange>& changes) : changes_(changes) {}
-  bool Next(PendingChange& change) override {
-    if (next_ == changes_.size()) return false;
-    change = changes_[next_++];
-    return true;
-  }
-
- private:
-  const std::vector<PendingChange>& changes_;
-  std::size_t next_ = 0;
-};
-
-}  // namespace
-
 SendReport SettleLostCommit(Connection& connection, const QueryShape& shape, const std::vector<PendingChange>& sent,
                             CommitAnswerLost& lost) {
-  Listed rows(sent);
+  ListedRows rows(sent);
   return SettleLostCommit(connection, shape, rows, lost);
 }
 

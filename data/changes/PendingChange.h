@@ -48,6 +48,21 @@ class PendingRows {
   ~PendingRows() = default;
 };
 
+// The rows of a list already made, in its order.
+class ListedRows final : public PendingRows {
+ public:
+  explicit ListedRows(const std::vector<PendingChange>& changes) : changes_(changes) {}
+  bool Next(PendingChange& change) override {
+    if (next_ == changes_.size()) return false;
+    change = changes_[next_++];
+    return true;
+  }
+
+ private:
+  const std::vector<PendingChange>& changes_;
+  std::size_t next_ = 0;
+};
+
 // How one row of a send ended.
 enum class RowOutcome {
   Saved,
