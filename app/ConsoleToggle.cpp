@@ -1,11 +1,11 @@
 #include "app/ConsoleToggle.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QPointer>
 #include <QWidget>
 
 #include "app/ConsoleModule.h"
+#include "app/WindowKey.h"
 #include "console/ConsoleMaker.h"
 #include "ui/Interaction.h"
 
@@ -42,21 +42,6 @@ const console::ConsoleMaker* Maker() {
   return holder.maker;
 }
 
-// Sees Ctrl+F12 before the window that has the focus does; the main
-// window's menu entry takes it as its shortcut first.
-class ConsoleKey final : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* receiver, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress || !receiver->isWidgetType()) return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() != Qt::Key_F12 || key->modifiers() != Qt::ControlModifier) return false;
-    if (!key->isAutoRepeat()) ToggleConsole();
-    return true;
-  }
-};
 
 }  // namespace
 
@@ -76,11 +61,6 @@ void ToggleConsole() {
   if (QWidget* console = TheConsole()) TheHolder().maker->toggle(*console);
 }
 
-void InstallConsoleKey() {
-  static QPointer<ConsoleKey> installed;
-  if (installed || !qApp) return;
-  installed = new ConsoleKey(qApp);
-  qApp->installEventFilter(installed);
-}
+void InstallConsoleKey() { InstallWindowKey(Qt::Key_F12, Qt::ControlModifier, ToggleConsole); }
 
 }  // namespace app

@@ -1,11 +1,11 @@
 #include "app/TraceWindowToggle.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QPointer>
 #include <string>
 
 #include "app/FrontWindow.h"
+#include "app/WindowKey.h"
 #include "conflicts/ConflictsPanel.h"
 #include "otheruser/OtherUserPanel.h"
 #include "tracewindow/TraceWindow.h"
@@ -28,22 +28,6 @@ Holder& TheHolder() {
   return holder;
 }
 
-// Sees F12 before the window that has the focus does. The main window's
-// menu entry takes F12 as its shortcut first, so a press there never gets
-// here and the window is not toggled twice.
-class TraceWindowKey final : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* receiver, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress || !receiver->isWidgetType()) return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() != Qt::Key_F12 || key->modifiers() != Qt::NoModifier) return false;
-    if (!key->isAutoRepeat()) ToggleTraceWindow();
-    return true;
-  }
-};
 
 // The window in front as the trace names windows (by their object name):
 // the modal one while one is shown, unless the active window is one it does
@@ -73,11 +57,6 @@ tracewindow::TraceWindow& TheTraceWindow() {
 
 void ToggleTraceWindow() { TheTraceWindow().Toggle(); }
 
-void InstallTraceWindowKey() {
-  static QPointer<TraceWindowKey> installed;
-  if (installed || !qApp) return;
-  installed = new TraceWindowKey(qApp);
-  qApp->installEventFilter(installed);
-}
+void InstallTraceWindowKey() { InstallWindowKey(Qt::Key_F12, Qt::NoModifier, ToggleTraceWindow); }
 
 }  // namespace app
