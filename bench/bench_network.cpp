@@ -12,6 +12,7 @@
 
 #include "bench/Chapter32Click.h"
 #include "bench/ChapterBench.h"
+#include "bench/PlainLibpq.h"
 #include "chapters/frmChapter32.h"
 #include "data/connection/Connection.h"
 #include "data/recordset/Recordset.h"
@@ -35,37 +36,11 @@ std::string UsersSql(long rows) {
          "FROM generate_series(1, " + std::to_string(rows) + ") i; ANALYZE;";
 }
 
-class Raw {
- public:
-  explicit Raw(const std::string& uri) : conn_(PQconnectdb(uri.c_str())) {
-    if (PQstatus(conn_) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(conn_));
-  }
-  ~Raw() { PQfinish(conn_); }
-  void Exec(const char* sql) {
-    PGresult* r = PQexec(conn_, sql);
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-    PQclear(r);
-    if (!ok) throw std::runtime_error(PQerrorMessage(conn_));
-  }
-  PGconn* get() const { return conn_; }
-
- private:
-  PGconn* conn_;
-};
+using Raw = bench::PlainConnection;
 
 void PlainUpdateLoop(const std::string& uri, const std::string& telephone) {
   Raw db(uri);
-  db.Exec("BEGIN");
-  PQclear(PQprepare(db.get(), "u", "UPDATE tbl_Korisnici SET \"Telefon\" = $1 WHERE \"UserID\" = $2", 2, nullptr));
-  for (long id = 1; id <= kRows; ++id) {
-    const std::string key = std::to_string(id);
-    const char* values[] = {telephone.c_str(), key.c_str()};
-    PGresult* r = PQexecPrepared(db.get(), "u", 2, values, nullptr, nullptr, 0);
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-    PQclear(r);
-    if (!ok) throw std::runtime_error(PQerrorMessage(db.get()));
-  }
-  db.Exec("COMMIT");
+  bench::PlainUpdateLoop(db, kRows, telephone);
 }
 
 // A client recordset of a table, every row's telephone changed before each send.

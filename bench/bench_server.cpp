@@ -16,6 +16,7 @@
 
 #include "bench/Chapter32Click.h"
 #include "bench/ChapterBench.h"
+#include "bench/PlainLibpq.h"
 #include "bench/SendShapes.h"
 #include "chapters/frmChapter32.h"
 #include "data/connection/Connection.h"
@@ -39,38 +40,16 @@ std::string UsersSql(long rows) {
          "FROM generate_series(1, " + std::to_string(rows) + ") i; ANALYZE;";
 }
 
-class Raw {
+// The benches' own connections log in as the cluster's superuser.
+class Raw final : public bench::PlainConnection {
  public:
-  explicit Raw(const std::string& uri) : conn_(PQconnectdb((uri + "&user=postgres").c_str())) {
-    if (PQstatus(conn_) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(conn_));
-  }
-  ~Raw() { PQfinish(conn_); }
-  void Exec(const char* sql) {
-    PGresult* r = PQexec(conn_, sql);
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-    PQclear(r);
-    if (!ok) throw std::runtime_error(PQerrorMessage(conn_));
-  }
-  PGconn* get() const { return conn_; }
-
- private:
-  PGconn* conn_;
+  explicit Raw(const std::string& uri) : PlainConnection(uri + "&user=postgres") {}
 };
 
 // The limit: one prepared UPDATE per row, in one transaction.
 void PlainUpdateLoop(const std::string& uri, const std::string& telephone) {
   Raw db(uri);
-  db.Exec("BEGIN");
-  PQclear(PQprepare(db.get(), "u", "UPDATE tbl_Korisnici SET \"Telefon\" = $1 WHERE \"UserID\" = $2", 2, nullptr));
-  for (long id = 1; id <= kSendRows; ++id) {
-    const std::string key = std::to_string(id);
-    const char* values[] = {telephone.c_str(), key.c_str()};
-    PGresult* r = PQexecPrepared(db.get(), "u", 2, values, nullptr, nullptr, 0);
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-    PQclear(r);
-    if (!ok) throw std::runtime_error(PQerrorMessage(db.get()));
-  }
-  db.Exec("COMMIT");
+  bench::PlainUpdateLoop(db, kSendRows, telephone);
 }
 
 // The rows of a shape for a libpq loop: key, column, value read, new value.
