@@ -4,17 +4,15 @@
 // the picture is kept there.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QLabel>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QSettings>
-#include <cstdlib>
 
 #include "app/ActiveWindowName.h"
 #include "app/TraceWindowToggle.h"
 #include "common/DataSource.h"
 #include "tests/console/ConsoleDriver.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/UsersFile.h"
 #include "tracewindow/StatePane.h"
 #include "tracewindow/StatementLogModel.h"
@@ -49,17 +47,7 @@ TEST(ConsolePicture, TheConsoleBesideWhatTheDatabaseSaw) {
     console.Type("rs.Fields(\"Ime\").Va");
     QCoreApplication::processEvents();
     EXPECT_TRUE(trace.State().Facts().contains("Prozor: Konzola")) << trace.State().Facts().toStdString();
-    const QPixmap left = console.window->grab(), right = trace.grab();
-    QPixmap both(left.width() + 12 + right.width(), std::max(left.height(), right.height()));
-    both.fill(QColor(0xd8, 0xd8, 0xd8));
-    QPainter painter(&both);
-    painter.drawPixmap(0, 0, left);
-    painter.drawPixmap(left.width() + 12, 0, right);
-    painter.end();
-    EXPECT_FALSE(both.isNull());
-    if (const char* folder = std::getenv("TRALMONA_SCREENSHOTS")) {
-      EXPECT_TRUE(both.save(QDir(folder).filePath("console-beside-trace.png")));
-    }
+    testsupport::KeepPicture(testsupport::SideBySide(console.window.get(), &trace), "console-beside-trace.png");
   }
   trace.close();
   trace.Clear();
@@ -80,9 +68,7 @@ TEST(ConsolePicture, AtItsSmallestNothingIsCutOff) {
     SCOPED_TRACE(l->text().toStdString());
     EXPECT_GE(l->height(), l->heightForWidth(l->width()) > 0 ? l->heightForWidth(l->width()) : l->sizeHint().height());
   }
-  if (const char* folder = std::getenv("TRALMONA_SCREENSHOTS")) {
-    EXPECT_TRUE(console.window->grab().save(QDir(folder).filePath("console-smallest.png")));
-  }
+  testsupport::KeepPicture(console.window->grab(), "console-smallest.png");
 }
 
 }  // namespace

@@ -6,22 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QLabel>
-#include <cstdlib>
 
 #include "app/ActiveWindowName.h"
 #include "app/TraceWindowToggle.h"
 #include "chapters/frmChapter36.h"
 #include "common/DataSource.h"
 #include "otheruser/OtherUserPanel.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/Recorder.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/UsersFile.h"
@@ -110,16 +108,7 @@ TEST_F(OtherUserLesson, TheLogShowsTheOtherUsersUpdateThenTheLearnersConflictAnd
     EXPECT_GE(other().BoxLabel(i)->width(), other().BoxLabel(i)->sizeHint().width())
         << other().BoxLabel(i)->text().toStdString() << " cut off";
 
-  const QPixmap left = w.Window()->grab(), right = trace().grab();
-  QPixmap both(left.width() + 12 + right.width(), std::max(left.height(), right.height()));
-  both.fill(QColor(0xd8, 0xd8, 0xd8));
-  QPainter painter(&both);
-  painter.drawPixmap(0, 0, left);
-  painter.drawPixmap(left.width() + 12, 0, right);
-  painter.end();
-  EXPECT_FALSE(both.isNull());
-  if (const char* folder = std::getenv("TRALMONA_SCREENSHOTS"))
-    EXPECT_TRUE(both.save(QDir(folder).filePath("other-user-chapter36.png")));
+  testsupport::KeepPicture(testsupport::SideBySide(w.Window(), &trace()), "other-user-chapter36.png");
   w.Window()->close();
 }
 

@@ -5,20 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QSettings>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
-#include <cstdlib>
 
 #include "app/ActiveWindowName.h"
 #include "app/TraceWindowToggle.h"
 #include "chapters/frmChapter35.h"
 #include "chapters/frmChapter36.h"
 #include "common/DataSource.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/RawConnection.h"
 #include "tests/support/Recorder.h"
 #include "tests/support/TempFolder.h"
@@ -86,19 +84,9 @@ class TraceBeside : public ::testing::Test {
   }
 
   // The chapter and the trace window side by side, as on the learner's screen.
-  static void KeepPicture(QWidget* chapter, const char* name) {
+  static void KeepBesideTrace(QWidget* chapter, const char* name) {
     QCoreApplication::processEvents();
-    const QPixmap left = chapter->grab(), right = trace().grab();
-    QPixmap both(left.width() + 12 + right.width(), std::max(left.height(), right.height()));
-    both.fill(QColor(0xd8, 0xd8, 0xd8));
-    QPainter painter(&both);
-    painter.drawPixmap(0, 0, left);
-    painter.drawPixmap(left.width() + 12, 0, right);
-    painter.end();
-    EXPECT_FALSE(both.isNull());
-    if (const char* folder = std::getenv("TRALMONA_SCREENSHOTS")) {
-      EXPECT_TRUE(both.save(QDir(folder).filePath(name)));
-    }
+    testsupport::KeepPicture(testsupport::SideBySide(chapter, &trace()), name);
   }
 
   testsupport::TempFolder dir;
@@ -131,7 +119,7 @@ TEST_F(TraceBeside, Chapter35EditAndSaveShowTheUpdateWithItsValuesAndTheStateAft
   EXPECT_TRUE(saved.contains("AbsolutePosition: 2")) << saved.toStdString();
   trace().Log()->selectRow(static_cast<int>(update - sql.begin()));
   EXPECT_TRUE(trace().Detail()->toPlainText().startsWith(*update));
-  KeepPicture(w.Window(), "trace-window-chapter35.png");
+  KeepBesideTrace(w.Window(), "trace-window-chapter35.png");
 
   w.Ctl().cmdAction(frmChapter35::kAdd).click();
   const QString adding = StateShown();
@@ -166,7 +154,7 @@ TEST_F(TraceBeside, Chapter36ASendThatMeetsAnotherWritersChangeIsMarkedAConflict
   const int conflictRow = static_cast<int>(outcomes.indexOf(outcomes.filter("sukob").front()));
   trace().Log()->selectRow(conflictRow);
   EXPECT_TRUE(trace().Detail()->toPlainText().contains("'Anja'")) << trace().Detail()->toPlainText().toStdString();
-  KeepPicture(w.Window(), "trace-window-chapter36.png");
+  KeepBesideTrace(w.Window(), "trace-window-chapter36.png");
   w.Window()->close();
 }
 

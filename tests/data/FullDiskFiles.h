@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 
 namespace datatest {
 
@@ -21,6 +22,10 @@ class FullDiskFiles {
 
   void Fill() const;
   void Free() const;
+
+ private:
+  struct Disk;
+  std::unique_ptr<Disk> disk_;
 };
 
 }  // namespace datatest

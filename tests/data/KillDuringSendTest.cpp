@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -16,29 +15,27 @@
 #include "data/connection/Connection.h"
 #include "data/recordset/Recordset.h"
 #include "tests/data/TestDatabase.h"
+#include "tests/support/FileLayer.h"
 
 namespace {
 
 constexpr int kRows = 10000;
 
-// A VFS that passes everything to the real one and counts the calls that
-// change a file. At the call numbered `stopAt` it tells the parent and waits
-// to be killed, so the parent kills it exactly there.
-struct CountingVfs {
-  static inline sqlite3_vfs* real = nullptr;
-  static inline sqlite3_vfs vfs{};
-  static inline sqlite3_io_methods methods{};
-  static inline bool counting = false;
-  static inline long calls = 0;
-  static inline long stopAt = -1;
-  static inline int tellParent = -1, waitForParent = -1;
+// Counts the calls that change a file, of every file. At the call numbered
+// `stopAt` it tells the parent and waits to be killed, so the parent kills
+// it exactly there.
+struct StopAtChange : testsupport::FileWatcher {
+  bool counting = false;
+  long calls = 0;
+  long stopAt = -1;
+  int tellParent = -1, waitForParent = -1;
 
-  struct File {
-    const sqlite3_io_methods* pMethods;
-    sqlite3_file* real;
-  };
-
-  static void Changing() {
+  bool Watches(const char*, int) override { return true; }
+  int BeforeChange(const testsupport::FileChange&) override {
+    Changing();
+    return SQLITE_OK;
+  }
+  void Changing() {
     if (!counting) return;
     if (++calls != stopAt) return;
     const char mark = 'k';
@@ -48,81 +45,16 @@ struct CountingVfs {
     }
     _exit(5);  // reached only if the parent went away without killing
   }
-
-  static sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
-
-  static int Close(sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); }
-  static int Read(sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return Real(f)->pMethods->xRead(Real(f), b, n, o); }
-  static int Write(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
-    Changing();
-    return Real(f)->pMethods->xWrite(Real(f), b, n, o);
-  }
-  static int Truncate(sqlite3_file* f, sqlite3_int64 size) {
-    Changing();
-    return Real(f)->pMethods->xTruncate(Real(f), size);
-  }
-  static int Sync(sqlite3_file* f, int flags) {
-    Changing();
-    return Real(f)->pMethods->xSync(Real(f), flags);
-  }
-  static int FileSize(sqlite3_file* f, sqlite3_int64* s) { return Real(f)->pMethods->xFileSize(Real(f), s); }
-  static int Lock(sqlite3_file* f, int l) { return Real(f)->pMethods->xLock(Real(f), l); }
-  static int Unlock(sqlite3_file* f, int l) { return Real(f)->pMethods->xUnlock(Real(f), l); }
-  static int CheckReservedLock(sqlite3_file* f, int* r) { return Real(f)->pMethods->xCheckReservedLock(Real(f), r); }
-  static int FileControl(sqlite3_file* f, int op, void* a) { return Real(f)->pMethods->xFileControl(Real(f), op, a); }
-  static int SectorSize(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); }
-  static int DeviceCharacteristics(sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); }
-
-  static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
-    File* file = reinterpret_cast<File*>(f);
-    file->real = reinterpret_cast<sqlite3_file*>(file + 1);
-    file->pMethods = nullptr;
-    const int rc = real->xOpen(real, name, file->real, flags, outFlags);
-    if (file->real->pMethods) file->pMethods = &methods;
-    return rc;
-  }
-  static int Delete(sqlite3_vfs*, const char* name, int syncDir) {
-    Changing();
-    return real->xDelete(real, name, syncDir);
-  }
-  static int Access(sqlite3_vfs*, const char* n, int f, int* r) { return real->xAccess(real, n, f, r); }
-  static int FullPathname(sqlite3_vfs*, const char* n, int size, char* out) { return real->xFullPathname(real, n, size, out); }
-  static int Randomness(sqlite3_vfs*, int n, char* out) { return real->xRandomness(real, n, out); }
-  static int Sleep(sqlite3_vfs*, int us) { return real->xSleep(real, us); }
-  static int CurrentTime(sqlite3_vfs*, double* t) { return real->xCurrentTime(real, t); }
-  static int LastError(sqlite3_vfs*, int n, char* b) { return real->xGetLastError(real, n, b); }
-  static int CurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* t) { return real->xCurrentTimeInt64(real, t); }
-
-  static void Install() {
-    real = sqlite3_vfs_find(nullptr);
-    methods = sqlite3_io_methods{1, Close, Read, Write, Truncate, Sync, FileSize, Lock, Unlock, CheckReservedLock,
-                                 FileControl, SectorSize, DeviceCharacteristics, nullptr, nullptr, nullptr, nullptr,
-                                 nullptr, nullptr};
-    vfs = *real;
-    vfs.iVersion = 2;
-    vfs.szOsFile = static_cast<int>(sizeof(File)) + real->szOsFile;
-    vfs.zName = "counting";
-    vfs.pAppData = nullptr;
-    vfs.xOpen = Open;
-    vfs.xDelete = Delete;
-    vfs.xAccess = Access;
-    vfs.xFullPathname = FullPathname;
-    vfs.xRandomness = Randomness;
-    vfs.xSleep = Sleep;
-    vfs.xCurrentTime = CurrentTime;
-    vfs.xGetLastError = LastError;
-    vfs.xCurrentTimeInt64 = CurrentTimeInt64;
-    sqlite3_vfs_register(&vfs, 1);
-  }
 };
 
 // The child: changes every row and sends the batch, stopping at call `stopAt`
 // of the send (or never, for -1). Writes the number of calls when done.
 [[noreturn]] void SendBatchInChild(const std::string& connectionString, long stopAt, int tellParent, int waitForParent) {
-  CountingVfs::Install();
-  CountingVfs::stopAt = stopAt;
-  CountingVfs::tellParent = tellParent;
-  CountingVfs::waitForParent = waitForParent;
+  StopAtChange watcher;
+  watcher.stopAt = stopAt;
+  watcher.tellParent = tellParent;
+  watcher.waitForParent = waitForParent;
+  const testsupport::WatchedFileLayer layer("counting", watcher);
   try {
     auto connection = std::make_shared<data::Connection>();
     connection->Open(connectionString);
@@ -130,14 +62,14 @@ struct CountingVfs {
     rs.SetCursorLocation(data::adUseClient);
     rs.Open("SELECT * FROM tbl_Korisnici", connection, data::adOpenDynamic, data::adLockBatchOptimistic);
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) rs.Fields("Telefon").SetValue(data::Value::Text("poslato"));
-    CountingVfs::counting = true;
+    watcher.counting = true;
     rs.UpdateBatch(data::adAffectAll);
   } catch (...) {
     _exit(6);
   }
-  const std::string count = std::to_string(CountingVfs::calls);
-  CountingVfs::Changing();  // one moment more: just after the send returned
-  CountingVfs::counting = false;
+  const std::string count = std::to_string(watcher.calls);
+  watcher.Changing();  // one moment more: just after the send returned
+  watcher.counting = false;
   if (write(tellParent, count.data(), count.size()) != static_cast<ssize_t>(count.size())) _exit(7);
   _exit(0);
 }
