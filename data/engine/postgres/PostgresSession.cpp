@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "data/engine/PasswordMask.h"
+#include "data/engine/postgres/HostLookup.h"
 #include "data/engine/postgres/PostgresFailure.h"
 
 namespace data::engine::postgres {
@@ -115,10 +116,17 @@ PGconn* TryConnect(const OpenRequest& request, const Target& target, const std::
                                   request.dataSource.c_str()};
   if (!request.user.empty()) keys.push_back("user"), values.push_back(request.user.c_str());
   if (!password.empty()) keys.push_back("password"), values.push_back(password.c_str());
+  const WaitTarget waitTarget{target.server, kNoSource};
+  const std::optional<HostsToTry> hosts = LookUpHosts(request.dataSource, waitTarget);
+  if (hosts) {
+    keys.push_back("host"), values.push_back(hosts->hosts.c_str());
+    keys.push_back("hostaddr"), values.push_back(hosts->addresses.c_str());
+    if (!hosts->ports.empty()) keys.push_back("port"), values.push_back(hosts->ports.c_str());
+  }
   keys.push_back("client_encoding"), values.push_back("UTF8");
   keys.push_back("options"), values.push_back(options.c_str());
   keys.push_back(nullptr), values.push_back(nullptr);
-  PGconn* conn = ConnectWithin(keys.data(), values.data(), WaitTarget{target.server, kNoSource});
+  PGconn* conn = ConnectWithin(keys.data(), values.data(), waitTarget);
   // Every later wait is the program's own poll, never one inside libpq.
   if (conn && PQstatus(conn) == CONNECTION_OK) PQsetnonblocking(conn, 1);
   return conn;

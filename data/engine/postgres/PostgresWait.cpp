@@ -194,6 +194,18 @@ void CallWait::GiveUp(const std::string& why, const char* sqlState) {
   throw ConnectionFailure(ErrorKind::ConnectionLost, why, target_.source, sqlState);
 }
 
+std::optional<std::string> WaitWhileConnecting(const std::function<bool(milliseconds slice)>& readyWithin) {
+  const ServerTimeLimits limits = CurrentServerTimeLimits();
+  Notice notice;
+  const Clock::time_point deadline = Clock::now() + limits.connect;
+  while (!readyWithin(kSlice)) {
+    const Clock::time_point now = Clock::now();
+    if (!notice.KeepWaiting(now, limits.noticeAfter)) return "was stopped with \"Prekini\"";
+    if (now >= deadline) return "did not succeed within " + Seconds(limits.connect);
+  }
+  return std::nullopt;
+}
+
 PGconn* ConnectWithin(const char* const* keys, const char* const* values, const WaitTarget& target) {
   PGconn* conn = PQconnectStartParams(keys, values, 1);
   if (!conn || PQstatus(conn) == CONNECTION_BAD) return conn;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +67,11 @@ class CallWait {
 // tells libpq's reason); throws a Failure when the limit passed or the
 // person stopped it.
 PGconn* ConnectWithin(const char* const* keys, const char* const* values, const WaitTarget& target);
+// Waits within the same limit, the window painting meanwhile, until
+// `readyWithin` (which may block for the slice it is given) says that what
+// the connecting waits for is there; why it was given up, or nothing.
+std::optional<std::string> WaitWhileConnecting(
+    const std::function<bool(std::chrono::milliseconds slice)>& readyWithin);
 // PQreset within the same limit; why the connection could not be made again, or nothing.
 std::optional<std::string> ResetWithin(PGconn* conn);
 
