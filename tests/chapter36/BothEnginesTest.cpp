@@ -12,13 +12,11 @@ namespace {
 
 using enginetest::Engine;
 
-class Chapter36OnBothEngines : public ::testing::TestWithParam<Engine> {
+class Chapter36OnBothEngines : public enginetest::SampleOnEachEngine {
  protected:
   void SetUp() override {
-    if (GetParam() == Engine::Server) {
-      if (const std::string why = enginetest::WhyNoServer(); !why.empty()) GTEST_SKIP() << why;
-    }
-    db_ = enginetest::SampleOn(GetParam());
+    SampleOnEachEngine::SetUp();
+    if (IsSkipped()) return;
     common::g_sConnString = db_->ConnectionString();
     form().SetCaption("3.6. Slanje podataka nazad u bazu");
     form().Show();
@@ -39,8 +37,6 @@ class Chapter36OnBothEngines : public ::testing::TestWithParam<Engine> {
     for (const auto& box : testsupport::CurrentRecorder().TakeBoxes()) all += box.text + "\n";
     return all;
   }
-
-  std::unique_ptr<enginetest::Backend> db_;
 };
 
 TEST_P(Chapter36OnBothEngines, AnotherProgramsSavedChangeIsKeptAndTheLearnersOtherRowIsSaved) {

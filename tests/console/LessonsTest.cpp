@@ -14,13 +14,11 @@ namespace {
 using consoletest::ConsoleDriver;
 using enginetest::Engine;
 
-class LessonsOn : public ::testing::TestWithParam<Engine> {
+class LessonsOn : public enginetest::SampleOnEachEngine {
  protected:
   void SetUp() override {
-    if (GetParam() == Engine::Server) {
-      if (const std::string why = enginetest::WhyNoServer(); !why.empty()) GTEST_SKIP() << why;
-    }
-    db_ = enginetest::SampleOn(GetParam());
+    SampleOnEachEngine::SetUp();
+    if (IsSkipped()) return;
     console_ = std::make_unique<ConsoleDriver>([this] { return db_->Connect(); });
   }
 
@@ -50,7 +48,6 @@ class LessonsOn : public ::testing::TestWithParam<Engine> {
   }
   std::string Scalar(const std::string& sql) const { return db_->Scalar(sql); }
 
-  std::unique_ptr<enginetest::Backend> db_;
   std::unique_ptr<ConsoleDriver> console_;
 };
 

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "data/connection/Connection.h"
 #include "data/recordset/Recordset.h"
 #include "tests/support/TempFolder.h"
@@ -74,6 +76,21 @@ std::unique_ptr<Backend> SampleAlone(Engine engine);
 
 // Why the server half cannot run on this machine; empty when it can.
 std::string WhyNoServer();
+
+// A parameterised test on each engine, with the sample in a database of its
+// own (SampleOn); skipped, with the reason, on an engine this machine cannot
+// run. A test's own SetUp calls this one first and stops when it skipped.
+class SampleOnEachEngine : public ::testing::TestWithParam<Engine> {
+ protected:
+  void SetUp() override {
+    if (OnServer())
+      if (const std::string why = WhyNoServer(); !why.empty()) GTEST_SKIP() << why;
+    db_ = SampleOn(GetParam());
+  }
+  bool OnServer() const { return GetParam() == Engine::Server; }
+
+  std::unique_ptr<Backend> db_;
+};
 
 // A cluster for one test alone, for a test that stops it: a copy of the
 // template CTest made for the program's tests, or, without one, made afresh.

@@ -15,14 +15,12 @@ using data::Value;
 using enginetest::Engine;
 namespace EN = data::ErrorNumber;
 
-class CaseBlindColumn : public ::testing::TestWithParam<Engine> {
+class CaseBlindColumn : public enginetest::SampleOnEachEngine {
  protected:
   void SetUp() override {
-    if (GetParam() == Engine::Server) {
-      if (const std::string why = enginetest::WhyNoServer(); !why.empty()) GTEST_SKIP() << why;
-    }
-    db_ = enginetest::SampleOn(GetParam());
-    if (GetParam() == Engine::Server) {
+    SampleOnEachEngine::SetUp();
+    if (IsSkipped()) return;
+    if (OnServer()) {
       db_->Exec("CREATE COLLATION case_blind (provider = icu, locale = 'und-u-ks-level2', deterministic = false)");
       db_->Exec("CREATE TABLE imena (\"id\" integer PRIMARY KEY, \"ime\" text COLLATE case_blind)");
     } else {
@@ -37,7 +35,6 @@ class CaseBlindColumn : public ::testing::TestWithParam<Engine> {
     return db_->Scalar("SELECT \"ime\" FROM imena WHERE \"id\" = " + std::to_string(id));
   }
 
-  std::unique_ptr<enginetest::Backend> db_;
   std::shared_ptr<data::Connection> connection_;
   std::unique_ptr<data::Recordset> rs_;
 };

@@ -20,14 +20,12 @@ namespace {
 using data::Value;
 using enginetest::Engine;
 
-class CommandOnBothEngines : public ::testing::TestWithParam<Engine> {
+class CommandOnBothEngines : public enginetest::SampleOnEachEngine {
  protected:
   void SetUp() override {
     data::SetCurrentTextForm(data::TextForm::C());
-    if (GetParam() == Engine::Server) {
-      if (const std::string why = enginetest::WhyNoServer(); !why.empty()) GTEST_SKIP() << why;
-    }
-    db_ = enginetest::SampleOn(GetParam());
+    SampleOnEachEngine::SetUp();
+    if (IsSkipped()) return;
     other_ = db_->Connect();
   }
   data::CommandRows ReadUser(long userId, bool lock = false) {
@@ -47,7 +45,6 @@ class CommandOnBothEngines : public ::testing::TestWithParam<Engine> {
     return db_->Scalar("SELECT \"" + column + "\" FROM tbl_Korisnici WHERE \"UserID\" = " + std::to_string(userId));
   }
 
-  std::unique_ptr<enginetest::Backend> db_;
   std::shared_ptr<data::Connection> other_;
 };
 

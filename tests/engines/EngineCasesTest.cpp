@@ -16,14 +16,12 @@ using enginetest::Backend;
 using enginetest::Engine;
 namespace EN = data::ErrorNumber;
 
-class OnBothEngines : public ::testing::TestWithParam<Engine> {
+class OnBothEngines : public enginetest::SampleOnEachEngine {
  protected:
   void SetUp() override {
     data::SetCurrentTextForm(data::TextForm::C());
-    if (GetParam() == Engine::Server) {
-      if (const std::string why = enginetest::WhyNoServer(); !why.empty()) GTEST_SKIP() << why;
-    }
-    db_ = enginetest::SampleOn(GetParam());
+    SampleOnEachEngine::SetUp();
+    if (IsSkipped()) return;
     connection_ = db_->Connect();
     rs_ = db_->OpenClient(connection_);
   }
@@ -39,9 +37,7 @@ class OnBothEngines : public ::testing::TestWithParam<Engine> {
   std::string Column(const std::string& column, long userId) const {
     return db_->Scalar("SELECT \"" + column + "\" FROM tbl_Korisnici WHERE \"UserID\" = " + std::to_string(userId));
   }
-  bool OnServer() const { return GetParam() == Engine::Server; }
 
-  std::unique_ptr<Backend> db_;
   std::shared_ptr<data::Connection> connection_;
   std::unique_ptr<data::Recordset> rs_;
 };

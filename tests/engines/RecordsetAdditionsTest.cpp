@@ -22,14 +22,12 @@ namespace EN = data::ErrorNumber;
 
 constexpr const char* kUsers = "SELECT * FROM tbl_Korisnici ORDER BY \"UserID\"";
 
-class Additions : public ::testing::TestWithParam<Engine> {
+class Additions : public enginetest::SampleOnEachEngine {
  protected:
   void SetUp() override {
     data::SetCurrentTextForm(data::TextForm::C());
-    if (GetParam() == Engine::Server) {
-      if (const std::string why = enginetest::WhyNoServer(); !why.empty()) GTEST_SKIP() << why;
-    }
-    db_ = enginetest::SampleOn(GetParam());
+    SampleOnEachEngine::SetUp();
+    if (IsSkipped()) return;
     connection_ = db_->Connect();
   }
   std::unique_ptr<data::Recordset> Open(data::LockTypeEnum lock, data::CursorLocationEnum location = data::adUseClient,
@@ -49,7 +47,6 @@ class Additions : public ::testing::TestWithParam<Engine> {
     return rs.Fields("Username").GetValue().AsText();
   }
 
-  std::unique_ptr<enginetest::Backend> db_;
   std::shared_ptr<data::Connection> connection_;
 };
 
