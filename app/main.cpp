@@ -16,6 +16,7 @@
 #include "common/ServerWaitNote.h"
 #include "platform/AppInfo.h"
 #include "ui/EnterPressesButtons.h"
+#include "ui/ExtensionIconsOnDemand.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
     app::PlatformStartGuard guard;
     application.emplace(argc, argv);
   }
+  ui::UseExtensionIconsOnDemand();
   // The main window ends the program itself when it closes.
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(about::AppIcon());
