@@ -38,10 +38,7 @@ constexpr int kOwnFirst = RTLD_DEEPBIND;
 // of after every library the program has loaded, and loading it costs a
 // third of what linking it into the program did. A program that links
 // SQLite itself (the tests) has it loaded already, and is given that one.
-void* Library() {
-  if (void* loaded = dlopen(kLibrary, RTLD_NOW | RTLD_NOLOAD)) return loaded;
-  return dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL | kOwnFirst);
-}
+void* Library() { return dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL | kOwnFirst); }
 
 }  // namespace
 
