@@ -1,11 +1,11 @@
 #include "about/Pictures.h"
 
-#include "about/IconOnDemand.h"
-
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+
+#include "ui/IconOnDemand.h"
 
 // The resources live in a static library: naming them keeps them in the
 // program. Q_INIT_RESOURCE must be used outside any namespace.
@@ -43,7 +43,9 @@ QPoint HotSpotOf(const QByteArray& cursorFile) {
 
 namespace about {
 
-QIcon AppIcon() { return QIcon(new IconOnDemand(&IconPicture)); }
+QIcon AppIcon() {
+  return QIcon(new ui::IconOnDemand([] { return QIcon(IconPicture()); }));
+}
 
 QPixmap IconPicture() { return Picture("icon.ico", "ICO"); }
 

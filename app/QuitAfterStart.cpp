@@ -3,9 +3,10 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <QWidget>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
+#include <string>
 
 #include "app/ConsoleToggle.h"
 #include "common/DataSource.h"
@@ -17,10 +18,18 @@ namespace app {
 
 namespace {
 
+// A line at once: a test reads it while the program runs. Written through C's
+// streams, as the program's own C++ streams are made only when first used.
+void Say(std::FILE* where, const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), where);
+  std::fputc('\n', where);
+  std::fflush(where);
+}
+
 class BoxesOnStandardError final : public ui::Interaction {
  public:
   int ShowMessage(const QString& text, int, const QString& caption) override {
-    std::cerr << caption.toStdString() << ": " << text.toStdString() << std::endl;
+    Say(stderr, caption.toStdString() + ": " + text.toStdString());
     return ui::vbOK;
   }
   void Beep() override {}
@@ -45,7 +54,7 @@ void QuitAfterStart(QuitAfterStartWith what) {
     QTimer::singleShot(0, [] {
       ToggleConsole();
       QWidget* console = TheConsole();
-      if (console) std::cout << "console: " << console->windowTitle().toStdString() << std::endl;
+      if (console) Say(stdout, "console: " + console->windowTitle().toStdString());
       QCoreApplication::exit(console && console->isVisible() ? EXIT_SUCCESS : EXIT_FAILURE);
     });
     return;
@@ -55,10 +64,10 @@ void QuitAfterStart(QuitAfterStartWith what) {
     try {
       data::Connection connection;
       connection.Open(common::g_sConnString);
-      std::cout << "database: " << connection.DataSource() << std::endl;
+      Say(stdout, "database: " + connection.DataSource());
       connection.Close();
     } catch (const data::RuntimeError& error) {
-      std::cerr << "tralmona: " << error.Description() << std::endl;
+      Say(stderr, "tralmona: " + error.Description());
       status = EXIT_FAILURE;
     }
     QCoreApplication::exit(status);

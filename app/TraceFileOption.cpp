@@ -2,10 +2,10 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <iostream>
 #include <memory>
 #include <stdexcept>
 
+#include "app/StandardStreams.h"
 #include "app/TraceWindowToggle.h"
 #include "common/ErrorReporting.h"
 #include "data/errors/RuntimeError.h"
@@ -39,9 +39,9 @@ TraceFile& TheTraceFile() {
 // Said once, the moment a line fails: on standard error, and in the trace
 // window, whose widgets only the GUI thread touches. The learner's work goes on.
 void SayWriteFailed(const std::string& path, const std::string& reason) {
-  std::cerr << "tralmona: The trace file \"" << path << "\" could not be written (" << reason
-            << "); it is closed and takes no more lines. The work goes on.\n"
-            << std::flush;
+  StandardError() << "tralmona: The trace file \"" << path << "\" could not be written (" << reason
+                  << "); it is closed and takes no more lines. The work goes on.\n"
+                  << std::flush;
   if (!QCoreApplication::instance()) return;
   const QString status = QStringLiteral("Upis u datoteku traga „%1“ nije uspeo (%2), pa je zatvorena. Rad se nastavlja.")
                              .arg(QString::fromStdString(path), QString::fromStdString(reason));

@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <cstdlib>
-#include <iostream>
 #include <optional>
 
 #include "about/Pictures.h"
@@ -13,9 +12,11 @@
 #include "app/ResetData.h"
 #include "app/ServerOptions.h"
 #include "app/SettingsFile.h"
+#include "app/StandardStreams.h"
 #include "common/ServerWaitNote.h"
 #include "platform/AppInfo.h"
 #include "ui/EnterPressesButtons.h"
+#include "ui/ExtensionIconsOnDemand.h"
 
 namespace {
 
@@ -25,21 +26,21 @@ const char* Environment(const char* name) { return std::getenv(name); }
 int AnswerWithoutWindows(const app::CommandLine& line) {
   using Action = app::CommandLine::Action;
   switch (line.action) {
-    case Action::Help: std::cout << app::Usage(); return EXIT_SUCCESS;
-    case Action::Version: std::cout << app::VersionLine() << "\n"; return EXIT_SUCCESS;
-    case Action::Mistake: std::cerr << "tralmona: " << line.mistake << "\n" << app::Usage(); return 2;
+    case Action::Help: app::StandardOutput() << app::Usage(); return EXIT_SUCCESS;
+    case Action::Version: app::StandardOutput() << app::VersionLine() << "\n"; return EXIT_SUCCESS;
+    case Action::Mistake: app::StandardError() << "tralmona: " << line.mistake << "\n" << app::Usage(); return 2;
     case Action::ResetData:
       // A learner on a server may expect the class's rows back: they are the teacher's to reset.
       try {
         if (const auto chosen = app::ChosenConnection(app::ServerOptionsOf(line), Environment);
             chosen && !app::WhereChangesGo(*chosen).empty())
-          std::cout << "tralmona: --reset-data puts back the database file on this computer only; the database on "
+          app::StandardOutput() << "tralmona: --reset-data puts back the database file on this computer only; the database on "
                        "the server is not changed (the teacher puts its rows back with --reset-sample).\n";
       } catch (const app::SettingsFileRefused& refused) {
-        std::cerr << "tralmona: " << refused.what() << "\n";
+        app::StandardError() << "tralmona: " << refused.what() << "\n";
         return EXIT_FAILURE;
       }
-      return app::ResetData(platform::ProgramFolder, Environment, std::cout, std::cerr);
+      return app::ResetData(platform::ProgramFolder, Environment, app::StandardOutput(), app::StandardError());
     case Action::Run: break;
   }
   return EXIT_FAILURE;
@@ -57,8 +58,8 @@ int SampleOnServer(const app::ServerOptions& server, int argc, char** argv) {
     app::UsePasswordDialog();
     common::ShowServerWaits();
   }
-  if (server.resetSample) return app::ResetSample(server, std::cout, std::cerr);
-  return app::CreateSample(server, std::cout, std::cerr);
+  if (server.resetSample) return app::ResetSample(server, app::StandardOutput(), app::StandardError());
+  return app::CreateSample(server, app::StandardOutput(), app::StandardError());
 }
 
 }  // namespace
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
   if (line.action != app::CommandLine::Action::Run) return AnswerWithoutWindows(line);
   const app::ServerOptions server = app::ServerOptionsOf(line);
   if (!server.mistake.empty()) {
-    std::cerr << "tralmona: " << server.mistake << "\n" << app::Usage();
+    app::StandardError() << "tralmona: " << server.mistake << "\n" << app::Usage();
     return 2;
   }
   if (server.createSample || server.resetSample) return SampleOnServer(server, argc, argv);
@@ -76,11 +77,11 @@ int main(int argc, char** argv) {
     app::SetServerConnection(app::ChosenConnection(server, Environment));
   } catch (const app::SettingsFileRefused& refused) {
     // Going on with another database would put the learner's work somewhere unexpected.
-    std::cerr << "tralmona: " << refused.what() << "\n";
+    app::StandardError() << "tralmona: " << refused.what() << "\n";
     return EXIT_FAILURE;
   }
   if (!app::DisplayNamed(Environment)) {
-    std::cerr << app::NoDisplayLine("no display is set (DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM)");
+    app::StandardError() << app::NoDisplayLine("no display is set (DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM)");
     return EXIT_FAILURE;
   }
   std::optional<QApplication> application;
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
     app::PlatformStartGuard guard;
     application.emplace(argc, argv);
   }
+  ui::UseExtensionIconsOnDemand();
   // The main window ends the program itself when it closes.
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(about::AppIcon());

@@ -4,17 +4,35 @@
 // database and ends), in rounds that alternate which goes first; the time
 // from the start to the end of the process, and its peak resident memory
 // (VmHWM), as the median of the rounds' own ratios. Settings and data go to
-// a temporary folder of the bench's own.
+// a temporary folder of the bench's own. Where valgrind is there, the same
+// runs once more counted in instructions (callgrind, the whole process from
+// its first instruction to its last), which this shared machine's changing
+// speed does not move: a line of its own beside the time's.
 #include <cstdlib>
 #include <cstdio>
+#include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/Instructions.h"
 
 namespace {
 
 constexpr int kRounds = 15;
+constexpr int kCountedRounds = 3;
+
+// The instructions a whole run of the program retires, as callgrind counts them.
+double WholeRunInstructions(const std::string& program) {
+  bench::Folder folder;
+  const bench::fs::path out = folder / "counted";
+  bench::RunChild({"valgrind", "--tool=callgrind", "--quiet", "--callgrind-out-file=" + out.string(), program}, true);
+  std::ifstream dump(out);
+  for (std::string line; std::getline(dump, line);)
+    if (line.rfind("totals: ", 0) == 0) return std::stod(line.substr(8));
+  throw std::runtime_error("callgrind counted nothing of " + program);
+}
 
 int Measure() {
   bench::Folder home;
@@ -44,6 +62,17 @@ int Measure() {
               bench::Median(peaks[1]));
   bench::PrintRatio("startup_until_event_loop_vs_qt_hello_world", bench::MedianRatio(seconds[0], seconds[1]), 1.15);
   bench::PrintRatio("startup_peak_memory_vs_qt_hello_world", bench::MedianRatio(peaks[0], peaks[1]), 1.20);
+  if (!bench::CanCountInstructions()) return 0;
+  std::vector<double> instructions[2];
+  for (int round = 0; round < kCountedRounds; ++round)
+    for (int k = 0; k < 2; ++k) {
+      const int which = round % 2 == 0 ? k : 1 - k;
+      instructions[which].push_back(WholeRunInstructions(programs[which][0]));
+    }
+  std::printf("# medians of %d runs under callgrind: the program %.2f M instructions, the Qt hello world %.2f M\n",
+              kCountedRounds, bench::Median(instructions[0]) / 1e6, bench::Median(instructions[1]) / 1e6);
+  bench::PrintRatio("startup_until_event_loop_vs_qt_hello_world_in_instructions",
+                    bench::MedianRatio(instructions[0], instructions[1]), 1.15);
   return 0;
 }
 

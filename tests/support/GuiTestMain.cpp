@@ -12,6 +12,7 @@
 #include "data/trace/JsonLinesFile.h"
 #include "data/trace/SqlWithLiterals.h"
 #include "ui/EnterPressesButtons.h"
+#include "ui/ExtensionIconsOnDemand.h"
 #include "tests/support/Recorder.h"
 #include "tests/support/TempFolder.h"
 
@@ -75,6 +76,7 @@ class EveryEventFormatted final : public data::trace::Listener {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
+  ui::UseExtensionIconsOnDemand();   // the style is the program's
   ui::PressFocusedButtonsOnEnter();  // the keys behave as in the program
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new testsupport::GuiTestListener);

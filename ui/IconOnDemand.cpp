@@ -1,30 +1,33 @@
-#include "about/IconOnDemand.h"
+#include "ui/IconOnDemand.h"
 
-namespace about {
+namespace ui {
 
-const QIcon& IconOnDemand::Read() {
-  if (icon_.isNull()) icon_ = QIcon(read_());
+const QIcon& IconOnDemand::Made() {
+  if (!made_) {
+    icon_ = make_();
+    made_ = true;
+  }
   return icon_;
 }
 
 void IconOnDemand::paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) {
-  Read().paint(painter, rect, Qt::AlignCenter, mode, state);
+  Made().paint(painter, rect, Qt::AlignCenter, mode, state);
 }
 
 QSize IconOnDemand::actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) {
-  return Read().actualSize(size, mode, state);
+  return Made().actualSize(size, mode, state);
 }
 
 QPixmap IconOnDemand::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) {
-  return Read().pixmap(size, mode, state);
+  return Made().pixmap(size, mode, state);
 }
 
 QPixmap IconOnDemand::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) {
-  return Read().pixmap(size, scale, mode, state);
+  return Made().pixmap(size, scale, mode, state);
 }
 
 QList<QSize> IconOnDemand::availableSizes(QIcon::Mode mode, QIcon::State state) {
-  return Read().availableSizes(mode, state);
+  return Made().availableSizes(mode, state);
 }
 
-}  // namespace about
+}  // namespace ui

@@ -4,14 +4,15 @@
 #include <QIconEngine>
 #include <functional>
 
-namespace about {
+namespace ui {
 
-// An icon read only when a picture of it is first wanted: the window
+// An icon made only when a picture of it is first wanted: the window
 // system asks for one when it shows a window's icon, a headless start
-// never does, and start-up need not decode a picture nobody sees.
+// never does, and a window need not decode a picture nobody sees (the
+// first picture read loads every image plug-in Qt has).
 class IconOnDemand final : public QIconEngine {
  public:
-  explicit IconOnDemand(std::function<QPixmap()> read) : read_(std::move(read)) {}
+  explicit IconOnDemand(std::function<QIcon()> make) : make_(std::move(make)) {}
 
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override;
   QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override;
@@ -23,10 +24,11 @@ class IconOnDemand final : public QIconEngine {
   QIconEngine* clone() const override { return new IconOnDemand(*this); }
 
  private:
-  const QIcon& Read();
+  const QIcon& Made();
 
-  std::function<QPixmap()> read_;
+  std::function<QIcon()> make_;
   QIcon icon_;
+  bool made_ = false;
 };
 
-}  // namespace about
+}  // namespace ui
