@@ -7,7 +7,9 @@
 // a temporary folder of the bench's own. Where valgrind is there, the same
 // runs once more counted in instructions (callgrind, the whole process from
 // its first instruction to its last), which this shared machine's changing
-// speed does not move: a line of its own beside the time's.
+// speed does not move: a line of its own beside the time's. The plain hello
+// world ends before its first paint, the program after its own; each line
+// is given once more against a hello world that ends once it has painted.
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
@@ -46,33 +48,41 @@ int Measure() {
   setenv("XDG_CONFIG_DIRS", (home / "machine").c_str(), 1);
   setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
   setenv("TRALMONA_QUIT_AFTER_START", "1", 1);
-  const std::vector<std::string> programs[2] = {{TRALMONA_PROGRAM}, {TRALMONA_HELLO}};
-  std::vector<double> seconds[2], peaks[2];
+  // The program, the hello world that ends before it paints, and the one that ends once it has painted.
+  constexpr int kPrograms = 3;
+  const std::vector<std::string> programs[kPrograms] = {{TRALMONA_PROGRAM}, {TRALMONA_HELLO}, {TRALMONA_HELLO_PAINTED}};
+  std::vector<double> seconds[kPrograms], peaks[kPrograms];
   for (int round = -1; round < kRounds; ++round)  // the first round fills the caches and is not counted
-    for (int k = 0; k < 2; ++k) {
-      const int which = round % 2 == 0 ? k : 1 - k;
+    for (int k = 0; k < kPrograms; ++k) {
+      const int which = (round + kPrograms + k) % kPrograms;  // each goes first in turn
       const bench::ChildRun run = bench::RunChild(programs[which], true, true);
       if (round < 0) continue;
       seconds[which].push_back(run.seconds);
       peaks[which].push_back(run.peakMiB);
     }
   std::printf("# medians of %d rounds: the program started until its event loop runs %.1f ms, %.1f MiB at the peak;"
-              " a Qt hello world %.1f ms, %.1f MiB\n",
+              " a Qt hello world %.1f ms, %.1f MiB; the hello world ended once it painted %.1f ms, %.1f MiB\n",
               kRounds, bench::Median(seconds[0]) * 1e3, bench::Median(peaks[0]), bench::Median(seconds[1]) * 1e3,
-              bench::Median(peaks[1]));
+              bench::Median(peaks[1]), bench::Median(seconds[2]) * 1e3, bench::Median(peaks[2]));
   bench::PrintRatio("startup_until_event_loop_vs_qt_hello_world", bench::MedianRatio(seconds[0], seconds[1]), 1.15);
   bench::PrintRatio("startup_peak_memory_vs_qt_hello_world", bench::MedianRatio(peaks[0], peaks[1]), 1.20);
+  bench::PrintRatio("startup_first_paint_vs_painted_qt_hello_world", bench::MedianRatio(seconds[0], seconds[2]), 1.15);
+  bench::PrintRatio("startup_peak_memory_vs_painted_qt_hello_world", bench::MedianRatio(peaks[0], peaks[2]), 1.20);
   if (!bench::CanCountInstructions()) return 0;
-  std::vector<double> instructions[2];
+  std::vector<double> instructions[kPrograms];
   for (int round = 0; round < kCountedRounds; ++round)
-    for (int k = 0; k < 2; ++k) {
-      const int which = round % 2 == 0 ? k : 1 - k;
+    for (int k = 0; k < kPrograms; ++k) {
+      const int which = (round + k) % kPrograms;
       instructions[which].push_back(WholeRunInstructions(programs[which][0]));
     }
-  std::printf("# medians of %d runs under callgrind: the program %.2f M instructions, the Qt hello world %.2f M\n",
-              kCountedRounds, bench::Median(instructions[0]) / 1e6, bench::Median(instructions[1]) / 1e6);
+  std::printf("# medians of %d runs under callgrind: the program %.2f M instructions, the Qt hello world %.2f M,"
+              " ended once it painted %.2f M\n",
+              kCountedRounds, bench::Median(instructions[0]) / 1e6, bench::Median(instructions[1]) / 1e6,
+              bench::Median(instructions[2]) / 1e6);
   bench::PrintRatio("startup_until_event_loop_vs_qt_hello_world_in_instructions",
                     bench::MedianRatio(instructions[0], instructions[1]), 1.15);
+  bench::PrintRatio("startup_first_paint_vs_painted_qt_hello_world_in_instructions",
+                    bench::MedianRatio(instructions[0], instructions[2]), 1.15);
   return 0;
 }
 
