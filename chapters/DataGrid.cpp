@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "chapters/RecordSelectors.h"
 #include "chapters/RecordsetModel.h"
 #include "common/ErrorReporting.h"
 #include "data/errors/RuntimeError.h"
@@ -33,6 +34,7 @@ void RequireBindable(const data::Recordset& rs) {
 }  // namespace
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new RecordsetModel(this)) {
+  setVerticalHeader(new RecordSelectors(this));
   setFont(ui::DesignFont("MS Sans Serif", 8.25));
   horizontalHeader()->setFont(ui::DesignFont("Tahoma", 9));
   setModel(model_);
