@@ -76,6 +76,40 @@ INSTANTIATE_TEST_SUITE_P(Asked, CountWhileShown,
                                            Asked{"MoveNextPastTheFirstRows", &WalkedPastTheFirstRows, kFirstRows + 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Tables about the sizes where the reading changes its steps: the rows Open
+// reads itself, the rest of the first block, a block more, and enough
+// blocks for the last ones to be read first. While the count is held the
+// rows at hand are the first block's; whatever the size, the count is exact
+// and every row is there once, in order.
+class CountWhileShownSized : public ::testing::TestWithParam<int> {};
+
+TEST_P(CountWhileShownSized, TheFirstBlockIsAtHandBeforeTheCountAndEveryRowAfterIt) {
+  const int users = GetParam();
+  TestDatabase db(users);
+  CountHeld held;
+  auto connection = db.Connect();
+  auto rs = db.OpenClient(connection);
+  if (rs->RecordCountPending()) {
+    held.WaitUntilReached();
+    ASSERT_EQ(rs->RecordsAtHand(), std::min<long>(users, kFirstRows));
+    for (long row = 0; row < rs->RecordsAtHand(); ++row)
+      ASSERT_EQ(rs->CellValue(row, 1).AsText(), "user" + std::to_string(row + 1));
+    held.Release();
+  }
+  ASSERT_EQ(rs->RecordCount(), users);
+  rs->MoveFirst();
+  for (int i = 1; i <= users; ++i, rs->MoveNext()) {
+    ASSERT_FALSE(rs->Eof()) << "row " << i;
+    ASSERT_EQ(rs->Fields("UserID").GetValue().AsInteger(), i);
+    ASSERT_EQ(rs->Fields("Ime").GetValue().AsText(), "Ime" + std::to_string(i));
+  }
+  EXPECT_TRUE(rs->Eof());
+  EXPECT_EQ(rs->CellValue(users - 1, 1).AsText(), "user" + std::to_string(users));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CountWhileShownSized, ::testing::Values(1, 63, 64, 65, 1000, 1023, 1024, 1025, 3073),
+                         [](const auto& info) { return std::to_string(info.param); });
+
 // A small table's first block holds every row: its count is there at Open,
 // and a call once the count is known is told at once, on the caller's thread.
 TEST(CountWhileShownSmall, ASmallTableIsCountedAtOpen) {
