@@ -79,6 +79,14 @@ void ClientCursor::WhenCounted(std::function<void()> then) {
   else then();
 }
 
+void ClientCursor::PauseReading() noexcept {
+  if (reader_) reader_->Pause();
+}
+
+void ClientCursor::ReadOn() noexcept {
+  if (reader_) reader_->ReadOn();
+}
+
 // --- rows arriving ---
 
 void ClientCursor::Receive(bool wait) const {

@@ -43,6 +43,8 @@ class ClientCursor final : public Cursor {
   bool CountPending() const noexcept override { return countPending_; }
   long RowsAtHand() const noexcept override;
   void WhenCounted(std::function<void()> then) override;
+  void PauseReading() noexcept override;
+  void ReadOn() noexcept override;
 
   Value GetValue(int column) const override;
   void SetValue(int column, const Value& value) override;

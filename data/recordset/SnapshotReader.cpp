@@ -99,7 +99,27 @@ SnapshotReader::SnapshotReader(Connection& connection, std::shared_ptr<const Que
 
 SnapshotReader::~SnapshotReader() {
   stop_ = true;
+  ReadOn();
   if (thread_.joinable()) thread_.join();
+}
+
+void SnapshotReader::Pause() noexcept {
+  std::lock_guard lock(mutex_);
+  if (!ended_) paused_ = true;
+}
+
+void SnapshotReader::ReadOn() noexcept {
+  std::lock_guard lock(mutex_);
+  paused_ = false;
+  goOn_.notify_all();
+}
+
+// On the reader's thread, between two blocks.
+void SnapshotReader::WaitWhilePaused() {
+  if (!paused_) return;
+  std::unique_lock lock(mutex_);
+  goOn_.wait_for(lock, kLongestPause, [&] { return !paused_ || stop_; });
+  paused_ = false;
 }
 
 void SnapshotReader::OpenHandle(Connection& connection) {
@@ -222,6 +242,7 @@ std::int64_t SnapshotReader::CountSoFar() {
 }
 
 std::int64_t SnapshotReader::WaitForCount() {
+  ReadOn();
   std::unique_lock lock(mutex_);
   arrived_.wait(lock, [&] { return published_ >= 0 || ended_; });
   return published_;
@@ -312,6 +333,7 @@ void SnapshotReader::ReadTheRest() noexcept {
   std::string failure;
   try {
     bool more = read_ % static_cast<std::int64_t>(RowBlock::kRows) == 0 || ReadRestOfFirstBlock();
+    WaitWhilePaused();
     if (countLater_) {
       CountOnThisThread();
       if (!more && count_ > read_) Mismatch("gave fewer rows when read than when counted (" + std::to_string(count_) + ")");
@@ -320,10 +342,12 @@ void SnapshotReader::ReadTheRest() noexcept {
         SwitchToTailFirst();
     }
     if (tail_) {
+      WaitWhilePaused();
       ReadTail();
       TellObserver(read_);
     }
     while (more) {
+      WaitWhilePaused();
       const auto index = static_cast<std::size_t>(read_) / RowBlock::kRows;
       RowBlock block(shape_->columns.size(), ExpectedBytes(RowBlock::kRows));
       more = ReadBlock(block);
@@ -382,6 +406,7 @@ void SnapshotReader::HandOver(std::size_t index, RowBlock block) {
 }
 
 SnapshotReader::Delivery SnapshotReader::Take(bool wait) {
+  if (wait) ReadOn();
   std::unique_lock lock(mutex_);
   if (wait) arrived_.wait(lock, [&] { return !ready_.empty() || ended_; });
   Delivery delivery;

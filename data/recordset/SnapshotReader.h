@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -56,6 +57,11 @@ class SnapshotReader {
   // without one: at once on the caller's thread when that is so already,
   // else on the reader's thread. The reader is not destroyed while it runs.
   void WhenCounted(std::function<void()> then);
+  // The reading pauses at its next block until ReadOn, a wait for rows or
+  // the count (Take, WaitForCount), or kLongestPause, whichever comes first.
+  void Pause() noexcept;
+  void ReadOn() noexcept;
+  static constexpr std::chrono::milliseconds kLongestPause{100};
 
   struct Placed {
     std::size_t index;  // block `index` holds rows index * RowBlock::kRows onwards
@@ -85,6 +91,7 @@ class SnapshotReader {
   void SwitchToTailFirst();
   void PublishCount(std::int64_t count);
   void ReadTheRest() noexcept;
+  void WaitWhilePaused();
   void EndReading() noexcept;
   void HandOver(std::size_t index, RowBlock block);
   [[noreturn]] void Mismatch(const std::string& how) const;
@@ -112,6 +119,8 @@ class SnapshotReader {
   bool ended_ = false;
   std::string endFailure_;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> paused_{false};
+  std::condition_variable goOn_;
   // The trace tells the reading as part of the call that opened the rows.
   trace::CallContext traceContext_;
   std::int64_t traceStart_ = 0;
