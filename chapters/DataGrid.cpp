@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "chapters/GridCellDelegate.h"
 #include "chapters/RecordSelectors.h"
 #include "chapters/RecordsetModel.h"
 #include "common/ErrorReporting.h"
@@ -35,6 +36,7 @@ void RequireBindable(const data::Recordset& rs) {
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new RecordsetModel(this)) {
   setVerticalHeader(new RecordSelectors(this));
+  setItemDelegate(new GridCellDelegate(this));
   setFont(ui::DesignFont("MS Sans Serif", 8.25));
   horizontalHeader()->setFont(ui::DesignFont("Tahoma", 9));
   setModel(model_);
