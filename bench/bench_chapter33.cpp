@@ -305,7 +305,7 @@ void Measure() {
   // its history only.
   bench::PrintRatio("chapter33_bind_and_paint_vs_open", paint[0] / paint[1], 1.2);
   bench::PrintRatio("chapter33_jump_to_last_1m_vs_1k", jumpLarge / jumpSmall, 1.5);
-  bench::PrintRatio("chapter33_first_paint_vs_qsqlquerymodel", paint[0] / paint[2], 6);
+  bench::PrintRatio("chapter33_first_paint_vs_qsqlquerymodel", paint[0] / paint[2], 1.0);
   bench::PrintRatio("chapter33_first_paint_jump_paint_vs_qsqlquerymodel", jump[0] / jump[1], 0.25);
   // The median of the rounds' own ratios, the two taking turns.
   bench::PrintRatio("chapter33_drag_to_middle_and_paint_vs_keys_only", bench::MedianRatio(dragRounds[0], dragRounds[1]),
