@@ -297,9 +297,15 @@ void Measure() {
               jumpSmall * 1e3);
   std::printf("# 1M rows, press, scroll bar dragged to the middle row, paint: %.4f s; a grid keeping only the keys %.4f s\n",
               bench::Median(dragRounds[0]), bench::Median(dragRounds[1]));
+  // Written when Open read every row (17 ms): binding and painting were to
+  // add little to it. Open now reads a first screen's rows, well under a
+  // millisecond, so this line weighs the grid's set-up and first paint in
+  // units of that reading, and a faster Open raises it; the grid against
+  // Qt's own press is chapter33_first_paint_vs_qsqlquerymodel below. Kept for
+  // its history only.
   bench::PrintRatio("chapter33_bind_and_paint_vs_open", paint[0] / paint[1], 1.2);
   bench::PrintRatio("chapter33_jump_to_last_1m_vs_1k", jumpLarge / jumpSmall, 1.5);
-  bench::PrintRatio("chapter33_first_paint_vs_qsqlquerymodel", paint[0] / paint[2], 6);
+  bench::PrintRatio("chapter33_first_paint_vs_qsqlquerymodel", paint[0] / paint[2], 1.0);
   bench::PrintRatio("chapter33_first_paint_jump_paint_vs_qsqlquerymodel", jump[0] / jump[1], 0.25);
   // The median of the rounds' own ratios, the two taking turns.
   bench::PrintRatio("chapter33_drag_to_middle_and_paint_vs_keys_only", bench::MedianRatio(dragRounds[0], dragRounds[1]),
@@ -309,7 +315,8 @@ void Measure() {
 
 // `bench_chapter33 --profile <rows>`: the press to first paint a few times,
 // each counted by callgrind in a dump of its own when run under it
-// (--instr-atstart=no), for a profile of where the first paint goes.
+// (--instr-atstart=no), for a profile of where the first paint goes; then
+// QSqlQueryModel's press the same way.
 int ProfileFirstPaint(long rows) {
   bench::Folder folder;
   const auto file = folder / "users.db";
@@ -319,6 +326,42 @@ int ProfileFirstPaint(long rows) {
     bench::Counted("press to first paint", [&] { Display(file); });
   }
   chapters::frmChapter33::Instance().Unload();
+  // Qt's model the same way, for a profile to set beside ours.
+  for (int round = 0; round < 3; ++round) {
+    QtGrid qt(QtModel::Query);
+    bench::Counted("QSqlQueryModel press to first paint", [&] { qt.Press(file); });
+  }
+  return 0;
+}
+
+// `bench_chapter33 --first-paint <rounds>`: only the press to first paint,
+// ours and QSqlQueryModel's in turn, for a quick look at that one figure:
+// each round's ratio, and the median of the contenders' rounds.
+int FirstPaintOnly(int rounds) {
+  bench::Folder folder;
+  const auto file = folder / "users-1m.db";
+  bench::MakeUsers(file, 1'000'000);
+  std::unique_ptr<QtGrid> qt;
+  const auto releaseAll = [&] {
+    FreshWindow();
+    qt.reset();
+  };
+  const auto seconds = bench::SecondsOfRounds(
+      rounds, {bench::Timed([&] { Display(file); }, releaseAll), bench::Timed([&] { qt->Press(file); }, [&] {
+                 releaseAll();
+                 qt = std::make_unique<QtGrid>(QtModel::Query);
+               })});
+  releaseAll();
+  chapters::frmChapter33::Instance().Unload();
+  std::vector<double> ratios;
+  for (int r = 0; r < rounds; ++r) ratios.push_back(seconds[0][r] / seconds[1][r]);
+  std::sort(ratios.begin(), ratios.end());
+  // Comments only: the figure of record is the whole bench's line.
+  std::printf("# press to first paint, medians of %d rounds: %.4f s; QSqlQueryModel %.4f s; ratio of the medians %.3f,"
+              " median of the rounds' ratios %.3f (%.3f .. %.3f)\n",
+              rounds, bench::Median(seconds[0]), bench::Median(seconds[1]),
+              bench::Median(seconds[0]) / bench::Median(seconds[1]), bench::Median(ratios), ratios.front(),
+              ratios.back());
   return 0;
 }
 
@@ -327,6 +370,7 @@ int ProfileFirstPaint(long rows) {
 int main(int argc, char** argv) {
   return bench::RunWindowBench(argc, argv, "bench_chapter33", [&] {
     if (argc == 3 && std::strcmp(argv[1], "--profile") == 0) return ProfileFirstPaint(std::stol(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], "--first-paint") == 0) return FirstPaintOnly(std::stoi(argv[2]));
     if (argc == 3) return ShowAlone(argv[1], argv[2]);
     Measure();
     return 0;

@@ -310,7 +310,9 @@ void SendShapes(const fs::path& file) {
 
 }  // namespace
 
-int main() {
+// `bench_data --held`: only the two lines of a client recordset with every row held.
+int main(int argc, char** argv) {
+  const bool heldOnly = argc == 2 && std::string(argv[1]) == "--held";
   try {
     std::string folder = (fs::temp_directory_path() / "tralmona-bench-XXXXXX").string();
     if (!mkdtemp(folder.data())) throw std::runtime_error("cannot make a temporary folder");
@@ -331,6 +333,10 @@ int main() {
     Ratio("data_client_recordset_memory_vs_value_bytes", held.growthKiB / 1024.0 / valueMiB, 1.6);
     // Every row held and every value read, against the plain loop copying every value into one arena.
     Ratio("data_client_recordset_every_row_held_vs_arena_time", heldSeconds, 1.1);
+    if (heldOnly) {
+      fs::remove_all(folder);
+      return 0;
+    }
 
     // Open returns once the first block is read, while the plain loop reads
     // every row: these two lines stay for their history, and the `held`

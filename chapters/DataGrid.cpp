@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "chapters/GridCellDelegate.h"
+#include "chapters/RecordSelectors.h"
 #include "chapters/RecordsetModel.h"
 #include "common/ErrorReporting.h"
 #include "data/errors/RuntimeError.h"
@@ -33,6 +35,8 @@ void RequireBindable(const data::Recordset& rs) {
 }  // namespace
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new RecordsetModel(this)) {
+  setVerticalHeader(new RecordSelectors(this));
+  setItemDelegate(new GridCellDelegate(this));
   setFont(ui::DesignFont("MS Sans Serif", 8.25));
   horizontalHeader()->setFont(ui::DesignFont("Tahoma", 9));
   setModel(model_);
@@ -63,8 +67,16 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new RecordsetMo
 
 void DataGrid::SetDataSource(std::shared_ptr<data::Recordset> recordset) {
   if (recordset) RequireBindable(*recordset);
+  // The rest of the rows is read once the first screen is painted, so that the reading takes nothing from that paint.
+  if (const auto& shown = model_->Recordset()) shown->ReadOn();
+  if (recordset) recordset->PauseReading();
   painted_ = false;
-  model_->SetRecordset(std::move(recordset));
+  try {
+    model_->SetRecordset(recordset);
+  } catch (...) {
+    if (recordset) recordset->ReadOn();
+    throw;
+  }
   FitColumnsToFirstScreen();
   scrollToTop();
   // The first row is current, as in a freshly bound grid; nothing is selected yet.
@@ -80,6 +92,11 @@ QString DataGrid::Heading(int column) const { return model_->headerData(column, 
 
 void DataGrid::paintEvent(QPaintEvent* event) {
   QTableView::paintEvent(event);
+  // The reading goes on once the whole first paint is over, headings and scroll bars too.
+  if (!painted_ && model_->Recordset())
+    QTimer::singleShot(0, this, [shown = std::weak_ptr<data::Recordset>(model_->Recordset())] {
+      if (const auto recordset = shown.lock()) recordset->ReadOn();
+    });
   painted_ = true;
   // The style marks the current cell faintly; the focus shows plainly, round
   // the current cell or, in an empty grid, round the whole of it.

@@ -53,11 +53,38 @@ long ClientCursor::RecordCount() const {
   return static_cast<long>(order_.Size());
 }
 
-long ClientCursor::RowsAtHand() const noexcept { return static_cast<long>(order_.Size()); }
+long ClientCursor::RowsAtHand() const noexcept {
+  if (countPending_ && reader_ && rowsRead_ < static_cast<std::int64_t>(RowBlock::kRows)) TakeInFirstBlock();
+  return static_cast<long>(order_.Size());
+}
+
+// Until the count comes, the rows at hand grow by the rest of the first
+// block, which the reader reads before it counts. Nothing has been moved,
+// changed or sorted yet, so the rows shown grow as the rows read do.
+void ClientCursor::TakeInFirstBlock() const noexcept {
+  try {
+    Receive(false);
+  } catch (const std::exception&) {
+    return;  // they are taken in when they are next needed
+  }
+  const std::int64_t atHand = rows_.RowsFromStart();
+  if (!countPending_ || atHand <= rowsRead_) return;
+  auto& self = const_cast<ClientCursor&>(*this);
+  self.rowsRead_ = self.rowsNumbered_ = atHand;
+  self.order_ = RowOrder(atHand);
+}
 
 void ClientCursor::WhenCounted(std::function<void()> then) {
   if (countPending_ && reader_) reader_->WhenCounted(std::move(then));
   else then();
+}
+
+void ClientCursor::PauseReading() noexcept {
+  if (reader_) reader_->Pause();
+}
+
+void ClientCursor::ReadOn() noexcept {
+  if (reader_) reader_->ReadOn();
 }
 
 // --- rows arriving ---

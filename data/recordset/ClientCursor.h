@@ -16,8 +16,8 @@
 namespace data {
 
 // The client cursor: every row of one snapshot of the query held in memory.
-// Open reads the first block of rows; the count and the rest arrive from a
-// reader in the background. Whatever the recordset is asked waits for the
+// Open reads the first rows; the rest of their block, the count and the
+// rest arrive from a reader in the background. Whatever the recordset is asked waits for the
 // count (so RecordCount is exact whenever it is asked), except the cells of
 // the first rows, which a grid paints; a row not yet arrived is waited for
 // when its values are needed (moving and bookmarks need none). Rows can be
@@ -43,6 +43,8 @@ class ClientCursor final : public Cursor {
   bool CountPending() const noexcept override { return countPending_; }
   long RowsAtHand() const noexcept override;
   void WhenCounted(std::function<void()> then) override;
+  void PauseReading() noexcept override;
+  void ReadOn() noexcept override;
 
   Value GetValue(int column) const override;
   void SetValue(int column, const Value& value) override;
@@ -101,6 +103,7 @@ class ClientCursor final : public Cursor {
   };
 
   void Receive(bool wait) const;
+  void TakeInFirstBlock() const noexcept;
   void HoldRow(std::int64_t row) const;  // waits for a row read but not yet arrived
   std::int64_t CurrentRow() const;  // 3021 without one
   Value ValueNow(std::int64_t row, int column) const;

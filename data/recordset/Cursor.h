@@ -46,6 +46,9 @@ class Cursor {
   virtual long RowsAtHand() const { return RecordCount(); }
   // Calls `then` once the count is known: at once, or on the reading's thread.
   virtual void WhenCounted(std::function<void()> then) { then(); }
+  // The reading in the background, paused while a view paints its first rows.
+  virtual void PauseReading() noexcept {}
+  virtual void ReadOn() noexcept {}
 
   virtual Value GetValue(int column) const = 0;
   // The value's text form appended to `out`; by default through GetValue.

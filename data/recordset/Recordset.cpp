@@ -236,6 +236,14 @@ void Recordset::WhenCounted(std::function<void()> then) {
   impl_->OpenedForFirstRows().WhenCounted(std::move(then));
 }
 
+void Recordset::PauseReading() noexcept {
+  if (impl_->cursor) impl_->cursor->PauseReading();
+}
+
+void Recordset::ReadOn() noexcept {
+  if (impl_->cursor) impl_->cursor->ReadOn();
+}
+
 std::uint64_t Recordset::RowsVersion() const noexcept { return impl_->cursor ? impl_->cursor->Version() : 0; }
 
 long Recordset::Status() const { return impl_->Opened().Status(); }

@@ -131,6 +131,12 @@ class Recordset {
   bool RecordCountPending() const noexcept;
   long RecordsAtHand() const;
   void WhenCounted(std::function<void()> then);
+  // For a view about to paint the first rows: the reading in the background
+  // pauses at its next block, so that it takes no processor from the paint,
+  // until ReadOn, until anything waits for the rows or the count, or for a
+  // tenth of a second at most. Nothing for a recordset that reads nothing more.
+  void PauseReading() noexcept;
+  void ReadOn() noexcept;
   // Changes whenever the rows shown, their order or a value changes, so a
   // view can tell that it must read again.
   std::uint64_t RowsVersion() const noexcept;

@@ -276,6 +276,14 @@ bool RowBlock::FitsInPlace(std::uint32_t cells, std::uint32_t oldTotal, unsigned
   return true;
 }
 
+void RowBlock::Append(const RowBlock& more) {
+  if (bytes_.size() + more.bytes_.size() > std::numeric_limits<std::uint32_t>::max())
+    throw RuntimeError(ErrorNumber::ProviderFailure, "The rows of the query are too large to be held in memory.");
+  const auto shift = static_cast<std::uint32_t>(bytes_.size());
+  bytes_.insert(bytes_.end(), more.bytes_.begin(), more.bytes_.end());
+  for (const std::uint32_t start : more.starts_) starts_.push_back(start + shift);
+}
+
 void RowBlock::ReverseRows() { std::reverse(starts_.begin(), starts_.end()); }
 
 void RowBlock::Trim() {
@@ -292,7 +300,18 @@ std::size_t RowStore::Bytes() const noexcept {
 
 void RowStore::Place(std::size_t index, RowBlock block) {
   while (blocks_.size() <= index) blocks_.emplace_back(columns_);
-  blocks_[index] = std::move(block);
+  // Rows changed since the first part came (a row read again) keep their change.
+  if (blocks_[index].Rows() > 0) blocks_[index].Append(block);
+  else blocks_[index] = std::move(block);
+}
+
+std::int64_t RowStore::RowsFromStart() const noexcept {
+  std::int64_t rows = 0;
+  for (const RowBlock& b : blocks_) {
+    rows += static_cast<std::int64_t>(b.Rows());
+    if (!b.Full()) break;
+  }
+  return rows;
 }
 
 std::int64_t RowStore::RowsUpToLastBlock() const noexcept {

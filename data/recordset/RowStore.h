@@ -67,6 +67,8 @@ class RowBlock {
   // the others keep their bytes. The row is packed where it is when it fits
   // there, else at the end of the arena.
   void ReplaceColumns(std::size_t row, const Value* values, const ColumnMask& changed);
+  // Adds the rows of `more`, a block of the same columns, after its own.
+  void Append(const RowBlock& more);
   // Gives back what the arena reserved beyond what it holds.
   void Trim();
   // For rows added last to first: turns their order round.
@@ -110,8 +112,12 @@ class RowStore {
   }
   std::size_t Bytes() const noexcept;  // what the arenas hold
 
-  // Holds `block` as block number `index`; every block but the last is full.
+  // Holds `block` as block number `index`; every block but the last is full
+  // in the end. A block may come in two parts, its first rows and then the
+  // rest, which is added after the rows held.
   void Place(std::size_t index, RowBlock block);
+  // The rows held one after another from the first, up to the first not held.
+  std::int64_t RowsFromStart() const noexcept;
 
   CellView Cell(std::int64_t row, std::size_t column) const noexcept {
     return blocks_[static_cast<std::size_t>(row) / RowBlock::kRows].Cell(static_cast<std::size_t>(row) % RowBlock::kRows,

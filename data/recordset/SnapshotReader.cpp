@@ -99,7 +99,27 @@ SnapshotReader::SnapshotReader(Connection& connection, std::shared_ptr<const Que
 
 SnapshotReader::~SnapshotReader() {
   stop_ = true;
+  ReadOn();
   if (thread_.joinable()) thread_.join();
+}
+
+void SnapshotReader::Pause() noexcept {
+  std::lock_guard lock(mutex_);
+  if (!ended_) paused_ = true;
+}
+
+void SnapshotReader::ReadOn() noexcept {
+  std::lock_guard lock(mutex_);
+  paused_ = false;
+  goOn_.notify_all();
+}
+
+// On the reader's thread, between two blocks.
+void SnapshotReader::WaitWhilePaused() {
+  if (!paused_) return;
+  std::unique_lock lock(mutex_);
+  goOn_.wait_for(lock, kLongestPause, [&] { return !paused_ || stop_; });
+  paused_ = false;
 }
 
 void SnapshotReader::OpenHandle(Connection& connection) {
@@ -115,7 +135,7 @@ void SnapshotReader::OpenHandle(Connection& connection) {
   db_->StopWhen(&stop_);
 }
 
-// The first block, with the count before it where the engine cannot count
+// The first rows, with the count before them where the engine cannot count
 // while reading; every row now when the rows could not be counted.
 void SnapshotReader::ReadFirstRows() {
   engine::TablesRead reads;
@@ -134,7 +154,8 @@ void SnapshotReader::ReadFirstRows() {
 
   const std::size_t columns = shape_->columns.size();
   RowBlock block(columns);
-  bool more = ReadBlock(block);
+  // Where the thread counts, Open reads a first screen's rows and the thread the rest of their block, first.
+  bool more = ReadRows(block, countLater_ ? kRowsReadAtOpen : RowBlock::kRows);
   if (countLater_) {
     if (!more) {
       // Every row is in the first block: counted now as a larger table is, at the cost of a block's rows.
@@ -162,6 +183,22 @@ void SnapshotReader::ReadFirstRows() {
     EndReading();
     ended_ = true;
   }
+}
+
+// The first block's rows beyond those read at Open, so that a grid's first
+// rows and those just below them are there before the count.
+bool SnapshotReader::ReadRestOfFirstBlock() {
+  const std::size_t rows = RowBlock::kRows - static_cast<std::size_t>(read_) % RowBlock::kRows;
+  const auto index = static_cast<std::size_t>(read_) / RowBlock::kRows;
+  RowBlock rest(shape_->columns.size(), ExpectedBytes(rows));
+  const bool more = ReadRows(rest, rows);
+  if (rest.Rows() > 0) HandOver(index, std::move(rest));
+  return more;
+}
+
+std::size_t SnapshotReader::ExpectedBytes(std::size_t rows) const noexcept {
+  const std::size_t bytes = blockBytes_ * rows / RowBlock::kRows;
+  return bytes + bytes / 32;
 }
 
 // On the reader's thread, between two steps of the reading: the count taken
@@ -205,6 +242,7 @@ std::int64_t SnapshotReader::CountSoFar() {
 }
 
 std::int64_t SnapshotReader::WaitForCount() {
+  ReadOn();
   std::unique_lock lock(mutex_);
   arrived_.wait(lock, [&] { return published_ >= 0 || ended_; });
   return published_;
@@ -255,9 +293,9 @@ void SnapshotReader::Mismatch(const std::string& how) const {
                      "The query " + shape_->source + " " + how + ", so its rows are not one snapshot; open it again.");
 }
 
-bool SnapshotReader::ReadBlock(RowBlock& block) {
+bool SnapshotReader::ReadRows(RowBlock& block, std::size_t rows) {
   const int columns = static_cast<int>(shape_->columns.size());
-  while (!block.Full()) {
+  while (block.Rows() < rows) {
     if (tailStart_ >= 0 && read_ == tailStart_) return false;  // the rest is the tail's
     if (!query_->Step()) {
       if (count_ >= 0 && read_ != count_)
@@ -278,7 +316,7 @@ void SnapshotReader::ReadTail() {
   constexpr auto kRows = static_cast<std::int64_t>(RowBlock::kRows);
   const std::int64_t start = trace::Tracing() ? trace::SteadyMicros() : 0;
   for (std::int64_t first = (count_ - 1) / kRows * kRows; first >= tailStart_; first -= kRows) {
-    RowBlock block(shape_->columns.size(), blockBytes_ + blockBytes_ / 32);
+    RowBlock block(shape_->columns.size(), ExpectedBytes(RowBlock::kRows));
     const std::int64_t rows = std::min(count_, first + kRows) - first;
     for (std::int64_t i = 0; i < rows; ++i) {
       if (!tail_->Step()) Mismatch("gave fewer rows when read from its end than when counted");
@@ -294,19 +332,24 @@ void SnapshotReader::ReadTail() {
 void SnapshotReader::ReadTheRest() noexcept {
   std::string failure;
   try {
+    bool more = read_ % static_cast<std::int64_t>(RowBlock::kRows) == 0 || ReadRestOfFirstBlock();
+    WaitWhilePaused();
     if (countLater_) {
       CountOnThisThread();
-      if (count_ >= static_cast<std::int64_t>(3 * RowBlock::kRows) && db_->HasFeature(engine::Feature::RowNumbers))
+      if (!more && count_ > read_) Mismatch("gave fewer rows when read than when counted (" + std::to_string(count_) + ")");
+      if (more && count_ >= static_cast<std::int64_t>(3 * RowBlock::kRows) &&
+          db_->HasFeature(engine::Feature::RowNumbers))
         SwitchToTailFirst();
     }
     if (tail_) {
+      WaitWhilePaused();
       ReadTail();
       TellObserver(read_);
     }
-    bool more = true;
     while (more) {
+      WaitWhilePaused();
       const auto index = static_cast<std::size_t>(read_) / RowBlock::kRows;
-      RowBlock block(shape_->columns.size(), blockBytes_ + blockBytes_ / 32);
+      RowBlock block(shape_->columns.size(), ExpectedBytes(RowBlock::kRows));
       more = ReadBlock(block);
       if (block.Rows() > 0) HandOver(index, std::move(block));
       TellObserver(read_);
@@ -356,13 +399,14 @@ void SnapshotReader::TellStatement(std::string sql, std::int64_t rows, std::int6
 
 void SnapshotReader::HandOver(std::size_t index, RowBlock block) {
   block.Trim();
-  blockBytes_ = block.Bytes();
+  if (block.Rows() > 0) blockBytes_ = block.Bytes() * RowBlock::kRows / block.Rows();
   std::lock_guard lock(mutex_);
   ready_.push_back(Placed{index, std::move(block)});
   arrived_.notify_all();
 }
 
 SnapshotReader::Delivery SnapshotReader::Take(bool wait) {
+  if (wait) ReadOn();
   std::unique_lock lock(mutex_);
   if (wait) arrived_.wait(lock, [&] { return !ready_.empty() || ended_; });
   Delivery delivery;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -23,10 +24,11 @@ class Connection;
 
 // Reads the rows of a client recordset as one snapshot of its query, on a
 // handle of its own on the connection's file, in one read transaction: the
-// first block of rows before the constructor returns, the count and the rest
-// on a thread of its own, the rows handed over block by block. (An engine
-// that cannot count while a reading is under way counts before the first
-// block; a first block that holds every row is the count.) A whole table read in
+// first rows before the constructor returns (kRowsReadAtOpen), then on a
+// thread of its own the rest of their block, the count and the rest, the
+// rows handed over block by block. (An engine that cannot count while a
+// reading is under way counts before the first block and reads it whole
+// first; first rows that are every row are the count.) A whole table read in
 // the order of its rows ("SELECT * FROM <table>") has its last two blocks
 // read first, from the end, so that its last rows are there at once. The
 // transaction ends as soon as the last row is read, so another program's
@@ -45,7 +47,8 @@ class SnapshotReader {
   // The number of rows of the snapshot, once known; -1 while it is still
   // being taken.
   std::int64_t CountSoFar();
-  // The rows read before the constructor returned, from the first.
+  // The rows read before the constructor returned, from the first. The
+  // rest of their block is handed over before the count is taken.
   std::int64_t FirstRows() const noexcept { return firstRows_; }
   // Waits for the count; -1 when the reading ended without one (its failure
   // says why).
@@ -54,6 +57,11 @@ class SnapshotReader {
   // without one: at once on the caller's thread when that is so already,
   // else on the reader's thread. The reader is not destroyed while it runs.
   void WhenCounted(std::function<void()> then);
+  // The reading pauses at its next block until ReadOn, a wait for rows or
+  // the count (Take, WaitForCount), or kLongestPause, whichever comes first.
+  void Pause() noexcept;
+  void ReadOn() noexcept;
+  static constexpr std::chrono::milliseconds kLongestPause{100};
 
   struct Placed {
     std::size_t index;  // block `index` holds rows index * RowBlock::kRows onwards
@@ -73,12 +81,17 @@ class SnapshotReader {
   void ReadFirstRows();
   void PrepareTailFirst();
   void PutRow(RowBlock& block, const engine::Statement& statement);
-  bool ReadBlock(RowBlock& block);  // false at the end of the rows; throws on a failure
+  // Reads until `block` holds `rows` rows: false at the end of the rows; throws on a failure.
+  bool ReadRows(RowBlock& block, std::size_t rows);
+  bool ReadBlock(RowBlock& block) { return ReadRows(block, RowBlock::kRows); }
+  bool ReadRestOfFirstBlock();
+  std::size_t ExpectedBytes(std::size_t rows) const noexcept;
   void ReadTail();
   void CountOnThisThread();
   void SwitchToTailFirst();
   void PublishCount(std::int64_t count);
   void ReadTheRest() noexcept;
+  void WaitWhilePaused();
   void EndReading() noexcept;
   void HandOver(std::size_t index, RowBlock block);
   [[noreturn]] void Mismatch(const std::string& how) const;
@@ -96,7 +109,7 @@ class SnapshotReader {
   bool countLater_ = false;  // the reader's thread takes the count first
   bool inOrderLater_ = false;  // and then, for a large table, reads its tail first
   std::int64_t tailStart_ = -1;  // the first row that tail_ reads, when there is one
-  std::size_t blockBytes_ = 0;  // what the last block held: the next is sized by it
+  std::size_t blockBytes_ = 0;  // what a full block of rows like the last one's holds: the next is sized by it
 
   std::mutex mutex_;
   std::condition_variable arrived_;
@@ -106,6 +119,8 @@ class SnapshotReader {
   bool ended_ = false;
   std::string endFailure_;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> paused_{false};
+  std::condition_variable goOn_;
   // The trace tells the reading as part of the call that opened the rows.
   trace::CallContext traceContext_;
   std::int64_t traceStart_ = 0;

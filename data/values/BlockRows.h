@@ -11,4 +11,9 @@ namespace data {
 // its rows, small enough that the first block of a large table is read at once.
 inline constexpr std::size_t kRowsPerBlock = 1024;
 
+// Of a client recordset's first block, Open reads this many rows itself
+// where the reader's thread counts, more than any first screen of a grid
+// shows; the thread reads the rest of that block before it counts.
+inline constexpr std::size_t kRowsReadAtOpen = 64;
+
 }  // namespace data

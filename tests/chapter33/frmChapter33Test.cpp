@@ -8,9 +8,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "chapters/frmChapter33.h"
 #include "common/DataSource.h"
@@ -291,6 +293,50 @@ TEST_F(Chapter33, TabAndShiftTabLeaveTheGridWhileArrowsMoveBetweenCells) {
     QTest::keyClick(&grid(), Qt::Key_Tab, k.modifiers);
     EXPECT_EQ(QApplication::focusWidget(), k.expected);
     EXPECT_EQ(grid().currentIndex(), grid().model()->index(1, 1));
+  }
+}
+
+// The grid's cells look exactly as the style's own item drawing paints
+// them, whatever they hold (letters with accents, spaces at either end, two
+// lines, a text too long for its column, Null, numbers) and whatever their
+// state (a row selected, the current cell with the focus, the grid
+// disabled).
+TEST_F(Chapter33, CellsArePaintedAsTheStylesOwnItemDrawingPaintsThem) {
+  testsupport::MakeDatabase(
+      db_,
+      "CREATE TABLE tbl_Korisnici (UserID INTEGER PRIMARY KEY, Ime TEXT, Opis TEXT, Broj REAL);"
+      "INSERT INTO tbl_Korisnici VALUES (1, 'Đorđe Čolić', 'kratko', 2.5), (2, NULL, '  razmaci  ', -1),"
+      " (3, '', 'dva' || char(10) || 'reda', 0), (4, 'ššš žžž', printf('%.300c', 'w'), 1e300),"
+      " (5, 'Ana', 'fi fl ffi', 1234567.125);");
+  Open();
+  Display();
+  QWidget* window = form().Window();
+  window->activateWindow();
+  QApplication::processEvents();
+  const auto model = grid().model();
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+  };
+  const Case cases[] = {
+      {"as bound", [] {}},
+      {"a row selected", [] { grid().selectRow(1); }},
+      {"the focus on a cell", [&] {
+         grid().setFocus(Qt::TabFocusReason);
+         grid().setCurrentIndex(model->index(2, 2));
+       }},
+      {"the grid disabled", [] { grid().setEnabled(false); }},
+  };
+  QStyledItemDelegate styles;
+  QAbstractItemDelegate* ours = grid().itemDelegate();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.set();
+    const QImage painted = grid().viewport()->grab().toImage();
+    grid().setItemDelegate(&styles);
+    const QImage byTheStyle = grid().viewport()->grab().toImage();
+    grid().setItemDelegate(ours);
+    EXPECT_EQ(painted, byTheStyle);
   }
 }
 

@@ -5,6 +5,7 @@
 // number of rows, AbsolutePosition after them) waits for it and is exact.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -75,6 +76,73 @@ INSTANTIATE_TEST_SUITE_P(Asked, CountWhileShown,
                                            Asked{"MoveByANumber", &FarMove, 4000},
                                            Asked{"MoveNextPastTheFirstRows", &WalkedPastTheFirstRows, kFirstRows + 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Tables about the sizes where the reading changes its steps: the rows Open
+// reads itself, the rest of the first block, a block more, and enough
+// blocks for the last ones to be read first. While the count is held the
+// rows at hand are the first block's; whatever the size, the count is exact
+// and every row is there once, in order.
+class CountWhileShownSized : public ::testing::TestWithParam<int> {};
+
+TEST_P(CountWhileShownSized, TheFirstBlockIsAtHandBeforeTheCountAndEveryRowAfterIt) {
+  const int users = GetParam();
+  TestDatabase db(users);
+  CountHeld held;
+  auto connection = db.Connect();
+  auto rs = db.OpenClient(connection);
+  if (rs->RecordCountPending()) {
+    held.WaitUntilReached();
+    ASSERT_EQ(rs->RecordsAtHand(), std::min<long>(users, kFirstRows));
+    for (long row = 0; row < rs->RecordsAtHand(); ++row)
+      ASSERT_EQ(rs->CellValue(row, 1).AsText(), "user" + std::to_string(row + 1));
+    held.Release();
+  }
+  ASSERT_EQ(rs->RecordCount(), users);
+  rs->MoveFirst();
+  for (int i = 1; i <= users; ++i, rs->MoveNext()) {
+    ASSERT_FALSE(rs->Eof()) << "row " << i;
+    ASSERT_EQ(rs->Fields("UserID").GetValue().AsInteger(), i);
+    ASSERT_EQ(rs->Fields("Ime").GetValue().AsText(), "Ime" + std::to_string(i));
+  }
+  EXPECT_TRUE(rs->Eof());
+  EXPECT_EQ(rs->CellValue(users - 1, 1).AsText(), "user" + std::to_string(users));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CountWhileShownSized, ::testing::Values(1, 63, 64, 65, 1000, 1023, 1024, 1025, 3073),
+                         [](const auto& info) { return std::to_string(info.param); });
+
+// A view pauses the reading while it paints the first rows. The reading goes
+// on when the view says so, when anything waits for the rows or the count,
+// or by itself; the rows and the count are then exact as ever.
+TEST(CountWhileShownPaused, APausedReadingGoesOnAndEndsExact) {
+  struct Case {
+    const char* name;
+    std::function<void(data::Recordset&)> then;
+  };
+  const Case cases[] = {
+      {"read on", [](data::Recordset& rs) { rs.ReadOn(); }},
+      {"the count asked for", [](data::Recordset& rs) { EXPECT_EQ(rs.RecordCount(), kUsers); }},
+      {"a row beyond the first block", [](data::Recordset& rs) { EXPECT_EQ(rs.CellValue(3000, 1).AsText(), "user3001"); }},
+      {"nothing at all", [](data::Recordset&) {}},
+  };
+  TestDatabase db(kUsers);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto connection = db.Connect();
+    auto rs = db.OpenClient(connection);
+    rs->PauseReading();
+    EXPECT_EQ(rs->CellValue(0, 1).AsText(), "user1");
+    std::promise<void> counted;
+    rs->WhenCounted([&] { counted.set_value(); });
+    c.then(*rs);
+    ASSERT_EQ(counted.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(rs->RecordCount(), kUsers);
+    EXPECT_EQ(rs->CellValue(kUsers - 1, 1).AsText(), "user5000");
+    rs->MoveLast();
+    EXPECT_EQ(rs->AbsolutePosition(), kUsers);
+    rs->Close();
+  }
+}
 
 // A small table's first block holds every row: its count is there at Open,
 // and a call once the count is known is told at once, on the caller's thread.

@@ -129,6 +129,36 @@ TEST(RowStore, ManyBlocksAndRowsPutBackAfterASend) {
   ExpectRowsHeld(store, rows);
 }
 
+// A block may come in two parts, its first rows and then the rest; a row of
+// the first part changed before the rest came (read again, say) keeps its
+// change, and every row is found where it belongs.
+TEST(RowStore, ABlockInTwoPartsHoldsBothAndKeepsWhatChangedBetween) {
+  std::vector<std::vector<Value>> rows;
+  for (int i = 0; i < static_cast<int>(RowBlock::kRows) + 5; ++i)
+    rows.push_back({Value::Integer(i), Value::Text(i % 7 == 0 ? std::string(300, 'l') : "user" + std::to_string(i))});
+  const auto blockOf = [&](std::size_t from, std::size_t to) {
+    RowBlock block(2);
+    for (std::size_t r = from; r < to; ++r) {
+      for (const Value& v : rows[r]) block.PutValue(v);
+      block.EndRow();
+    }
+    return block;
+  };
+  RowStore store(2);
+  store.Place(0, blockOf(0, 64));
+  EXPECT_EQ(store.RowsFromStart(), 64);
+  EXPECT_FALSE(store.Holds(64));
+  rows[3] = {Value::Integer(3), Value::Text("read again, longer than before")};
+  data::ColumnMask text(2);
+  text.Set(1);
+  store.PutColumns(3, rows[3].data(), text);
+  store.Place(1, blockOf(RowBlock::kRows, rows.size()));  // a block further on may come before the rest
+  EXPECT_EQ(store.RowsFromStart(), 64) << "the rows after the first part are not all there";
+  store.Place(0, blockOf(64, RowBlock::kRows));
+  EXPECT_EQ(store.RowsFromStart(), static_cast<std::int64_t>(rows.size()));
+  ExpectRowsHeld(store, rows);
+}
+
 // A saved row takes only its changed columns; the cells kept must survive
 // whether the row is packed where it was (same size, or smaller) or anew
 // (a cell grew, the offsets widened), and its neighbours must not change.
