@@ -19,6 +19,7 @@
 #include <QSqlTableModel>
 #include <QScrollBar>
 #include <QTableView>
+#include <chrono>
 #include <cstring>
 
 #include "bench/ChapterBench.h"
@@ -93,7 +94,15 @@ constexpr int kDragSteps = 20;
 void DragToMiddle() {
   chapters::DataGrid* grid = chapters::frmChapter33::Instance().Ctl().dgrData;
   QScrollBar* bar = grid->verticalScrollBar();
-  const int middle = grid->model()->rowCount() / 2;
+  // The learner drags a bar that spans the whole table: the count is waited
+  // for and taken in by the grid first, or the middle would be a first block's.
+  const long rows = grid->DataSource()->RecordCount();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (grid->model()->rowCount() < rows) {
+    if (std::chrono::steady_clock::now() > until) throw std::runtime_error("the grid never took the count in");
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  const int middle = static_cast<int>(rows / 2);
   bar->setSliderDown(true);
   for (int step = 1; step <= kDragSteps; ++step) {
     bar->setValue(static_cast<int>(static_cast<long long>(middle) * step / kDragSteps));
