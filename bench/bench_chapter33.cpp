@@ -7,8 +7,10 @@
 //   - the peak memory of each, after the jump, in a process of its own;
 //   - the press, then the scroll bar dragged to the middle row and painted,
 //     against a grid that keeps only the keys doing the same.
-// And, as before: the press and paint against opening the recordset alone,
-// and a jump to the last row on 1,000,000 rows against 1,000.
+// And, as before, a jump to the last row on 1,000,000 rows against 1,000.
+// (The press against opening the recordset alone is only printed: written
+// when Open read every row, it lost its meaning once Open read a first
+// screen's rows, and a faster Open raised it.)
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -306,13 +308,6 @@ void Measure() {
               jumpSmall * 1e3);
   std::printf("# 1M rows, press, scroll bar dragged to the middle row, paint: %.4f s; a grid keeping only the keys %.4f s\n",
               bench::Median(dragRounds[0]), bench::Median(dragRounds[1]));
-  // Written when Open read every row (17 ms): binding and painting were to
-  // add little to it. Open now reads a first screen's rows, well under a
-  // millisecond, so this line weighs the grid's set-up and first paint in
-  // units of that reading, and a faster Open raises it; the grid against
-  // Qt's own press is chapter33_first_paint_vs_qsqlquerymodel below. Kept for
-  // its history only.
-  bench::PrintRatio("chapter33_bind_and_paint_vs_open", paint[0] / paint[1], 1.2);
   bench::PrintRatio("chapter33_jump_to_last_1m_vs_1k", jumpLarge / jumpSmall, 1.5);
   bench::PrintRatio("chapter33_first_paint_vs_qsqlquerymodel", paint[0] / paint[2], 1.0);
   bench::PrintRatio("chapter33_first_paint_jump_paint_vs_qsqlquerymodel", jump[0] / jump[1], 0.25);
