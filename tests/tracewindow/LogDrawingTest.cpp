@@ -9,10 +9,15 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
+#include <QStaticText>
 #include <QStyleOptionViewItem>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+#include <QWindow>
 #include <QStandardItemModel>
 #include <QTimeZone>
 #include <cstdlib>
@@ -25,6 +30,10 @@
 #include "tracewindow/LogRowDelegate.h"
 #include "tracewindow/SteadyHeader.h"
 #include "tracewindow/SteadyScrollBar.h"
+#include "tracewindow/StatementLogModel.h"
+#include "tracewindow/TraceWindow.h"
+#include "tracewindow/WordPictures.h"
+#include "tracewindow/LaidOutTexts.h"
 
 namespace tracewindowtest {
 namespace {
@@ -278,6 +287,98 @@ TEST(FactLabel, LooksAsAPlainLabelDoesWithEachTextItShows) {
   fact.setEnabled(false);
   plain.setEnabled(false);
   EXPECT_EQ(Ink(Drawn(fact)), Ink(Drawn(plain)));
+}
+
+}  // namespace
+}  // namespace tracewindowtest
+
+namespace tracewindowtest {
+namespace {
+
+// Words in a row as the log draws them: each from where the last one ended,
+// in black or in the light pen, on white, on a selected row's colour, and
+// across a line that is not background.
+struct Scene {
+  QImage image{640, 120, QImage::Format_RGB32};
+  explicit Scene(bool crossed) {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.fillRect(QRect(0, 40, 640, 30), QColor(48, 140, 198));
+    if (crossed) painter.fillRect(QRect(300, 0, 1, 120), QColor(200, 200, 200));
+  }
+};
+
+void DrawWords(QImage& image, tracewindow::WordPictures* pictures, tracewindow::LaidOutTexts& laidOut) {
+  const QStringList words = QString("UPDATE \"tbl_Korisnici\" SET \"Ime\" = 'Đorđe' WHERE \"UserID\" IS 7 AND gotovo")
+                                .split(' ');
+  QPainter painter(&image);
+  painter.setFont(QApplication::font());
+  const QColor pens[] = {Qt::black, QApplication::palette().color(QPalette::Disabled, QPalette::Text), Qt::white};
+  for (int line = 0; line < 5; ++line) {
+    painter.setPen(pens[line % 3]);
+    QPointF at(3.0 + line * 0.37, 4 + line * 22);
+    for (int i = 0; i < words.size(); ++i) {
+      const QString word = i == 0 ? words[i] : ' ' + words[i];
+      const QStaticText& laid = laidOut.Of(word, painter);
+      if (pictures)
+        pictures->Draw(painter, at, word, laid);
+      else
+        painter.drawStaticText(at, laid);
+      at.rx() += laid.size().width();
+    }
+  }
+}
+
+TEST(WordPictures, CopiesGiveThePixelsThatDrawingTheWordsGave) {
+  tracewindow::LaidOutTexts laidOut(100);
+  tracewindow::WordPictures pictures(1 << 20);
+  Scene drawn(false);
+  DrawWords(drawn.image, nullptr, laidOut);
+  Scene first(false);
+  DrawWords(first.image, &pictures, laidOut);
+  EXPECT_EQ(first.image, drawn.image);
+  ASSERT_GT(pictures.Pictures(), 20);
+  // Now the words come from their pictures.
+  Scene copied(false);
+  DrawWords(copied.image, &pictures, laidOut);
+  EXPECT_EQ(copied.image, drawn.image);
+  // A word that falls across the line is drawn over it, not copied.
+  Scene crossedDrawn(true), crossedCopied(true);
+  DrawWords(crossedDrawn.image, nullptr, laidOut);
+  DrawWords(crossedCopied.image, &pictures, laidOut);
+  EXPECT_EQ(crossedCopied.image, crossedDrawn.image);
+}
+
+}  // namespace
+}  // namespace tracewindowtest
+
+namespace tracewindowtest {
+namespace {
+
+// The log as it lands on the screen, where words come from their pictures,
+// against the same log drawn word by word into an image of its own.
+TEST(LogOnScreen, LooksAsTheLogDrawnWordByWord) {
+  tracewindow::TraceWindow window;
+  window.resize(1000, 500);
+  for (int i = 0; i < 30; ++i) {
+    data::trace::Event e = Statement("UPDATE \"tbl_Korisnici\" SET \"Ime\" = ?1 WHERE \"UserID\" IS ?2",
+                                     {data::Value::Text(i % 3 ? "Đorđe" : "Milica"), data::Value::Integer(i % 7)});
+    if (i % 5 == 4) e.origin = data::trace::Origin::Engine;  // drawn lighter
+    window.Feed().OnEvent(e);
+  }
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QCoreApplication::processEvents();
+  window.Log()->selectRow(window.Model().rowCount() - 3);
+  for (int paint = 0; paint < 2; ++paint) {
+    SCOPED_TRACE(paint);
+    window.Log()->viewport()->repaint();
+    QWidget* viewport = window.Log()->viewport();
+    const QRect place(viewport->mapTo(&window, QPoint(0, 0)), viewport->size());
+    const QImage onScreen = window.screen()->grabWindow(window.winId()).toImage().copy(place);
+    EXPECT_EQ(onScreen.convertToFormat(QImage::Format_RGB32), viewport->grab().toImage().convertToFormat(QImage::Format_RGB32));
+  }
+  window.close();
 }
 
 }  // namespace
