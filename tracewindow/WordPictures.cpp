@@ -93,34 +93,39 @@ bool WordPictures::Copied(QPainter& painter, QPointF topLeft, const QString& wor
   const QRect open = painted.isEmpty() ? target->rect() : painted.boundingRect() & target->rect();
   // Where the word's ink may fall, and a pixel round it: a word that starts
   // with a space has none of its ink in the space's first pixels, which the
-  // word before may reach.
+  // word before may reach. Of that, what may be looked at and changed.
   const QRect box(QPoint(pixel.x() + (word.startsWith(u' ') ? 1 : -1), pixel.y() - 1),
                   QPoint(pixel.x() + static_cast<int>(std::ceil(laid.size().width())) + 1,
                          pixel.y() + static_cast<int>(std::ceil(laid.size().height()))));
-  if (!open.contains(box.topLeft())) return false;
-  const QRgb background = Row(*target, box.top())[box.left()];
+  const QRect seen = box & open;
+  if (seen.isEmpty()) return false;
+  const QRgb background = Row(*target, seen.top())[seen.left()];
   if (qAlpha(background) != 255) return false;
 
   const Key key{word, painter.pen().color().rgba(), background, fixed & 63};
   if (const auto kept = pictures_.constFind(key); kept != pictures_.cend()) {
     const Picture& picture = *kept;
-    if (picture.ink.isNull()) return false;
-    // The copy gives the pixels the drawing gave where it falls on the
-    // background alone, as the picture was taken.
+    // The copy gives the pixels the drawing gave where the picture was taken,
+    // on the background alone.
+    if (picture.ink.isNull() || !picture.seen.translated(pixel).contains(seen)) return false;
     const QRect ink(pixel + picture.offset, picture.ink.size());
-    if (!open.contains(ink) || !AllBackground(*target, ink.adjusted(-1, -1, 1, 1) & open, background)) return false;
+    if (!AllBackground(*target, ink.adjusted(-1, -1, 1, 1) & open, background)) return false;
     painter.drawImage(ink.topLeft() - shift, picture.ink);
     return true;
   }
   // Drawn here on the background alone, the word's pixels are its picture.
-  if (!open.contains(box) || !AllBackground(*target, box, background)) return false;
+  if (!AllBackground(*target, seen, background)) return false;
   painter.drawStaticText(topLeft, laid);
   Picture picture;
-  const QRect ink = InkIn(*target, box, background);
-  // Ink that reaches the box's edge may go on past it: no picture is taken.
-  if (!ink.isEmpty() && box.adjusted(1, 1, -1, -1).contains(ink)) {
+  const QRect ink = InkIn(*target, seen, background);
+  // Ink that reaches an edge of the box may go on past it; where the part
+  // being painted cut the box, the drawing was cut there too.
+  const QRect inside(QPoint(seen.left() + (seen.left() == box.left()), seen.top() + (seen.top() == box.top())),
+                     QPoint(seen.right() - (seen.right() == box.right()), seen.bottom() - (seen.bottom() == box.bottom())));
+  if (!ink.isEmpty() && inside.contains(ink)) {
     picture.ink = target->copy(ink);
     picture.offset = ink.topLeft() - pixel;
+    picture.seen = seen.translated(-pixel);
   }
   const qsizetype size = picture.ink.sizeInBytes() + word.size() * 2 + 64;
   if (bytes_ + size > mostBytes_) Clear();

@@ -46,6 +46,7 @@ class WordPictures {
   struct Picture {
     QImage ink;     // the pixels the word changed, and the background between them; none for a word never taken
     QPoint offset;  // of the ink's top left from the pixel the word starts in
+    QRect seen;     // the part of the image, from that pixel, whose drawing the picture holds
   };
   // Whether it drew the word, by copying its picture or by drawing it and taking one.
   bool Copied(QPainter& painter, QPointF topLeft, const QString& word, const QStaticText& laid);

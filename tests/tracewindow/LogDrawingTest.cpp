@@ -355,28 +355,39 @@ TEST(WordPictures, CopiesGiveThePixelsThatDrawingTheWordsGave) {
 namespace tracewindowtest {
 namespace {
 
-// The log as it lands on the screen, where words come from their pictures,
-// against the same log drawn word by word into an image of its own.
-TEST(LogOnScreen, LooksAsTheLogDrawnWordByWord) {
+// The window as it lands on the screen, where words and facts come from
+// their pictures, against the same window drawn again into an image of its own.
+TEST(LogOnScreen, LooksAsTheWindowDrawnWordByWord) {
   tracewindow::TraceWindow window;
   window.resize(1000, 500);
-  for (int i = 0; i < 30; ++i) {
-    data::trace::Event e = Statement("UPDATE \"tbl_Korisnici\" SET \"Ime\" = ?1 WHERE \"UserID\" IS ?2",
-                                     {data::Value::Text(i % 3 ? "Đorđe" : "Milica"), data::Value::Integer(i % 7)});
-    if (i % 5 == 4) e.origin = data::trace::Origin::Engine;  // drawn lighter
-    window.Feed().OnEvent(e);
-  }
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  QCoreApplication::processEvents();
+  data::trace::RecordsetState state;
+  state.window = "frmChapter36";
+  state.open = state.connected = true;
+  state.cursorLocation = "adUseClient";
+  state.cursorType = "adOpenStatic";
+  state.lockType = "adLockBatchOptimistic";
+  state.recordCount = 12;
+  // Each burst is taken in and painted; the facts and words come back.
+  for (int burst = 0; burst < 3; ++burst) {
+    for (int i = 0; i < 12; ++i) {
+      data::trace::Event e = Statement("UPDATE \"tbl_Korisnici\" SET \"Ime\" = ?1 WHERE \"UserID\" IS ?2",
+                                       {data::Value::Text(i % 3 ? "Đorđe" : "Milica"), data::Value::Integer(i % 7)});
+      if (i % 5 == 4) e.origin = data::trace::Origin::Engine;  // drawn lighter
+      window.Feed().OnEvent(e);
+    }
+    state.eof = burst % 2 == 1;
+    state.absolutePosition = burst % 2 ? -3 : 1;
+    window.Feed().OnState(state);
+    QCoreApplication::processEvents();
+  }
   window.Log()->selectRow(window.Model().rowCount() - 3);
   for (int paint = 0; paint < 2; ++paint) {
     SCOPED_TRACE(paint);
-    window.Log()->viewport()->repaint();
-    QWidget* viewport = window.Log()->viewport();
-    const QRect place(viewport->mapTo(&window, QPoint(0, 0)), viewport->size());
-    const QImage onScreen = window.screen()->grabWindow(window.winId()).toImage().copy(place);
-    EXPECT_EQ(onScreen.convertToFormat(QImage::Format_RGB32), viewport->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    window.repaint();
+    const QImage onScreen = window.screen()->grabWindow(window.winId()).toImage();
+    EXPECT_EQ(onScreen.convertToFormat(QImage::Format_RGB32), window.grab().toImage().convertToFormat(QImage::Format_RGB32));
   }
   window.close();
 }
