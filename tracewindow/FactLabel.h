@@ -22,7 +22,7 @@ class FactLabel final : public QLabel {
 
  private:
   LaidOutTexts laidOut_{64};
-  WordPictures pictures_{256 << 10};
+  WordPictures pictures_{64 << 10};
 };
 
 }  // namespace tracewindow

@@ -82,6 +82,11 @@ bool WordPictures::Copied(QPainter& painter, QPointF topLeft, const QString& wor
   QPoint shift;
   QImage* target = CopyTarget(painter, shift);
   if (!target) return false;
+  // Letters are sized for the screen's resolution: on another, every picture is of other letters.
+  if (const int dpi = painter.device()->logicalDpiY(); dpi != dpi_) {
+    Clear();
+    dpi_ = dpi;
+  }
   const QPointF at = topLeft + QPointF(shift);
   if (at.x() < 0 || at.x() >= INT_MAX / 128 || at.y() != std::floor(at.y())) return false;
   // Where the painter puts the word: in 64ths of a pixel, cut toward zero.

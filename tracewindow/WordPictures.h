@@ -28,7 +28,8 @@ class WordPictures {
 
   // Draws `word`, laid out as `laid`, with its top left at `topLeft`.
   void Draw(QPainter& painter, QPointF topLeft, const QString& word, const QStaticText& laid);
-  // After a change of font or style, which the pictures were drawn in.
+  // After a change of font or style, which the pictures were drawn in (a
+  // change of the screen's resolution it notices itself).
   void Clear();
   // The words whose pictures are kept.
   qsizetype Pictures() const;
@@ -54,6 +55,7 @@ class WordPictures {
 
   qsizetype mostBytes_;
   qsizetype bytes_ = 0;
+  int dpi_ = 0;  // of the screen the pictures were taken on
   QHash<Key, Picture> pictures_;
   std::vector<QRgb> plain_;  // a row of the background last looked for
 };
