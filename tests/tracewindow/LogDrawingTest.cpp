@@ -13,6 +13,8 @@
 #include <QStyleOptionViewItem>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPaintEngine>
+#include <QRegion>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
@@ -22,7 +24,10 @@
 #include <QTimeZone>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 #include "tests/tracewindow/TraceEvents.h"
 #include "tracewindow/FactLabel.h"
@@ -308,10 +313,13 @@ struct Scene {
   }
 };
 
-void DrawWords(QImage& image, tracewindow::WordPictures* pictures, tracewindow::LaidOutTexts& laidOut) {
+// `painted`, when given, is the part of the image being painted, as a window paints only what changed.
+void DrawWords(QImage& image, tracewindow::WordPictures* pictures, tracewindow::LaidOutTexts& laidOut,
+               const QRegion& painted = QRegion()) {
   const QStringList words = QString("UPDATE \"tbl_Korisnici\" SET \"Ime\" = 'Đorđe' WHERE \"UserID\" IS 7 AND gotovo")
                                 .split(' ');
   QPainter painter(&image);
+  if (!painted.isEmpty()) painter.paintEngine()->setSystemClip(painted);
   painter.setFont(QApplication::font());
   const QColor pens[] = {Qt::black, QApplication::palette().color(QPalette::Disabled, QPalette::Text), Qt::white};
   for (int line = 0; line < 5; ++line) {
@@ -342,6 +350,14 @@ TEST(WordPictures, CopiesGiveThePixelsThatDrawingTheWordsGave) {
   Scene copied(false);
   DrawWords(copied.image, &pictures, laidOut);
   EXPECT_EQ(copied.image, drawn.image);
+  // Words first met cut by the edge of what was painted keep only that part:
+  // whole again, they are drawn, not copied from it.
+  tracewindow::WordPictures cutFirst(1 << 20);
+  Scene cut(false);
+  DrawWords(cut.image, &cutFirst, laidOut, QRegion(0, 0, 211, 120));
+  Scene whole(false);
+  DrawWords(whole.image, &cutFirst, laidOut);
+  EXPECT_EQ(whole.image, drawn.image);
   // A word that falls across the line is drawn over it, not copied.
   Scene crossedDrawn(true), crossedCopied(true);
   DrawWords(crossedDrawn.image, nullptr, laidOut);
@@ -383,11 +399,33 @@ TEST(LogOnScreen, LooksAsTheWindowDrawnWordByWord) {
     QCoreApplication::processEvents();
   }
   window.Log()->selectRow(window.Model().rowCount() - 3);
+  const auto expectAsDrawn = [&window] {
+    const QImage onScreen = window.screen()->grabWindow(window.winId()).toImage();
+    EXPECT_EQ(onScreen.convertToFormat(QImage::Format_RGB32), window.grab().toImage().convertToFormat(QImage::Format_RGB32));
+  };
   for (int paint = 0; paint < 2; ++paint) {
     SCOPED_TRACE(paint);
     window.repaint();
-    const QImage onScreen = window.screen()->grabWindow(window.winId()).toImage();
-    EXPECT_EQ(onScreen.convertToFormat(QImage::Format_RGB32), window.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    expectAsDrawn();
+  }
+  // Scrolled, the view moves what it showed and paints only the strips that
+  // came into view, cutting the words at their edges; across, it cuts them
+  // down their middle.
+  QScrollBar* up = window.Log()->verticalScrollBar();
+  QScrollBar* across = window.Log()->horizontalScrollBar();
+  ASSERT_GT(up->maximum(), 4);
+  for (const auto& [name, move] : std::initializer_list<std::pair<const char*, std::function<void()>>>{
+           {"three rows up", [&] { up->setValue(up->maximum() - 3); }},
+           {"one row up", [&] { up->setValue(up->value() - 1); }},
+           {"back down", [&] { up->setValue(up->maximum()); }},
+           {"37 pixels across", [&] { across->setValue(37); }},
+           // Words the edge cut before, now whole.
+           {"painted again", [&] { window.repaint(); }},
+           {"back", [&] { across->setValue(0); }}}) {
+    SCOPED_TRACE(name);
+    move();
+    QCoreApplication::processEvents();
+    expectAsDrawn();
   }
   window.close();
 }
