@@ -9,12 +9,15 @@
 // it only sends the batch with the window open and tells where the time
 // after the send went, widget by widget, and under callgrind counts the send
 // and the taking in apart (--profile [rounds] [rows]: 12 rows
-// profile a learner's send). Then each of the three shapes of a send
+// profile a learner's send); with --grab SHOWN DRAWN it saves the window
+// after the 12-row send as two PNG files; with --12-rows it times
+// only the 12-row line, as the whole run does. Then each of the three shapes of a send
 // (SendShapes.h) with the window open against closed, each its own line;
 // the lines before them stay as they were.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QWindow>
@@ -154,6 +157,47 @@ class BareListener final : public data::trace::Listener {
   void OnState(const data::trace::RecordsetState&) override {}
 };
 
+// The window closed (and no listener), or open with its log emptied and
+// painted, before a timed piece of work.
+void Closed(tracewindow::TraceWindow& trace, BareListener& bare) {
+  trace.close();
+  data::trace::Sink::Instance().Remove(&bare);
+  QCoreApplication::processEvents();
+}
+
+void Open(tracewindow::TraceWindow& trace, BareListener& bare) {
+  Closed(trace, bare);
+  bench::ShowExposed(&trace);
+  trace.Clear();
+  // The emptied log is painted before the work begins: that paint is the
+  // clearing's, not the work's.
+  QCoreApplication::processEvents();
+}
+
+// A send of one shape with the window closed against open, round by round;
+// what the window does after the send (taking the events in, painting) is
+// counted with it.
+std::vector<std::vector<double>> ShapeRounds(tracewindow::TraceWindow& trace, BareListener& bare,
+                                             const bench::fs::path& file, const bench::SendShape& shape, int& round) {
+  bench::ChangedRows batch;
+  const auto send = [&] {
+    batch.rs->UpdateBatch(data::adAffectAll);
+    QCoreApplication::processEvents();
+  };
+  const auto change = [&] { batch = bench::ChangeShape(file, shape, ++round); };
+  return bench::SecondsOfRounds(shape.rows < 1000 ? kRoundsOf12Rows : kRounds,
+                                {bench::Timed(send, [&] { Closed(trace, bare); change(); }),
+                                 bench::Timed(send, [&] { Closed(trace, bare); change(); Open(trace, bare); })});
+}
+
+void PrintShape(const bench::SendShape& shape, const std::vector<std::vector<double>>& rounds) {
+  const auto m = bench::Medians(rounds);
+  std::printf("# UpdateBatch of %s on tmpfs, medians of %zu rounds: window closed %.4f ms, open %.4f ms\n",
+              shape.name.c_str(), rounds[0].size(), m[0] * 1e3, m[1] * 1e3);
+  bench::PrintRatio(("trace_window_open_update_batch_" + shape.name + "_vs_closed").c_str(),
+                    bench::MedianRatio(rounds[1], rounds[0]), shape.rows < 1000 ? 2.0 : 1.30);
+}
+
 // --- UpdateBatch ---
 
 // Each row in a statement of its own, so that the window takes in an event
@@ -253,7 +297,9 @@ int Profile(int rounds, long rows) {
   for (int round = 0; round <= rounds; ++round) {
     trace.close();
     QCoreApplication::processEvents();
-    batch = ChangeRows(batchFile, rows);
+    // A learner's send profiled as its ratio line sends it.
+    batch = rows == 12 ? bench::ChangeShape(batchFile, bench::SendShapes(10'000).back(), round + 1)
+                       : ChangeRows(batchFile, rows);
     bench::ShowExposed(&trace);
     trace.Clear();
     QCoreApplication::processEvents();
@@ -277,6 +323,31 @@ int Profile(int rounds, long rows) {
   return 0;
 }
 
+// The window as the learner sees it after the 12-row send the ratio times,
+// saved as a PNG: what a change to the drawing must leave as it was. The
+// pixels are the window's own on the screen, as painted, and, in
+// `drawnPath`, as the window draws itself again into an image of its own.
+int Grab(const char* path, const char* drawnPath) {
+  bench::Folder shm("/dev/shm");
+  const auto file = shm / "users-10k.db";
+  bench::MakeUsers(file, 10'000);
+  tracewindow::TraceWindow trace;
+  trace.resize(1200, 600);
+  const bench::SendShape shape = bench::SendShapes(10'000).back();
+  bench::ChangedRows batch = bench::ChangeShape(file, shape, 1);
+  bench::ShowExposed(&trace);
+  trace.Clear();
+  QCoreApplication::processEvents();
+  batch.rs->UpdateBatch(data::adAffectAll);
+  QCoreApplication::processEvents();
+  // One paint more: the words met before now come from their pictures.
+  trace.repaint();
+  if (!trace.screen()->grabWindow(trace.winId()).save(path) || !trace.grab().save(drawnPath))
+    throw std::runtime_error(std::string("could not write ") + path + " or " + drawnPath);
+  trace.close();
+  return 0;
+}
+
 void Measure() {
   const double paint = PaintRatio();
   const double logged = LoggedMiB();
@@ -289,19 +360,8 @@ void Measure() {
   tracewindow::TraceWindow trace;
   trace.resize(1200, 600);
   BareListener bare;
-  const auto closed = [&] {
-    trace.close();
-    data::trace::Sink::Instance().Remove(&bare);
-    QCoreApplication::processEvents();
-  };
-  const auto open = [&] {
-    closed();
-    bench::ShowExposed(&trace);
-    trace.Clear();
-    // The emptied log is painted before the work begins: that paint is the
-    // clearing's, not the work's.
-    QCoreApplication::processEvents();
-  };
+  const auto closed = [&] { Closed(trace, bare); };
+  const auto open = [&] { Open(trace, bare); };
   const auto bareOnly = [&] {
     closed();
     data::trace::Sink::Instance().Add(&bare);
@@ -336,12 +396,8 @@ void Measure() {
   const std::size_t groupedEvents = static_cast<std::size_t>(trace.Model().rowCount());
   std::vector<std::pair<bench::SendShape, std::vector<std::vector<double>>>> shapes;
   int round = 0;
-  for (const bench::SendShape& shape : bench::SendShapes(10'000)) {
-    const auto change = [&, shape] { batch = bench::ChangeShape(batchFile, shape, ++round); };
-    shapes.emplace_back(shape, bench::SecondsOfRounds(shape.rows < 1000 ? kRoundsOf12Rows : kRounds,
-                                                      {bench::Timed(send, [&] { closed(); change(); }),
-                                                       bench::Timed(send, [&] { closed(); change(); open(); })}));
-  }
+  for (const bench::SendShape& shape : bench::SendShapes(10'000))
+    shapes.emplace_back(shape, ShapeRounds(trace, bare, batchFile, shape, round));
   closed();
   trace.close();
 
@@ -366,13 +422,22 @@ void Measure() {
                     1.30);
   bench::PrintRatio("trace_window_open_update_batch_10000_in_groups_vs_closed",
                     bench::MedianRatio(groupedRounds[1], groupedRounds[0]), 1.30);
-  for (const auto& [shape, rounds] : shapes) {
-    const auto m = bench::Medians(rounds);
-    std::printf("# UpdateBatch of %s on tmpfs, medians of %zu rounds: window closed %.4f ms, open %.4f ms\n",
-                shape.name.c_str(), rounds[0].size(), m[0] * 1e3, m[1] * 1e3);
-    bench::PrintRatio(("trace_window_open_update_batch_" + shape.name + "_vs_closed").c_str(),
-                      bench::MedianRatio(rounds[1], rounds[0]), shape.rows < 1000 ? 2.0 : 1.30);
-  }
+  for (const auto& [shape, rounds] : shapes) PrintShape(shape, rounds);
+}
+
+// The 12-row line alone, timed as in the whole run.
+void LearnersSend() {
+  bench::Folder shm("/dev/shm");
+  const auto batchFile = shm / "users-10k.db";
+  bench::MakeUsers(batchFile, 10'000);
+  tracewindow::TraceWindow trace;
+  trace.resize(1200, 600);
+  BareListener bare;
+  int round = 0;
+  const bench::SendShape shape = bench::SendShapes(10'000).back();
+  const auto rounds = ShapeRounds(trace, bare, batchFile, shape, round);
+  Closed(trace, bare);
+  PrintShape(shape, rounds);
 }
 
 }  // namespace
@@ -380,6 +445,11 @@ void Measure() {
 int main(int argc, char** argv) {
   return bench::RunWindowBench(argc, argv, "bench_tracewindow", [&] {
     if (argc == 2 && std::strcmp(argv[1], "--log-alone") == 0) return LogAlone();
+    if (argc == 2 && std::strcmp(argv[1], "--12-rows") == 0) {
+      LearnersSend();
+      return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--grab") == 0) return Grab(argv[2], argv[3]);
     if (argc >= 2 && std::strcmp(argv[1], "--profile") == 0)
       return Profile(argc >= 3 ? std::max(1, std::atoi(argv[2])) : 15, argc >= 4 ? std::max(1, std::atoi(argv[3])) : 10'000);
     Measure();

@@ -19,11 +19,14 @@ void FactLabel::paintEvent(QPaintEvent* event) {
   painter.setPen(palette().color(foregroundRole()));
   const QStaticText& laid = laidOut_.Of(shown, painter);
   const QRect room = contentsRect();
-  painter.drawStaticText(QPointF(room.left(), room.top() + (room.height() - fontMetrics().height()) / 2), laid);
+  pictures_.Draw(painter, QPointF(room.left(), room.top() + (room.height() - fontMetrics().height()) / 2), shown, laid);
 }
 
 void FactLabel::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) laidOut_.Clear();
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+    laidOut_.Clear();
+    pictures_.Clear();
+  }
   QLabel::changeEvent(event);
 }
 

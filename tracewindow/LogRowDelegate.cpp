@@ -22,6 +22,7 @@ void LogRowDelegate::Measure(const QFont& font) const {
   measuring_ = true;
   advances_.assign(kTabled, kUnmeasured);
   laidOut_.Clear();
+  pictures_.Clear();
   ellipsis_ = QFontMetricsF(font).horizontalAdvance(QChar(kEllipsis));
 }
 
@@ -103,7 +104,8 @@ void LogRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
 
 // A cell's text is drawn word by word, each word laid out once and kept:
 // the words of a log repeat from row to row (a statement's names and its
-// keywords, the window, "gotovo"), so a new row lays out only its values.
+// keywords, the window, "gotovo"), so a new row lays out only its values,
+// and a word drawn before is copied from its picture.
 // Text in other scripts than those the log is written in is drawn whole, as
 // its words may join or run from the right.
 void LogRowDelegate::DrawText(QPainter* painter, QPointF topLeft, const QString& text) const {
@@ -116,9 +118,10 @@ void LogRowDelegate::DrawText(QPainter* painter, QPointF topLeft, const QString&
   for (qsizetype from = 0, size = text.size(); from < size;) {
     qsizetype to = text.indexOf(u' ', from + 1);
     if (to < 0) to = size;
-    const QStaticText& word = laidOut_.Of(text.sliced(from, to - from), *painter);
-    painter->drawStaticText(topLeft, word);
-    topLeft.rx() += word.size().width();
+    const QString word = text.sliced(from, to - from);
+    const QStaticText& laid = laidOut_.Of(word, *painter);
+    pictures_.Draw(*painter, topLeft, word, laid);
+    topLeft.rx() += laid.size().width();
     from = to;
   }
 }

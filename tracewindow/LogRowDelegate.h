@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tracewindow/LaidOutTexts.h"
+#include "tracewindow/WordPictures.h"
 
 namespace tracewindow {
 
@@ -14,7 +15,7 @@ namespace tracewindow {
 // does not fit. The style's own item drawing lays each cell out as a text
 // document, and even Qt's eliding shapes a cell's whole text once to cut it
 // and again to draw it; here a cell is measured from its letters' widths and
-// drawn from words laid out once.
+// drawn from words laid out once, whose pixels are copied where they come again.
 class LogRowDelegate final : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -43,6 +44,8 @@ class LogRowDelegate final : public QStyledItemDelegate {
   mutable qint64 gridPalette_ = 0;
   // The words drawn so far, laid out; let go of all at once when they grow many.
   mutable LaidOutTexts laidOut_{2000};
+  // And their pixels, copied where they fall again.
+  mutable WordPictures pictures_{4 << 20};
 };
 
 }  // namespace tracewindow

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <array>
 
 #include "data/trace/SqlWithLiterals.h"
 #include "tracewindow/FactLabel.h"
@@ -96,25 +97,41 @@ StatePane::StatePane(QWidget* parent) : QWidget(parent) {
 }
 
 void StatePane::Show(const RecordsetState* state) {
+  std::array<QString, kFacts> facts;
   if (!state) {
-    for (QLabel* value : values_) value->setText("—");
-    values_[kWindow]->setText("nijedan recordset još nije prijavio stanje");
+    facts.fill("—");
+    facts[kWindow] = "nijedan recordset još nije prijavio stanje";
+    ShowFacts(facts);
     if (pending_->topLevelItemCount() > 0) pending_->clear();
     pendingTitle_->setText(kPendingTitle);
     return;
   }
   const RecordsetState& s = *state;
-  values_[kWindow]->setText(QString::fromStdString(s.window) + (s.open ? QString() : QStringLiteral(" (zatvoren)")));
-  values_[kCursorLocation]->setText(QString::fromStdString(s.cursorLocation));
-  values_[kCursorType]->setText(QString::fromStdString(s.cursorType));
-  values_[kLockType]->setText(QString::fromStdString(s.lockType));
-  values_[kConnected]->setText(s.connected ? "povezan" : "odvojen (bez veze)");
-  values_[kBof]->setText(YesNo(s.bof));
-  values_[kEof]->setText(YesNo(s.eof));
-  values_[kAbsolutePosition]->setText(PositionText(s.absolutePosition));
-  values_[kRecordCount]->setText(QString::number(s.recordCount));
-  values_[kEditMode]->setText(EditModeText(s.editMode));
+  facts[kWindow] = QString::fromStdString(s.window) + (s.open ? QString() : QStringLiteral(" (zatvoren)"));
+  facts[kCursorLocation] = QString::fromStdString(s.cursorLocation);
+  facts[kCursorType] = QString::fromStdString(s.cursorType);
+  facts[kLockType] = QString::fromStdString(s.lockType);
+  facts[kConnected] = s.connected ? "povezan" : "odvojen (bez veze)";
+  facts[kBof] = YesNo(s.bof);
+  facts[kEof] = YesNo(s.eof);
+  facts[kAbsolutePosition] = PositionText(s.absolutePosition);
+  facts[kRecordCount] = QString::number(s.recordCount);
+  facts[kEditMode] = EditModeText(s.editMode);
+  ShowFacts(facts);
   ShowPending(s);
+}
+
+// Each changed fact asks for its own repaint, and the window's painting
+// then works through as many pieces of the screen; asked for once more as
+// one piece, the column they stand in, it works through one.
+void StatePane::ShowFacts(const std::array<QString, kFacts>& facts) {
+  QRect changed;
+  for (int i = 0; i < kFacts; ++i) {
+    if (values_[i]->text() == facts[i]) continue;
+    values_[i]->setText(facts[i]);
+    changed |= values_[i]->geometry();
+  }
+  if (!changed.isEmpty()) update(changed);
 }
 
 // Rebuilding the list resets its view, which repaints it and forgets where

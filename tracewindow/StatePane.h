@@ -3,6 +3,7 @@
 #include <QList>
 #include <QStringList>
 #include <QWidget>
+#include <array>
 
 #include "data/trace/Event.h"
 
@@ -28,6 +29,7 @@ class StatePane final : public QWidget {
  private:
   enum Fact { kWindow, kCursorLocation, kCursorType, kLockType, kConnected, kBof, kEof, kAbsolutePosition,
               kRecordCount, kEditMode, kFacts };
+  void ShowFacts(const std::array<QString, kFacts>& facts);
   void ShowPending(const data::trace::RecordsetState& state);
   bool ListsRows(const QList<QStringList>& rows) const;
   QLabel* names_[kFacts] = {};

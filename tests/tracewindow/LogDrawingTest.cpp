@@ -9,15 +9,25 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
+#include <QStaticText>
 #include <QStyleOptionViewItem>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPaintEngine>
+#include <QRegion>
+#include <QScreen>
 #include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+#include <QWindow>
 #include <QStandardItemModel>
 #include <QTimeZone>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 #include "tests/tracewindow/TraceEvents.h"
 #include "tracewindow/FactLabel.h"
@@ -25,6 +35,10 @@
 #include "tracewindow/LogRowDelegate.h"
 #include "tracewindow/SteadyHeader.h"
 #include "tracewindow/SteadyScrollBar.h"
+#include "tracewindow/StatementLogModel.h"
+#include "tracewindow/TraceWindow.h"
+#include "tracewindow/WordPictures.h"
+#include "tracewindow/LaidOutTexts.h"
 
 namespace tracewindowtest {
 namespace {
@@ -278,6 +292,142 @@ TEST(FactLabel, LooksAsAPlainLabelDoesWithEachTextItShows) {
   fact.setEnabled(false);
   plain.setEnabled(false);
   EXPECT_EQ(Ink(Drawn(fact)), Ink(Drawn(plain)));
+}
+
+}  // namespace
+}  // namespace tracewindowtest
+
+namespace tracewindowtest {
+namespace {
+
+// Words in a row as the log draws them: each from where the last one ended,
+// in black or in the light pen, on white, on a selected row's colour, and
+// across a line that is not background.
+struct Scene {
+  QImage image{640, 120, QImage::Format_RGB32};
+  explicit Scene(bool crossed) {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.fillRect(QRect(0, 40, 640, 30), QColor(48, 140, 198));
+    if (crossed) painter.fillRect(QRect(300, 0, 1, 120), QColor(200, 200, 200));
+  }
+};
+
+// `painted`, when given, is the part of the image being painted, as a window paints only what changed.
+void DrawWords(QImage& image, tracewindow::WordPictures* pictures, tracewindow::LaidOutTexts& laidOut,
+               const QRegion& painted = QRegion()) {
+  const QStringList words = QString("UPDATE \"tbl_Korisnici\" SET \"Ime\" = 'Đorđe' WHERE \"UserID\" IS 7 AND gotovo")
+                                .split(' ');
+  QPainter painter(&image);
+  if (!painted.isEmpty()) painter.paintEngine()->setSystemClip(painted);
+  painter.setFont(QApplication::font());
+  const QColor pens[] = {Qt::black, QApplication::palette().color(QPalette::Disabled, QPalette::Text), Qt::white};
+  for (int line = 0; line < 5; ++line) {
+    painter.setPen(pens[line % 3]);
+    QPointF at(3.0 + line * 0.37, 4 + line * 22);
+    for (int i = 0; i < words.size(); ++i) {
+      const QString word = i == 0 ? words[i] : ' ' + words[i];
+      const QStaticText& laid = laidOut.Of(word, painter);
+      if (pictures)
+        pictures->Draw(painter, at, word, laid);
+      else
+        painter.drawStaticText(at, laid);
+      at.rx() += laid.size().width();
+    }
+  }
+}
+
+TEST(WordPictures, CopiesGiveThePixelsThatDrawingTheWordsGave) {
+  tracewindow::LaidOutTexts laidOut(100);
+  tracewindow::WordPictures pictures(1 << 20);
+  Scene drawn(false);
+  DrawWords(drawn.image, nullptr, laidOut);
+  Scene first(false);
+  DrawWords(first.image, &pictures, laidOut);
+  EXPECT_EQ(first.image, drawn.image);
+  ASSERT_GT(pictures.Pictures(), 20);
+  // Now the words come from their pictures.
+  Scene copied(false);
+  DrawWords(copied.image, &pictures, laidOut);
+  EXPECT_EQ(copied.image, drawn.image);
+  // Words first met cut by the edge of what was painted keep only that part:
+  // whole again, they are drawn, not copied from it.
+  tracewindow::WordPictures cutFirst(1 << 20);
+  Scene cut(false);
+  DrawWords(cut.image, &cutFirst, laidOut, QRegion(0, 0, 211, 120));
+  Scene whole(false);
+  DrawWords(whole.image, &cutFirst, laidOut);
+  EXPECT_EQ(whole.image, drawn.image);
+  // A word that falls across the line is drawn over it, not copied.
+  Scene crossedDrawn(true), crossedCopied(true);
+  DrawWords(crossedDrawn.image, nullptr, laidOut);
+  DrawWords(crossedCopied.image, &pictures, laidOut);
+  EXPECT_EQ(crossedCopied.image, crossedDrawn.image);
+}
+
+}  // namespace
+}  // namespace tracewindowtest
+
+namespace tracewindowtest {
+namespace {
+
+// The window as it lands on the screen, where words and facts come from
+// their pictures, against the same window drawn again into an image of its own.
+TEST(LogOnScreen, LooksAsTheWindowDrawnWordByWord) {
+  tracewindow::TraceWindow window;
+  window.resize(1000, 500);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  data::trace::RecordsetState state;
+  state.window = "frmChapter36";
+  state.open = state.connected = true;
+  state.cursorLocation = "adUseClient";
+  state.cursorType = "adOpenStatic";
+  state.lockType = "adLockBatchOptimistic";
+  state.recordCount = 12;
+  // Each burst is taken in and painted; the facts and words come back.
+  for (int burst = 0; burst < 3; ++burst) {
+    for (int i = 0; i < 12; ++i) {
+      data::trace::Event e = Statement("UPDATE \"tbl_Korisnici\" SET \"Ime\" = ?1 WHERE \"UserID\" IS ?2",
+                                       {data::Value::Text(i % 3 ? "Đorđe" : "Milica"), data::Value::Integer(i % 7)});
+      if (i % 5 == 4) e.origin = data::trace::Origin::Engine;  // drawn lighter
+      window.Feed().OnEvent(e);
+    }
+    state.eof = burst % 2 == 1;
+    state.absolutePosition = burst % 2 ? -3 : 1;
+    window.Feed().OnState(state);
+    QCoreApplication::processEvents();
+  }
+  window.Log()->selectRow(window.Model().rowCount() - 3);
+  const auto expectAsDrawn = [&window] {
+    const QImage onScreen = window.screen()->grabWindow(window.winId()).toImage();
+    EXPECT_EQ(onScreen.convertToFormat(QImage::Format_RGB32), window.grab().toImage().convertToFormat(QImage::Format_RGB32));
+  };
+  for (int paint = 0; paint < 2; ++paint) {
+    SCOPED_TRACE(paint);
+    window.repaint();
+    expectAsDrawn();
+  }
+  // Scrolled, the view moves what it showed and paints only the strips that
+  // came into view, cutting the words at their edges; across, it cuts them
+  // down their middle.
+  QScrollBar* up = window.Log()->verticalScrollBar();
+  QScrollBar* across = window.Log()->horizontalScrollBar();
+  ASSERT_GT(up->maximum(), 4);
+  for (const auto& [name, move] : std::initializer_list<std::pair<const char*, std::function<void()>>>{
+           {"three rows up", [&] { up->setValue(up->maximum() - 3); }},
+           {"one row up", [&] { up->setValue(up->value() - 1); }},
+           {"back down", [&] { up->setValue(up->maximum()); }},
+           {"37 pixels across", [&] { across->setValue(37); }},
+           // Words the edge cut before, now whole.
+           {"painted again", [&] { window.repaint(); }},
+           {"back", [&] { across->setValue(0); }}}) {
+    SCOPED_TRACE(name);
+    move();
+    QCoreApplication::processEvents();
+    expectAsDrawn();
+  }
+  window.close();
 }
 
 }  // namespace

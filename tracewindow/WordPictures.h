@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QPoint>
+#include <QRgb>
+#include <QString>
+#include <vector>
+
+class QPainter;
+class QStaticText;
+
+namespace tracewindow {
+
+// Words of the log drawn once and copied after. Blending a word's letters
+// over the background costs the same each time it is drawn, and the log's
+// words come back row after row (a statement's keywords and names, the
+// call, the time of a burst, "gotovo"), each at the same fraction of a
+// pixel. The first time a word is drawn on the background alone, the
+// pixels the drawing changed are kept as its picture; where the same word
+// falls again at the same fraction of a pixel, in the same pen, on the same
+// background alone, the picture is copied there. So the log looks exactly
+// as if every word were drawn: the copy puts back the very pixels that
+// Qt's own drawing gave.
+class WordPictures {
+ public:
+  explicit WordPictures(qsizetype mostBytes) : mostBytes_(mostBytes) {}
+
+  // Draws `word`, laid out as `laid`, with its top left at `topLeft`.
+  void Draw(QPainter& painter, QPointF topLeft, const QString& word, const QStaticText& laid);
+  // After a change of font or style, which the pictures were drawn in (a
+  // change of the screen's resolution it notices itself).
+  void Clear();
+  // The words whose pictures are kept.
+  qsizetype Pictures() const;
+
+ private:
+  struct Key {
+    QString word;
+    QRgb pen = 0, background = 0;
+    int phase = 0;  // the 64ths of a pixel the word starts past a whole pixel
+    bool operator==(const Key&) const = default;
+  };
+  friend size_t qHash(const Key& key, size_t seed) noexcept {
+    return qHashMulti(seed, key.word, key.pen, key.background, key.phase);
+  }
+  struct Picture {
+    QImage ink;     // the pixels the word changed, and the background between them; none for a word never taken
+    QPoint offset;  // of the ink's top left from the pixel the word starts in
+    QRect seen;     // the part of the image, from that pixel, whose drawing the picture holds
+  };
+  // Whether it drew the word, by copying its picture or by drawing it and taking one.
+  bool Copied(QPainter& painter, QPointF topLeft, const QString& word, const QStaticText& laid);
+  bool AllBackground(const QImage& image, const QRect& area, QRgb background);
+
+  qsizetype mostBytes_;
+  qsizetype bytes_ = 0;
+  int dpi_ = 0;  // of the screen the pictures were taken on
+  QHash<Key, Picture> pictures_;
+  std::vector<QRgb> plain_;  // a row of the background last looked for
+};
+
+}  // namespace tracewindow
