@@ -54,12 +54,8 @@ enum class SendStatement {
 enum class Feature {
   // Each row of a table has a number of its own, in the order rows were added.
   RowNumbers,
-  // SendStatement::GroupedUpdate exists.
-  GroupedUpdate,
   // CountRows may run on the handle between two steps of a reading under way.
   CountWhileReading,
-  // Database::NewRowBatch sends a send's rows together.
-  RowBatches,
 };
 
 }  // namespace data::engine

@@ -166,12 +166,12 @@ bool SqliteDatabase::HasFeature(Feature feature) const noexcept {
   switch (feature) {
     case Feature::RowNumbers: return true;
     case Feature::CountWhileReading: return true;
-    // UPDATE ... FROM came with SQLite 3.33, RETURNING with 3.35.
-    case Feature::GroupedUpdate: return sqlite3_libversion_number() >= 3035000;
-    case Feature::RowBatches: return false;
   }
   return false;
 }
+
+// UPDATE ... FROM came with SQLite 3.33, RETURNING with 3.35.
+bool SqliteDatabase::HasGroupedUpdate() const noexcept { return sqlite3_libversion_number() >= 3035000; }
 
 // Rows per group: the engine's fixed cost of a statement is then small
 // against its rows; fewer rows would not pay for it. SQLite takes at least
@@ -179,7 +179,7 @@ bool SqliteDatabase::HasFeature(Feature feature) const noexcept {
 // key and each changed column's value now and as read.
 std::size_t SqliteDatabase::RowsPerGroup(std::size_t changedColumns) const noexcept {
   constexpr std::size_t kRowsPerGroup = 128, kFewestRowsPerGroup = 64, kMostParameters = 999;
-  if (!HasFeature(Feature::GroupedUpdate)) return 0;
+  if (!HasGroupedUpdate()) return 0;
   const std::size_t rows = std::min(kRowsPerGroup, kMostParameters / (1 + 2 * changedColumns));
   return rows >= kFewestRowsPerGroup ? rows : 0;
 }

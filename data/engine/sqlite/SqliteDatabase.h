@@ -33,7 +33,12 @@ class SqliteDatabase final : public Database {
 
   std::string Source() const override;
   bool HasFeature(Feature feature) const noexcept override;
-  std::size_t RowsPerGroup(std::size_t changedColumns) const noexcept override;
+  // Whether this SQLite understands UPDATE ... FROM (VALUES ...) RETURNING,
+  // and how many rows one such statement of `changedColumns` columns carries
+  // best (0 where so few would fit that the group would not pay for itself).
+  bool HasGroupedUpdate() const noexcept;
+  std::size_t RowsPerGroup(std::size_t changedColumns) const noexcept;
+  void SendRows(const TableShape& shape, RowsToSend& rows) override;
   std::string StatementFor(SendStatement kind, const TableShape& shape, const Columns& columns,
                            std::size_t rows) const override {
     return StatementText(kind, shape, columns, rows);

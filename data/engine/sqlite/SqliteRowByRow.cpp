@@ -1,0 +1,134 @@
+#include "data/engine/sqlite/SqliteRowByRow.h"
+
+#include "data/engine/sqlite/SqliteDatabase.h"
+
+namespace data::engine::sqlite {
+
+template <class Work>
+void RowByRow::Around(Work&& work) {
+  try {
+    work();
+  } catch (const Failure& failure) {
+    throw SendStopped{SendStopped::Why::Step, failure};
+  }
+}
+
+void RowByRow::BindKey(Statement& s, int& at, const SendRow& row, RowSide side, bool telling) {
+  for (int k : shape_.key) Bind(s, at, row, side, static_cast<std::size_t>(k), telling);
+}
+
+RowByRow::Outcome RowByRow::RunUpdate(const SendRow& row, bool telling) {
+  const ColumnMask& changed = row.columns;
+  if (!changed.Any()) return Outcome::Saved;
+  SqliteStatement& s = statements_.For(SendStatement::Update, changed);
+  int at = 1;
+  changed.ForEach([&](std::size_t c) { Bind(s, at, row, RowSide::Now, c, telling); });
+  BindKey(s, at, row, RowSide::Read, telling);
+  changed.ForEach([&](std::size_t c) { Bind(s, at, row, RowSide::Read, c, telling); });
+  const std::int64_t rows = Run(s, 1, telling, [&]() -> std::int64_t {
+    s.Step();
+    return database_.RowsChanged();
+  });
+  return rows == 1 ? Outcome::Saved : Outcome::Conflict;
+}
+
+RowByRow::Outcome RowByRow::RunDelete(const SendRow& row, bool telling) {
+  SqliteStatement& s = statements_.For(SendStatement::Delete);
+  int at = 1;
+  for (std::size_t c = 0; c < shape_.columns.size(); ++c) Bind(s, at, row, RowSide::Read, c, telling);
+  const std::int64_t rows = Run(s, 1, telling, [&]() -> std::int64_t {
+    s.Step();
+    return database_.RowsChanged();
+  });
+  return rows == 1 ? Outcome::Saved : Outcome::Conflict;
+}
+
+RowByRow::Outcome RowByRow::RunInsert(const SendRow& row, bool telling) {
+  SqliteStatement& s = statements_.For(SendStatement::Insert, row.columns);
+  int at = 1;
+  row.columns.ForEach([&](std::size_t c) { Bind(s, at, row, RowSide::Now, c, telling); });
+  Run(s, 0, telling, [&]() -> std::int64_t {
+    s.Step();
+    return database_.RowsChanged();
+  });
+  ReadBackInserted(row, telling);
+  return Outcome::Saved;
+}
+
+// The new row as the database holds it, with its assigned key and defaults:
+// by the key given, or by the row number SQLite gave it.
+void RowByRow::ReadBackInserted(const SendRow& row, bool telling) {
+  const std::int64_t rowId = database_.LastInsertedRowId();
+  SqliteStatement& s = statements_.For(row.keyGiven ? SendStatement::ReadByKey : SendStatement::ReadByRowIdentity);
+  int at = 1;
+  if (row.keyGiven) {
+    BindKey(s, at, row, RowSide::Now, telling);
+  } else {
+    Around([&] { s.BindInteger(1, rowId); });
+    if (telling) rows_.NoteBoundIdentity(s, 1, rowId);
+  }
+  Around([&] {
+    Run(s, 0, telling, [&]() -> std::int64_t {
+      const bool found = s.Step();
+      rows_.Saved(row, found ? &s : nullptr);
+      s.Reset();
+      return found ? 1 : 0;
+    });
+  });
+}
+
+void RowByRow::Conflicted(const SendRow& row) {
+  const bool telling = rows_.Telling();
+  SqliteStatement& s = statements_.For(SendStatement::ReadByKey);
+  int at = 1;
+  BindKey(s, at, row, RowSide::Read, telling);
+  Around([&] {
+    Run(s, 0, telling, [&]() -> std::int64_t {
+      const bool found = s.Step();
+      rows_.Conflict(row, found ? &s : nullptr);
+      s.Reset();
+      return found ? 1 : 0;
+    });
+  });
+}
+
+// A failed statement is left for Send to judge: one row's refusal, or the whole send's failure.
+RowByRow::Outcome RowByRow::RunStatement(const SendRow& row, bool telling) {
+  switch (row.change) {
+    case RowChange::Update: return RunUpdate(row, telling);
+    case RowChange::Delete: return RunDelete(row, telling);
+    case RowChange::Insert: return RunInsert(row, telling);
+  }
+  return Outcome::Saved;
+}
+
+void RowByRow::Send(const SendRow& row) {
+  const bool telling = rows_.Telling();
+  const bool ownSavepoint = savepointEach_ || row.keyHoldsNull;
+  if (ownSavepoint) Around([&] { database_.Savepoint(); });
+  Outcome outcome = Outcome::Saved;
+  std::optional<Failure> refusal;
+  try {
+    outcome = RunStatement(row, telling);
+  } catch (const Failure& failure) {
+    if (!IsOneRowsRefusal(failure.kind)) throw SendStopped{SendStopped::Why::Refused, failure};
+    rows_.Refused(row, failure);
+    outcome = Outcome::Refused;
+    refusal = failure;
+  }
+  // A rule of the table (RAISE(ROLLBACK), ON CONFLICT ROLLBACK) may have
+  // undone the whole transaction, savepoints and the rows before included.
+  if (!database_.InTransaction()) {
+    if (refusal) throw SendStopped{SendStopped::Why::RowEndedAll, *refusal};
+    throw SendStopped{SendStopped::Why::TransactionEnded, database_.LastFailure()};
+  }
+  if (ownSavepoint) {
+    if (outcome != Outcome::Saved) Around([&] { database_.RollbackToSavepoint(); });
+    Around([&] { database_.ReleaseSavepoint(); });
+  }
+  // Read back only once its savepoint has undone whatever its own statement left.
+  if (outcome == Outcome::Conflict) Conflicted(row);
+  else if (outcome == Outcome::Saved && row.change != RowChange::Insert) rows_.Saved(row, nullptr);
+}
+
+}  // namespace data::engine::sqlite

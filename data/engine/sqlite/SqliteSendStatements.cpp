@@ -1,0 +1,35 @@
+#include "data/engine/sqlite/SqliteSendStatements.h"
+
+#include "data/engine/sqlite/SqliteDatabase.h"
+
+namespace data::engine::sqlite {
+
+SqliteStatement& SendStatements::For(SendStatement kind, const ColumnMask& columns, std::size_t rows) {
+  const auto k = static_cast<std::size_t>(kind);
+  std::vector<Kept>& kept = kept_[k];
+  std::size_t& last = last_[k];
+  if (last >= kept.size() || !(kept[last].columns == columns)) {
+    last = 0;
+    while (last < kept.size() && !(kept[last].columns == columns)) ++last;
+    if (last == kept.size()) {
+      std::unique_ptr<SqliteStatement> prepared = Prepared(kind, columns, rows);
+      kept.push_back(Kept{columns, std::move(prepared)});
+    }
+  }
+  SqliteStatement& statement = *kept[last].statement;
+  statement.Rewind();
+  return statement;
+}
+
+std::unique_ptr<SqliteStatement> SendStatements::Prepared(SendStatement kind, const ColumnMask& columns,
+                                                         std::size_t rows) {
+  const std::string sql = SqliteDatabase::StatementText(kind, shape_, columns.List(), rows);
+  try {
+    return std::unique_ptr<SqliteStatement>(static_cast<SqliteStatement*>(database_.Prepare(sql, nullptr, nullptr).release()));
+  } catch (const Failure& failure) {
+    if (rows_.Telling()) rows_.Ran(nullptr, sql, RowRunTold{0, 0, 0, false, &failure});
+    throw SendStopped{SendStopped::Why::Step, failure};
+  }
+}
+
+}  // namespace data::engine::sqlite

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/engine/Statement.h"
+#include "data/trace/StatementRun.h"
+#include "data/values/Value.h"
+
+namespace data::trace {
+
+// The runs of statements that an engine holds and runs with the layer's
+// values bound (a send's), told as the layer's own statements tell theirs:
+// the values as the layer gave them, the rows, a conflict or a refusal.
+// Used only while someone listens.
+class EngineStatementRuns {
+ public:
+  void Bound(const engine::Statement& statement, int at, const Value& value);
+  // The run that began with the values bound since the last ended, which
+  // took `micros`; `refusal` the engine's words when it failed.
+  void Ran(const engine::Statement& statement, std::string_view sql, std::int64_t rows, std::int64_t rowsCarried,
+           std::int64_t micros, bool readsOnly, const std::string* refusal) noexcept;
+
+ private:
+  struct Kept {
+    const engine::Statement* statement = nullptr;
+    std::string sql;  // as the events share it, from the first run on
+    StatementRun run;
+  };
+  Kept& Of(const engine::Statement& statement);
+
+  std::vector<std::unique_ptr<Kept>> kept_;
+  std::size_t last_ = 0;
+};
+
+}  // namespace data::trace
