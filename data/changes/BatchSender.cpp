@@ -116,10 +116,21 @@ bool BatchSender::Next(engine::SendRow& row) {
   return true;
 }
 
-void BatchSender::Bind(engine::Statement& statement, int at, const engine::SendRow& row, engine::RowSide side,
-                       std::size_t column) {
-  const Value& v = ValuesOf(row, side)[column];
-  if (BindDirectly(statement, at, v)) return;
+// Each value the engine asks for in turn, straight to it where it can.
+void BatchSender::Bind(engine::Statement& statement, int first, const engine::SendRow& row,
+                       std::span<const engine::Parameter> parameters, bool telling) {
+  const Value* read = ValuesOf(row, engine::RowSide::Read);
+  const Value* now = ValuesOf(row, engine::RowSide::Now);
+  int at = first;
+  for (const engine::Parameter& p : parameters) {
+    const Value& v = (p.side == engine::RowSide::Read ? read : now)[p.column];
+    if (telling) NoteBound(statement, at, v);
+    if (!BindDirectly(statement, at, v)) BindByColumn(statement, at, v, p.column);
+    ++at;
+  }
+}
+
+void BatchSender::BindByColumn(engine::Statement& statement, int at, const Value& v, std::size_t column) {
   try {
     BindColumnValue(statement, at, v, &shape_.columns[column], true);
   } catch (const engine::Failure& failure) {
@@ -131,10 +142,9 @@ void BatchSender::Bind(engine::Statement& statement, int at, const engine::SendR
 
 bool BatchSender::Telling() const noexcept { return trace::Tracing(); }
 
-void BatchSender::NoteBound(const engine::Statement& statement, int at, const engine::SendRow& row,
-                            engine::RowSide side, std::size_t column) noexcept {
+void BatchSender::NoteBound(const engine::Statement& statement, int at, const Value& value) noexcept {
   try {
-    runs_.Bound(statement, at, ValuesOf(row, side)[column]);
+    runs_.Bound(statement, at, value);
   } catch (...) {  // no room to keep the value: the trace shows it missing
   }
 }

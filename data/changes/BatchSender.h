@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,17 +42,17 @@ class BatchSender final : private engine::RowsToSend {
  private:
   // What the engine asks of the rows.
   bool Next(engine::SendRow& row) override;
-  void Bind(engine::Statement& statement, int at, const engine::SendRow& row, engine::RowSide side,
-            std::size_t column) override;
+  void Bind(engine::Statement& statement, int first, const engine::SendRow& row,
+            std::span<const engine::Parameter> parameters, bool telling) override;
   void Saved(const engine::SendRow& row, const engine::Statement* stored) override;
   void Conflict(const engine::SendRow& row, const engine::Statement* inDatabase) override;
   void Refused(const engine::SendRow& row, const engine::Failure& refusal) override;
   bool Telling() const noexcept override;
-  void NoteBound(const engine::Statement& statement, int at, const engine::SendRow& row, engine::RowSide side,
-                 std::size_t column) noexcept override;
   void NoteBoundIdentity(const engine::Statement& statement, int at, std::int64_t identity) noexcept override;
   void Ran(const engine::Statement* statement, std::string_view sql, const engine::RowRunTold& told) noexcept override;
 
+  void BindByColumn(engine::Statement& statement, int at, const Value& value, std::size_t column);
+  void NoteBound(const engine::Statement& statement, int at, const Value& value) noexcept;
   void Describe(const PendingChange& change, engine::SendRow& row) const;
   static const Value* ValuesOf(const engine::SendRow& row, engine::RowSide side) noexcept {
     return static_cast<const Value*>(side == engine::RowSide::Read ? row.read : row.now);

@@ -13,6 +13,18 @@ class ColumnMask {
  public:
   explicit ColumnMask(std::size_t columns = 0)
       : more_(columns > kInline ? (columns - 1) / kInline : 0, 0) {}
+  // Copied once a row as a send's rows pass to the engine: a table of up to
+  // 64 columns copies one word and touches no vector.
+  ColumnMask(const ColumnMask& other) : first_(other.first_) {
+    if (!other.more_.empty()) more_ = other.more_;
+  }
+  ColumnMask& operator=(const ColumnMask& other) {
+    first_ = other.first_;
+    if (!more_.empty() || !other.more_.empty()) more_ = other.more_;
+    return *this;
+  }
+  ColumnMask(ColumnMask&&) noexcept = default;
+  ColumnMask& operator=(ColumnMask&&) noexcept = default;
 
   void Set(std::size_t column) noexcept { Word(column) |= Bit(column); }
   void Clear(std::size_t column) noexcept { Word(column) &= ~Bit(column); }
@@ -28,7 +40,7 @@ class ColumnMask {
     for (std::uint64_t w : more_) n += static_cast<std::size_t>(std::popcount(w));
     return n;
   }
-  bool operator==(const ColumnMask&) const = default;
+  bool operator==(const ColumnMask& other) const noexcept { return first_ == other.first_ && more_ == other.more_; }
 
   // Calls `visit` with each column of the set, in increasing order; a row
   // that changes few columns of a wide table costs only those.

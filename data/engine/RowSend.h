@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "data/engine/ColumnMask.h"
@@ -39,6 +40,12 @@ struct SendRow {
   const void* now = nullptr;
 };
 
+// One parameter of a send's statement: which of the row's values it takes.
+struct Parameter {
+  RowSide side = RowSide::Read;
+  std::uint32_t column = 0;
+};
+
 // How one run of a statement that carries rows of the send went, for the trace.
 struct RowRunTold {
   std::int64_t rows = 0;         // changed, or for a read, returned
@@ -54,9 +61,11 @@ class RowsToSend {
  public:
   // The next row, in the order the rows are sent; false when every row has been given.
   virtual bool Next(SendRow& row) = 0;
-  // Binds the value of `column` on `side` of `row` to parameter `at`. The
-  // value stays unchanged until the statement is reset.
-  virtual void Bind(Statement& statement, int at, const SendRow& row, RowSide side, std::size_t column) = 0;
+  // Binds the row's values that `parameters` name to the statement's
+  // parameters `first`, `first` + 1, ... (noted for the trace too when
+  // `telling`). The values stay unchanged until the statement is reset.
+  virtual void Bind(Statement& statement, int first, const SendRow& row, std::span<const Parameter> parameters,
+                    bool telling) = 0;
 
   // Each row's outcome, in the order sent. A new row saved comes with
   // `stored` stepped onto it as the database holds it (null when it could not
@@ -69,10 +78,7 @@ class RowsToSend {
   // Whether anyone listens to the trace: when not, the engine tells nothing
   // of the statements below and takes no time for it.
   virtual bool Telling() const noexcept = 0;
-  // For the trace: the value a parameter took, bound as Bind bound it, or
-  // the engine's own identity of a row.
-  virtual void NoteBound(const Statement& statement, int at, const SendRow& row, RowSide side,
-                         std::size_t column) noexcept = 0;
+  // For the trace: the engine's own identity of a row, bound to parameter `at`.
   virtual void NoteBoundIdentity(const Statement& statement, int at, std::int64_t identity) noexcept = 0;
   // A run of `statement` ended (null: its text could not be prepared).
   virtual void Ran(const Statement* statement, std::string_view sql, const RowRunTold& told) noexcept = 0;

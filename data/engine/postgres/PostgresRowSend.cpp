@@ -1,7 +1,9 @@
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "data/engine/SendParameters.h"
 #include "data/engine/SendStatementKey.h"
 #include "data/engine/postgres/PostgresDatabase.h"
 #include "data/engine/postgres/PostgresRowBatch.h"
@@ -32,53 +34,47 @@ class RowSend {
   void Take(const SendRow& row, const Placed& place, PostgresRowBatch& batch, PostgresRowBatch& reads);
 
  private:
-  const std::string& TextFor(SendStatement kind, const ColumnMask& columns);
-  const std::string& TextFor(SendStatement kind) { return TextFor(kind, none_); }
-  void BindKey(Statement& s, int& at, const SendRow& row, RowSide side) {
-    for (int k : shape_.key) rows_.Bind(s, at++, row, side, static_cast<std::size_t>(k));
-  }
+  // The texts and parameters of each kind and columns, made once a send.
+  struct Made {
+    std::string text;
+    std::vector<Parameter> parameters;
+  };
+  const Made& MadeFor(SendStatement kind, const ColumnMask& columns, RowSide keySide = RowSide::Read);
 
   const TableShape& shape_;
   RowsToSend& rows_;
   const ColumnMask none_;
-  std::unordered_map<SendStatementKey, std::string, SendStatementKeyHash> texts_;
+  std::unordered_map<SendStatementKey, Made, SendStatementKeyHash> made_;
+  std::unique_ptr<Made> keyNow_;  // a new row's read-back, by the key it was given
 };
 
-const std::string& RowSend::TextFor(SendStatement kind, const ColumnMask& columns) {
+const RowSend::Made& RowSend::MadeFor(SendStatement kind, const ColumnMask& columns, RowSide keySide) {
+  if (keySide == RowSide::Now) {
+    if (!keyNow_)
+      keyNow_ = std::make_unique<Made>(Made{PostgresDatabase::StatementText(kind, shape_, columns.List()),
+                                            ParametersOf(kind, shape_, columns, keySide)});
+    return *keyNow_;
+  }
   SendStatementKey key{kind, columns};
-  auto it = texts_.find(key);
-  if (it == texts_.end())
-    it = texts_.emplace(std::move(key), PostgresDatabase::StatementText(kind, shape_, columns.List())).first;
+  auto it = made_.find(key);
+  if (it == made_.end())
+    it = made_.emplace(std::move(key), Made{PostgresDatabase::StatementText(kind, shape_, columns.List()),
+                                            ParametersOf(kind, shape_, columns)}).first;
   return it->second;
 }
 
 void RowSend::Add(const SendRow& row, PostgresRowBatch& batch, Placed& place) {
-  int at = 1;
-  auto add = [&](const std::string& sql, std::int64_t rowsCarried) -> Statement& {
+  auto add = [&](const Made& made, std::int64_t rowsCarried) {
     place.sentAt = batch.Size();
-    place.sent = &batch.Add(sql, rowsCarried);
-    return *place.sent;
+    place.sent = &batch.Add(made.text, rowsCarried);
+    rows_.Bind(*place.sent, 1, row, made.parameters, false);
   };
   switch (row.change) {
-    case RowChange::Update: {
-      const ColumnMask& changed = row.columns;
-      if (!changed.Any()) return;
-      Statement& s = add(TextFor(SendStatement::Update, changed), 1);
-      changed.ForEach([&](std::size_t c) { rows_.Bind(s, at++, row, RowSide::Now, c); });
-      BindKey(s, at, row, RowSide::Read);
-      changed.ForEach([&](std::size_t c) { rows_.Bind(s, at++, row, RowSide::Read, c); });
+    case RowChange::Update:
+      if (row.columns.Any()) add(MadeFor(SendStatement::Update, row.columns), 1);
       return;
-    }
-    case RowChange::Delete: {
-      Statement& s = add(TextFor(SendStatement::Delete), 1);
-      for (std::size_t c = 0; c < shape_.columns.size(); ++c) rows_.Bind(s, at++, row, RowSide::Read, c);
-      return;
-    }
-    case RowChange::Insert: {
-      Statement& s = add(TextFor(SendStatement::Insert, row.columns), 0);
-      row.columns.ForEach([&](std::size_t c) { rows_.Bind(s, at++, row, RowSide::Now, c); });
-      return;
-    }
+    case RowChange::Delete: add(MadeFor(SendStatement::Delete, none_), 1); return;
+    case RowChange::Insert: add(MadeFor(SendStatement::Insert, row.columns), 0); return;
   }
 }
 
@@ -86,17 +82,17 @@ void RowSend::Add(const SendRow& row, PostgresRowBatch& batch, Placed& place) {
 // row by the key it was given, or by the identity its INSERT gave back.
 void RowSend::AddReadBack(const SendRow& row, PostgresRowBatch& reads, Placed& place) {
   const RowSide side = row.change == RowChange::Insert ? RowSide::Now : RowSide::Read;
-  int at = 1;
   place.readAt = reads.Size();
   if (row.keyGiven) {
-    place.read = &reads.Add(TextFor(SendStatement::ReadByKey), 0);
-    BindKey(*place.read, at, row, side);
+    const Made& made = MadeFor(SendStatement::ReadByKey, none_, side);
+    place.read = &reads.Add(made.text, 0);
+    rows_.Bind(*place.read, 1, row, made.parameters, false);
     return;
   }
   Statement& inserted = *place.sent;
   if (!inserted.Step() || inserted.Column(0).type != Cell::Type::Integer) return;
   const std::int64_t identity = inserted.Column(0).integer;
-  place.read = &reads.Add(TextFor(SendStatement::ReadByRowIdentity), 0);
+  place.read = &reads.Add(MadeFor(SendStatement::ReadByRowIdentity, none_).text, 0);
   place.read->BindInteger(1, identity);
 }
 

@@ -23,7 +23,11 @@ bool GroupedUpdate::Groupable(const SendRow& row) const {
 
 void GroupedUpdate::Hold(const SendRow& row) {
   if (!held_.empty() && !(held_.front().columns == row.columns)) SendHeldRowByRow();
-  if (held_.empty()) groupRows_ = database_.RowsPerGroup(row.columns.Count());
+  if (held_.empty()) {
+    // Rows that change as many columns make groups of as many rows.
+    const std::size_t changed = row.columns.Count();
+    if (changed != groupRowsOf_) groupRows_ = database_.RowsPerGroup(changed), groupRowsOf_ = changed;
+  }
   if (groupRows_ == 0) return single_.Send(row);
   held_.push_back(row);
   if (held_.size() == groupRows_) SendHeldAsGroup();
@@ -45,15 +49,12 @@ bool GroupedUpdate::HeldKeysDistinct() const {
 
 void GroupedUpdate::SendHeldAsGroup() {
   if (!HeldKeysDistinct()) return SendHeldRowByRow();
-  const ColumnMask& changed = held_.front().columns;
-  const auto key = static_cast<std::size_t>(shape_.key.front());
   const bool telling = rows_.Telling();
-  SqliteStatement& s = statements_.For(SendStatement::GroupedUpdate, changed, held_.size());
-  int at = 1;
+  const auto [s, parameters] = statements_.For(SendStatement::GroupedUpdate, held_.front().columns, held_.size());
+  int first = 1;
   for (const SendRow& row : held_) {
-    single_.Bind(s, at, row, RowSide::Read, key, telling);
-    changed.ForEach([&](std::size_t c) { single_.Bind(s, at, row, RowSide::Now, c, telling); });
-    changed.ForEach([&](std::size_t c) { single_.Bind(s, at, row, RowSide::Read, c, telling); });
+    rows_.Bind(s, first, row, parameters, telling);
+    first += static_cast<int>(parameters.size());
   }
   returned_.clear();
   try {

@@ -48,6 +48,7 @@ class GroupedUpdate {
   RowByRow& single_;
   std::vector<SendRow> held_;
   std::size_t groupRows_ = 0;  // how many rows make a group of the held rows' shape
+  std::size_t groupRowsOf_ = static_cast<std::size_t>(-1);  // the columns changed that groupRows_ is for
   std::vector<std::int64_t> returned_;
 };
 

@@ -1,8 +1,18 @@
 #include "data/engine/sqlite/SqliteRowByRow.h"
 
+#include "data/engine/SendParameters.h"
 #include "data/engine/sqlite/SqliteDatabase.h"
 
 namespace data::engine::sqlite {
+
+RowByRow::RowByRow(SqliteDatabase& database, const TableShape& shape, RowsToSend& rows, SendStatements& statements,
+                   bool savepointEach)
+    : database_(database),
+      shape_(shape),
+      rows_(rows),
+      statements_(statements),
+      savepointEach_(savepointEach),
+      keyNow_(ParametersOf(SendStatement::ReadByKey, shape, ColumnMask(shape.columns.size()), RowSide::Now)) {}
 
 template <class Work>
 void RowByRow::Around(Work&& work) {
@@ -13,18 +23,11 @@ void RowByRow::Around(Work&& work) {
   }
 }
 
-void RowByRow::BindKey(Statement& s, int& at, const SendRow& row, RowSide side, bool telling) {
-  for (int k : shape_.key) Bind(s, at, row, side, static_cast<std::size_t>(k), telling);
-}
-
 RowByRow::Outcome RowByRow::RunUpdate(const SendRow& row, bool telling) {
   const ColumnMask& changed = row.columns;
   if (!changed.Any()) return Outcome::Saved;
-  SqliteStatement& s = statements_.For(SendStatement::Update, changed);
-  int at = 1;
-  changed.ForEach([&](std::size_t c) { Bind(s, at, row, RowSide::Now, c, telling); });
-  BindKey(s, at, row, RowSide::Read, telling);
-  changed.ForEach([&](std::size_t c) { Bind(s, at, row, RowSide::Read, c, telling); });
+  const auto [s, parameters] = statements_.For(SendStatement::Update, changed);
+  rows_.Bind(s, 1, row, parameters, telling);
   const std::int64_t rows = Run(s, 1, telling, [&]() -> std::int64_t {
     s.Step();
     return database_.RowsChanged();
@@ -33,9 +36,8 @@ RowByRow::Outcome RowByRow::RunUpdate(const SendRow& row, bool telling) {
 }
 
 RowByRow::Outcome RowByRow::RunDelete(const SendRow& row, bool telling) {
-  SqliteStatement& s = statements_.For(SendStatement::Delete);
-  int at = 1;
-  for (std::size_t c = 0; c < shape_.columns.size(); ++c) Bind(s, at, row, RowSide::Read, c, telling);
+  const auto [s, parameters] = statements_.For(SendStatement::Delete);
+  rows_.Bind(s, 1, row, parameters, telling);
   const std::int64_t rows = Run(s, 1, telling, [&]() -> std::int64_t {
     s.Step();
     return database_.RowsChanged();
@@ -44,9 +46,8 @@ RowByRow::Outcome RowByRow::RunDelete(const SendRow& row, bool telling) {
 }
 
 RowByRow::Outcome RowByRow::RunInsert(const SendRow& row, bool telling) {
-  SqliteStatement& s = statements_.For(SendStatement::Insert, row.columns);
-  int at = 1;
-  row.columns.ForEach([&](std::size_t c) { Bind(s, at, row, RowSide::Now, c, telling); });
+  const auto [s, parameters] = statements_.For(SendStatement::Insert, row.columns);
+  rows_.Bind(s, 1, row, parameters, telling);
   Run(s, 0, telling, [&]() -> std::int64_t {
     s.Step();
     return database_.RowsChanged();
@@ -59,10 +60,10 @@ RowByRow::Outcome RowByRow::RunInsert(const SendRow& row, bool telling) {
 // by the key given, or by the row number SQLite gave it.
 void RowByRow::ReadBackInserted(const SendRow& row, bool telling) {
   const std::int64_t rowId = database_.LastInsertedRowId();
-  SqliteStatement& s = statements_.For(row.keyGiven ? SendStatement::ReadByKey : SendStatement::ReadByRowIdentity);
-  int at = 1;
+  SqliteStatement& s =
+      statements_.For(row.keyGiven ? SendStatement::ReadByKey : SendStatement::ReadByRowIdentity).statement;
   if (row.keyGiven) {
-    BindKey(s, at, row, RowSide::Now, telling);
+    rows_.Bind(s, 1, row, keyNow_, telling);
   } else {
     Around([&] { s.BindInteger(1, rowId); });
     if (telling) rows_.NoteBoundIdentity(s, 1, rowId);
@@ -79,9 +80,8 @@ void RowByRow::ReadBackInserted(const SendRow& row, bool telling) {
 
 void RowByRow::Conflicted(const SendRow& row) {
   const bool telling = rows_.Telling();
-  SqliteStatement& s = statements_.For(SendStatement::ReadByKey);
-  int at = 1;
-  BindKey(s, at, row, RowSide::Read, telling);
+  const auto [s, parameters] = statements_.For(SendStatement::ReadByKey);
+  rows_.Bind(s, 1, row, parameters, telling);
   Around([&] {
     Run(s, 0, telling, [&]() -> std::int64_t {
       const bool found = s.Step();

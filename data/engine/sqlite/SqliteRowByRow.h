@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 #include "data/engine/RowSend.h"
 #include "data/engine/TableShape.h"
@@ -19,19 +20,12 @@ class SqliteDatabase;
 class RowByRow {
  public:
   RowByRow(SqliteDatabase& database, const TableShape& shape, RowsToSend& rows, SendStatements& statements,
-           bool savepointEach)
-      : database_(database), shape_(shape), rows_(rows), statements_(statements), savepointEach_(savepointEach) {}
+           bool savepointEach);
 
   void Send(const SendRow& row);
   // The row another writer changed or deleted, read by its key as read and told as its conflict.
   void Conflicted(const SendRow& row);
 
-  // Binds the row's value to parameter `at`, then the next; told to the trace when `telling`.
-  void Bind(Statement& s, int& at, const SendRow& row, RowSide side, std::size_t column, bool telling) {
-    rows_.Bind(s, at, row, side, column);
-    if (telling) rows_.NoteBound(s, at, row, side, column);
-    ++at;
-  }
   // Runs `work` on `s` (it gives back the rows changed or returned), told
   // to the trace when `telling`, a failure too.
   template <class Work>
@@ -44,7 +38,6 @@ class RowByRow {
   Outcome RunDelete(const SendRow& row, bool telling);
   Outcome RunInsert(const SendRow& row, bool telling);
   void ReadBackInserted(const SendRow& row, bool telling);
-  void BindKey(Statement& s, int& at, const SendRow& row, RowSide side, bool telling);
   // A step around the rows (a savepoint, its release) whose failure stops the send.
   template <class Work>
   void Around(Work&& work);
@@ -54,6 +47,7 @@ class RowByRow {
   RowsToSend& rows_;
   SendStatements& statements_;
   bool savepointEach_;
+  const std::vector<Parameter> keyNow_;  // a new row's key as given, to read it back by
 };
 
 template <class Work>

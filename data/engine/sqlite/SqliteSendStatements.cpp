@@ -1,10 +1,11 @@
 #include "data/engine/sqlite/SqliteSendStatements.h"
 
+#include "data/engine/SendParameters.h"
 #include "data/engine/sqlite/SqliteDatabase.h"
 
 namespace data::engine::sqlite {
 
-SqliteStatement& SendStatements::For(SendStatement kind, const ColumnMask& columns, std::size_t rows) {
+SendStatements::Ready SendStatements::For(SendStatement kind, const ColumnMask& columns, std::size_t rows) {
   const auto k = static_cast<std::size_t>(kind);
   std::vector<Kept>& kept = kept_[k];
   std::size_t& last = last_[k];
@@ -13,12 +14,12 @@ SqliteStatement& SendStatements::For(SendStatement kind, const ColumnMask& colum
     while (last < kept.size() && !(kept[last].columns == columns)) ++last;
     if (last == kept.size()) {
       std::unique_ptr<SqliteStatement> prepared = Prepared(kind, columns, rows);
-      kept.push_back(Kept{columns, std::move(prepared)});
+      kept.push_back(Kept{columns, std::move(prepared), ParametersOf(kind, shape_, columns)});
     }
   }
-  SqliteStatement& statement = *kept[last].statement;
-  statement.Rewind();
-  return statement;
+  Kept& ready = kept[last];
+  ready.statement->Rewind();
+  return Ready{*ready.statement, ready.parameters};
 }
 
 std::unique_ptr<SqliteStatement> SendStatements::Prepared(SendStatement kind, const ColumnMask& columns,

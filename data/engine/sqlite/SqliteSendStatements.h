@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "data/engine/RowSend.h"
@@ -22,15 +23,21 @@ class SendStatements {
   SendStatements(SqliteDatabase& database, const TableShape& shape, RowsToSend& rows)
       : database_(database), shape_(shape), rows_(rows), none_(shape.columns.size()) {}
 
-  // Ready to bind and step; `rows` for a grouped statement. A text that
-  // cannot be prepared stops the send.
-  SqliteStatement& For(SendStatement kind, const ColumnMask& columns, std::size_t rows = 1);
-  SqliteStatement& For(SendStatement kind) { return For(kind, none_); }
+  // A statement ready to bind and step, with the row's values its
+  // parameters take (for a grouped statement, each row's).
+  struct Ready {
+    SqliteStatement& statement;
+    std::span<const Parameter> parameters;
+  };
+  // `rows` for a grouped statement. A text that cannot be prepared stops the send.
+  Ready For(SendStatement kind, const ColumnMask& columns, std::size_t rows = 1);
+  Ready For(SendStatement kind) { return For(kind, none_); }
 
  private:
   struct Kept {
     ColumnMask columns;
     std::unique_ptr<SqliteStatement> statement;
+    std::vector<Parameter> parameters;
   };
   std::unique_ptr<SqliteStatement> Prepared(SendStatement kind, const ColumnMask& columns, std::size_t rows);
 
