@@ -93,16 +93,22 @@ void BatchSender::Describe(const PendingChange& change, engine::SendRow& row) co
       break;
   }
   const RowValues& keyed = isNew ? change.now : change.read;
+  if (shape_.keyColumns.size() == 1) {  // the usual key, one column
+    const Value& v = keyed[static_cast<std::size_t>(shape_.keyColumns.front())];
+    row.keyGiven = !v.IsEmpty();
+    row.integerKey = !isNew && v.kind() == Value::Kind::Integer;
+    row.keyHoldsNull = !isNew && !row.integerKey && (v.IsNull() || v.IsEmpty());
+    row.key = row.integerKey ? v.AsInteger() : 0;
+    return;
+  }
   row.keyGiven = true;
   row.keyHoldsNull = false;
+  row.integerKey = false;
   for (int k : shape_.keyColumns) {
     const Value& v = keyed[static_cast<std::size_t>(k)];
     row.keyGiven = row.keyGiven && !v.IsEmpty();
     row.keyHoldsNull = row.keyHoldsNull || (!isNew && (v.IsNull() || v.IsEmpty()));
   }
-  row.integerKey = !isNew && shape_.keyColumns.size() == 1 &&
-                   change.read[static_cast<std::size_t>(shape_.keyColumns.front())].kind() == Value::Kind::Integer;
-  row.key = row.integerKey ? change.read[static_cast<std::size_t>(shape_.keyColumns.front())].AsInteger() : 0;
 }
 
 bool BatchSender::Next(engine::SendRow& row) {

@@ -10,9 +10,12 @@ SendStatements::Ready SendStatements::For(SendStatement kind, const ColumnMask& 
   std::vector<Kept>& kept = kept_[k];
   std::size_t& last = last_[k];
   if (last >= kept.size() || !(kept[last].columns == columns)) {
-    last = 0;
-    while (last < kept.size() && !(kept[last].columns == columns)) ++last;
-    if (last == kept.size()) {
+    // Rows that change their columns in turn find the next shape after the last.
+    const std::size_t n = kept.size();
+    std::size_t i = 0;
+    while (i < n && !(kept[(last + 1 + i) % n].columns == columns)) ++i;
+    last = i < n ? (last + 1 + i) % n : n;
+    if (last == n) {
       std::unique_ptr<SqliteStatement> prepared = Prepared(kind, columns, rows);
       kept.push_back(Kept{columns, std::move(prepared), ParametersOf(kind, shape_, columns)});
     }
