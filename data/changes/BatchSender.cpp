@@ -289,6 +289,36 @@ SendReport BatchSender::Send(PendingRows& changes) {
   return std::move(report_);
 }
 
+SendReport BatchSender::SendAndTakeIn(Connection& connection, const QueryShape& shape, ChangeSet& changes,
+                                      ChangeSet::ReadRows& read, const std::vector<PendingChange>* listed,
+                                      const std::function<void(const SendReport&)>& beforeTakingIn) {
+  SendReport report;
+  if (!listed) {
+    ChangeSet::PendingWalk walk = changes.WalkPending(read);
+    try {
+      report = BatchSender(connection, shape).Send(walk);
+    } catch (CommitAnswerLost& lost) {
+      ChangeSet::PendingWalk again = changes.WalkPending(read);
+      report = SettleLostCommit(connection, shape, again, lost);
+    }
+    changes.TakeAllSent(report, read);
+    return report;
+  }
+  try {
+    report = BatchSender(connection, shape).Send(*listed);
+  } catch (CommitAnswerLost& lost) {
+    report = SettleLostCommit(connection, shape, *listed, lost);
+  }
+  if (beforeTakingIn) beforeTakingIn(report);
+  changes.TakeSent(*listed, report, read);
+  return report;
+}
+
+void BatchSender::ReportOutcome(Connection& connection, const QueryShape& shape, SendReport& report) {
+  if (!report.lostCommit.empty()) ReportSettledCommit(connection, shape, report);
+  ReportUnsavedRows(connection, shape, report, report.sent);
+}
+
 void BatchSender::ReportUnsavedRows(Connection& connection, const QueryShape& shape, SendReport& report,
                                     std::size_t rowsSent) {
   if (report.unsaved.empty()) return;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "data/changes/ChangeSet.h"
 #include "data/changes/ColumnMask.h"
 #include "data/changes/PendingChange.h"
 #include "data/connection/Query.h"
@@ -34,8 +36,20 @@ class BatchSender final : private engine::RowsToSend {
   SendReport Send(PendingRows& changes);
   SendReport Send(const std::vector<PendingChange>& changes);
 
-  // One run-time error for the rows that were not saved, with one entry per
-  // row in the connection's Errors. Does nothing when all were saved.
+  // The whole of a recordset's send: the rows `changes` has waiting (every
+  // one, walked without a list, or those of `listed`) are sent, a commit
+  // whose answer was lost is settled by reading them again, and the change
+  // set takes the committed send in. `beforeTakingIn` sees a listed send's
+  // report while the rows' values are still there.
+  static SendReport SendAndTakeIn(Connection& connection, const QueryShape& shape, ChangeSet& changes,
+                                  ChangeSet::ReadRows& read, const std::vector<PendingChange>* listed,
+                                  const std::function<void(const SendReport&)>& beforeTakingIn);
+  // One run-time error for what the send could not save, with one entry per
+  // row in the connection's Errors (a lost commit's settling says which rows
+  // it found saved). Does nothing when every row was saved.
+  static void ReportOutcome(Connection& connection, const QueryShape& shape, SendReport& report);
+
+  // The same for the rows that were not saved by a send whose commit was answered.
   static void ReportUnsavedRows(Connection& connection, const QueryShape& shape, SendReport& report,
                                 std::size_t rowsSent);
 

@@ -10,6 +10,9 @@
 #include "data/engine/StatementText.h"
 #include "data/engine/Told.h"
 #include "data/engine/sqlite/SqliteFailure.h"
+#include "data/engine/sqlite/SqliteGroupedUpdate.h"
+#include "data/engine/sqlite/SqliteRowByRow.h"
+#include "data/engine/sqlite/SqliteSendStatements.h"
 #include "data/engine/sqlite/SqliteStatement.h"
 #include "data/engine/sqlite/TableRulesMemo.h"
 
@@ -374,6 +377,37 @@ bool SqliteDatabase::FailedStatementsMayLeaveWork(const std::string& table) {
   partialWork_->Reset();  // holds no read of the schema between sends
   if (version) TableRulesMemo::Keep(*file_, table, *version, may);
   return may;
+}
+
+// How a send's rows travel on SQLite, whose statements cost no round trip:
+// each row in its turn, a long run of alike rows in groups where the
+// engine has them and the table allows them.
+void SqliteDatabase::SendRows(const TableShape& shape, RowsToSend& rows) {
+  SendRow row;
+  if (!rows.Next(row)) return;
+  bool savepointEach = true;
+  try {
+    savepointEach = FailedStatementsMayLeaveWork(shape.table);
+  } catch (const Failure& failure) {
+    throw SendStopped{SendStopped::Why::Step, failure};
+  }
+  SendStatements statements(*this, shape, rows);
+  RowByRow single(*this, shape, rows, statements, savepointEach);
+  if (!GroupedUpdate::MayGroup(*this, shape, savepointEach)) {
+    do single.Send(row);
+    while (rows.Next(row));
+    return;
+  }
+  GroupedUpdate groups(*this, shape, rows, statements, single);
+  do {
+    if (groups.Groupable(row)) {
+      groups.Hold(row);
+    } else {
+      groups.SendHeldRowByRow();
+      single.Send(row);
+    }
+  } while (rows.Next(row));
+  groups.SendHeldRowByRow();
 }
 
 }  // namespace data::engine::sqlite
