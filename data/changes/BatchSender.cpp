@@ -140,9 +140,7 @@ void BatchSender::BindByColumn(engine::Statement& statement, int at, const Value
   try {
     BindColumnValue(statement, at, v, &shape_.columns[column], true);
   } catch (const engine::Failure& failure) {
-    ThrowProviderFailure(connection_, failure, ErrorNumber::ProviderFailure,
-                         sending_ + " failed: the value for the column \"" + shape_.columns[column].name +
-                             "\" could not be passed to the database (" + failure.message + ").");
+    ThrowValueNotPassed(connection_, failure, sending_, shape_.columns[column].name);
   }
 }
 
