@@ -13,6 +13,7 @@ struct ShapeColumn {
   // Whether the column compares text byte for byte; otherwise its collation
   // could take another writer's 'MILAN' for the 'Milan' that was read.
   bool comparesExactly = false;
+  bool operator==(const ShapeColumn&) const = default;
 };
 
 // The table a query's rows come from, as the statements that send them back
@@ -23,6 +24,7 @@ struct TableShape {
   std::string table;
   std::vector<ShapeColumn> columns;
   std::vector<int> key;
+  bool operator==(const TableShape&) const = default;
 };
 
 // Columns by their position among the shape's, in ascending order.

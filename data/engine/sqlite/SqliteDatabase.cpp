@@ -154,7 +154,12 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const OpenRequest& request)
   return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(db.release(), path, IdentityOf(path), request.observer));
 }
 
+SqliteDatabase::SqliteDatabase(sqlite3* db, std::string path, std::optional<FileIdentity> file,
+                               RunObserver* observer) noexcept
+    : db_(db), path_(std::move(path)), file_(file), observer_(observer) {}
+
 SqliteDatabase::~SqliteDatabase() {
+  sendStatements_.reset();
   savepoint_.reset();
   release_.reset();
   rollbackTo_.reset();
@@ -391,7 +396,17 @@ void SqliteDatabase::SendRows(const TableShape& shape, RowsToSend& rows) {
   } catch (const Failure& failure) {
     throw SendStopped{SendStopped::Why::Step, failure};
   }
-  SendStatements statements(*this, shape, rows);
+  if (!sendStatements_ || !(sentShape_ == shape)) {
+    sendStatements_.reset();
+    sentShape_ = shape;
+    sendStatements_ = std::make_unique<SendStatements>(*this, sentShape_);
+  }
+  SendStatements& statements = *sendStatements_;
+  statements.Serve(rows);
+  struct EndOfSend {
+    SendStatements& statements;
+    ~EndOfSend() { statements.Ended(); }
+  } endOfSend{statements};
   RowByRow single(*this, shape, rows, statements, savepointEach);
   if (!GroupedUpdate::MayGroup(*this, shape, savepointEach)) {
     do single.Send(row);

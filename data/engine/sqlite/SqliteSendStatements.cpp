@@ -31,9 +31,15 @@ std::unique_ptr<SqliteStatement> SendStatements::Prepared(SendStatement kind, co
   try {
     return std::unique_ptr<SqliteStatement>(static_cast<SqliteStatement*>(database_.Prepare(sql, nullptr, nullptr).release()));
   } catch (const Failure& failure) {
-    if (rows_.Telling()) rows_.Ran(nullptr, sql, RowRunTold{0, 0, 0, false, &failure});
+    if (rows_ && rows_->Telling()) rows_->Ran(nullptr, sql, RowRunTold{0, 0, 0, false, &failure});
     throw SendStopped{SendStopped::Why::Step, failure};
   }
+}
+
+void SendStatements::Ended() noexcept {
+  for (std::vector<Kept>& kind : kept_)
+    for (Kept& kept : kind) kept.statement->Reset();
+  rows_ = nullptr;
 }
 
 }  // namespace data::engine::sqlite
