@@ -3,7 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "data/engine/SendParameters.h"
+#include "data/engine/StatementText.h"
 #include "data/engine/SendStatementKey.h"
 #include "data/engine/postgres/PostgresDatabase.h"
 #include "data/engine/postgres/PostgresRowBatch.h"

@@ -1,6 +1,6 @@
 #include "data/engine/sqlite/SqliteRowByRow.h"
 
-#include "data/engine/SendParameters.h"
+#include "data/engine/StatementText.h"
 #include "data/engine/sqlite/SqliteDatabase.h"
 
 namespace data::engine::sqlite {
