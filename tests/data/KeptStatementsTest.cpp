@@ -53,4 +53,28 @@ TEST(KeptStatements, ASchemaChangedSinceTheLastSendFailsTheNextAsAFreshSendFails
   }
 }
 
+// The statements kept are those of the last shape sent: a recordset of
+// other columns on the same connection must never run them.
+TEST(KeptStatements, RecordsetsOfOtherColumnsOnOneConnectionEachSendTheirOwn) {
+  TestDatabase db(3);
+  const auto connection = db.Connect();
+  auto whole = db.OpenClient(connection);
+  auto some = db.OpenClient(connection, "SELECT Ime, UserID, Telefon FROM tbl_Korisnici");
+  const struct {
+    data::Recordset* rs;
+    long userId;
+    const char* column;
+    const char* value;
+  } sends[] = {{whole.get(), 1, "Ime", "Prva"},    {some.get(), 2, "Ime", "Druga"}, {whole.get(), 3, "Ime", "Treca"},
+               {some.get(), 1, "Telefon", "011"}, {whole.get(), 2, "Telefon", "012"}};
+  for (const auto& send : sends) {
+    Go(*send.rs, send.userId);
+    send.rs->Fields(send.column).SetValue(Value::Text(send.value));
+    send.rs->UpdateBatch(data::adAffectAll);
+  }
+  EXPECT_EQ(db.Scalar("SELECT group_concat(UserID || ':' || Ime || ':' || ifnull(Telefon, '-'), ' ') FROM "
+                      "(SELECT * FROM tbl_Korisnici ORDER BY UserID)"),
+            "1:Prva:011 2:Druga:012 3:Treca:" + db.Scalar("SELECT ifnull(Telefon, '-') FROM tbl_Korisnici WHERE UserID = 3"));
+}
+
 }  // namespace
