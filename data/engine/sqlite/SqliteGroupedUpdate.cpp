@@ -1,6 +1,7 @@
 #include "data/engine/sqlite/SqliteGroupedUpdate.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "data/engine/sqlite/SqliteDatabase.h"
 
@@ -22,27 +23,29 @@ bool GroupedUpdate::Groupable(const SendRow& row) const {
 }
 
 void GroupedUpdate::Hold(const SendRow& row) {
-  if (!held_.empty() && !(held_.front().columns == row.columns)) SendHeldRowByRow();
-  if (held_.empty()) {
+  if (held_ > 0 && !(slots_.front().columns == row.columns)) SendHeldRowByRow();
+  if (held_ == 0) {
     // Rows that change as many columns make groups of as many rows.
     const std::size_t changed = row.columns.Count();
     if (changed != groupRowsOf_) groupRows_ = database_.RowsPerGroup(changed), groupRowsOf_ = changed;
   }
   if (groupRows_ == 0) return single_.Send(row);
-  held_.push_back(row);
-  if (held_.size() == groupRows_) SendHeldAsGroup();
+  // The slots stay from one group to the next: a row held is copied over one.
+  if (held_ == slots_.size()) slots_.push_back(row);
+  else slots_[held_] = row;
+  if (++held_ == groupRows_) SendHeldAsGroup();
 }
 
 void GroupedUpdate::SendHeldRowByRow() {
-  for (const SendRow& row : held_) single_.Send(row);
-  held_.clear();
+  const std::size_t held = std::exchange(held_, 0);
+  for (std::size_t i = 0; i < held; ++i) single_.Send(slots_[i]);
 }
 
 // Two rows of one group with one key would both match the same row.
 bool GroupedUpdate::HeldKeysDistinct() const {
   std::vector<std::int64_t> keys;
-  keys.reserve(held_.size());
-  for (const SendRow& row : held_) keys.push_back(row.key);
+  keys.reserve(held_);
+  for (const SendRow& row : Held()) keys.push_back(row.key);
   if (!std::is_sorted(keys.begin(), keys.end())) std::sort(keys.begin(), keys.end());
   return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
 }
@@ -50,15 +53,15 @@ bool GroupedUpdate::HeldKeysDistinct() const {
 void GroupedUpdate::SendHeldAsGroup() {
   if (!HeldKeysDistinct()) return SendHeldRowByRow();
   const bool telling = rows_.Telling();
-  const auto [s, parameters] = statements_.For(SendStatement::GroupedUpdate, held_.front().columns, held_.size());
+  const auto [s, parameters] = statements_.For(SendStatement::GroupedUpdate, slots_.front().columns, held_);
   int first = 1;
-  for (const SendRow& row : held_) {
+  for (const SendRow& row : Held()) {
     rows_.Bind(s, first, row, parameters, telling);
     first += static_cast<int>(parameters.size());
   }
   returned_.clear();
   try {
-    single_.Run(s, static_cast<std::int64_t>(held_.size()), telling, [&]() -> std::int64_t {
+    single_.Run(s, static_cast<std::int64_t>(held_), telling, [&]() -> std::int64_t {
       while (s.Step()) {
         // Only a whole number matches the integer key that was read; one stored as 5.0 matches 5.
         const Cell& cell = s.Column(0);
@@ -75,16 +78,16 @@ void GroupedUpdate::SendHeldAsGroup() {
     return SendHeldRowByRow();
   }
   TakeGroupOutcome();
-  held_.clear();
+  held_ = 0;
 }
 
 // Each key given back is one row changed, so a group that gives back as many
 // keys as it has rows saved them all; a row whose key is missing is in
 // conflict, told in the order the rows were sent.
 void GroupedUpdate::TakeGroupOutcome() {
-  const bool all = returned_.size() == held_.size();
+  const bool all = returned_.size() == held_;
   if (!all) std::sort(returned_.begin(), returned_.end());
-  for (const SendRow& row : held_) {
+  for (const SendRow& row : Held()) {
     if (all || std::binary_search(returned_.begin(), returned_.end(), row.key)) rows_.Saved(row, nullptr);
     else single_.Conflicted(row);
   }

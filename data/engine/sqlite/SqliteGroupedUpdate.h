@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "data/engine/RowSend.h"
@@ -46,7 +47,10 @@ class GroupedUpdate {
   RowsToSend& rows_;
   SendStatements& statements_;
   RowByRow& single_;
-  std::vector<SendRow> held_;
+  std::span<const SendRow> Held() const noexcept { return {slots_.data(), held_}; }
+
+  std::vector<SendRow> slots_;  // the first held_ are the rows held
+  std::size_t held_ = 0;
   std::size_t groupRows_ = 0;  // how many rows make a group of the held rows' shape
   std::size_t groupRowsOf_ = static_cast<std::size_t>(-1);  // the columns changed that groupRows_ is for
   std::vector<std::int64_t> returned_;

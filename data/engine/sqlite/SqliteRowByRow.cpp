@@ -107,21 +107,17 @@ void RowByRow::Send(const SendRow& row) {
   const bool ownSavepoint = savepointEach_ || row.keyHoldsNull;
   if (ownSavepoint) Around([&] { database_.Savepoint(); });
   Outcome outcome = Outcome::Saved;
-  std::optional<Failure> refusal;
   try {
     outcome = RunStatement(row, telling);
   } catch (const Failure& failure) {
     if (!IsOneRowsRefusal(failure.kind)) throw SendStopped{SendStopped::Why::Refused, failure};
     rows_.Refused(row, failure);
+    // A rule of the table (RAISE(ROLLBACK), ON CONFLICT ROLLBACK) may have
+    // undone the whole transaction, savepoints and the rows before included.
+    if (!database_.InTransaction()) throw SendStopped{SendStopped::Why::RowEndedAll, failure};
     outcome = Outcome::Refused;
-    refusal = failure;
   }
-  // A rule of the table (RAISE(ROLLBACK), ON CONFLICT ROLLBACK) may have
-  // undone the whole transaction, savepoints and the rows before included.
-  if (!database_.InTransaction()) {
-    if (refusal) throw SendStopped{SendStopped::Why::RowEndedAll, *refusal};
-    throw SendStopped{SendStopped::Why::TransactionEnded, database_.LastFailure()};
-  }
+  if (!database_.InTransaction()) throw SendStopped{SendStopped::Why::TransactionEnded, database_.LastFailure()};
   if (ownSavepoint) {
     if (outcome != Outcome::Saved) Around([&] { database_.RollbackToSavepoint(); });
     Around([&] { database_.ReleaseSavepoint(); });

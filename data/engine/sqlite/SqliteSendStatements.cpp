@@ -9,15 +9,19 @@ SendStatements::Ready SendStatements::For(SendStatement kind, const ColumnMask& 
   const auto k = static_cast<std::size_t>(kind);
   std::vector<Kept>& kept = kept_[k];
   std::size_t& last = last_[k];
-  if (last >= kept.size() || !(kept[last].columns == columns)) {
+  const std::size_t n = kept.size();
+  if (last >= n || !(kept[last].columns == columns)) {
     // Rows that change their columns in turn find the next shape after the last.
-    const std::size_t n = kept.size();
-    std::size_t i = 0;
-    while (i < n && !(kept[(last + 1 + i) % n].columns == columns)) ++i;
-    last = i < n ? (last + 1 + i) % n : n;
-    if (last == n) {
-      std::unique_ptr<SqliteStatement> prepared = Prepared(kind, columns, rows);
-      kept.push_back(Kept{columns, std::move(prepared), ParametersOf(kind, shape_, columns)});
+    const std::size_t next = last + 1 < n ? last + 1 : 0;
+    if (next < n && kept[next].columns == columns) {
+      last = next;
+    } else {
+      last = 0;
+      while (last < n && !(kept[last].columns == columns)) ++last;
+      if (last == n) {
+        std::unique_ptr<SqliteStatement> prepared = Prepared(kind, columns, rows);
+        kept.push_back(Kept{columns, std::move(prepared), ParametersOf(kind, shape_, columns)});
+      }
     }
   }
   Kept& ready = kept[last];
