@@ -64,8 +64,7 @@ class RowsToSend {
   // Binds the row's values that `parameters` name to the statement's
   // parameters `first`, `first` + 1, ... (noted for the trace too when
   // `telling`). The values stay unchanged until the statement is reset.
-  virtual void Bind(Statement& statement, int first, const SendRow& row, std::span<const Parameter> parameters,
-                    bool telling) = 0;
+  virtual void Bind(Statement& statement, int first, const SendRow& row, std::span<const Parameter> parameters, bool telling) = 0;
 
   // Each row's outcome, in the order sent. A new row saved comes with
   // `stored` stepped onto it as the database holds it (null when it could not
@@ -91,10 +90,10 @@ class RowsToSend {
 // by Database::SendRows; `why` says where, so the layer can word it.
 struct SendStopped {
   enum class Why : std::uint8_t {
-    Refused,            // a statement of the send failed, not as one row's refusal
-    Step,               // a step around the rows (preparing, a savepoint, reading a row back) failed
-    TransactionEnded,   // the engine ended the transaction, no row's refusal among the cause
-    RowEndedAll,        // the row just refused (told through Refused) ended the whole transaction
+    Refused,           // a statement of the send failed, not as one row's refusal
+    Step,              // a step around the rows (preparing, a savepoint, reading a row back) failed
+    TransactionEnded,  // the engine ended the transaction, no row's refusal among the cause
+    RowEndedAll,       // the row just refused (told through Refused) ended the whole transaction
   };
   Why why;
   Failure failure;

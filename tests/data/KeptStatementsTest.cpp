@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "data/recordset/Recordset.h"
 #include "data/errors/RuntimeError.h"
+#include "data/recordset/Recordset.h"
 #include "tests/data/ErrorOf.h"
 #include "tests/data/TestDatabase.h"
 
@@ -27,11 +27,10 @@ TEST(KeptStatements, ASchemaChangedSinceTheLastSendFailsTheNextAsAFreshSendFails
     const char* change;
     const char* said;  // in the description, whichever send meets it
   };
-  const Case cases[] = {
-      {"the table renamed", "ALTER TABLE tbl_Korisnici RENAME TO tbl_Stari",
-       "failed (no such table: tbl_Korisnici); nothing was saved and every change still waits."},
-      {"the column sent dropped", "DROP VIEW qry_Korisnici; ALTER TABLE tbl_Korisnici DROP COLUMN Ime",
-       "failed (no such column: Ime); nothing was saved and every change still waits."}};
+  const Case cases[] = {{"the table renamed", "ALTER TABLE tbl_Korisnici RENAME TO tbl_Stari",
+                         "failed (no such table: tbl_Korisnici); nothing was saved and every change still waits."},
+                        {"the column sent dropped", "DROP VIEW qry_Korisnici; ALTER TABLE tbl_Korisnici DROP COLUMN Ime",
+                         "failed (no such column: Ime); nothing was saved and every change still waits."}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TestDatabase db(3);
@@ -65,8 +64,11 @@ TEST(KeptStatements, RecordsetsOfOtherColumnsOnOneConnectionEachSendTheirOwn) {
     long userId;
     const char* column;
     const char* value;
-  } sends[] = {{whole.get(), 1, "Ime", "Prva"},    {some.get(), 2, "Ime", "Druga"}, {whole.get(), 3, "Ime", "Treca"},
-               {some.get(), 1, "Telefon", "011"}, {whole.get(), 2, "Telefon", "012"}};
+  } sends[] = {{whole.get(), 1, "Ime", "Prva"},
+               {some.get(), 2, "Ime", "Druga"},
+               {whole.get(), 3, "Ime", "Treca"},
+               {some.get(), 1, "Telefon", "011"},
+               {whole.get(), 2, "Telefon", "012"}};
   for (const auto& send : sends) {
     Go(*send.rs, send.userId);
     send.rs->Fields(send.column).SetValue(Value::Text(send.value));

@@ -113,7 +113,7 @@ TestRow Insert(long id) {
 
 struct Case {
   const char* what;
-  long rows;                     // rows 1..rows are sent, each changing its note (a few otherwise)
+  long rows;  // rows 1..rows are sent, each changing its note (a few otherwise)
   std::vector<long> changedByOther, deletedByOther, refused, deleted, inserted;
   bool grouped;  // on the file, the long run goes in groups
 };
@@ -127,10 +127,12 @@ class SendRows : public ::testing::TestWithParam<Engine> {
   // A database of its own for each case, with 400 rows in the test's table.
   void Fresh() {
     db_ = enginetest::SampleOn(GetParam());
-    db_->Exec("CREATE TABLE t_send (\"Id\" INTEGER PRIMARY KEY, \"Name\" VARCHAR(20) NOT NULL CHECK (\"Name\" <> ''),"
-              " \"Note\" VARCHAR(20) CHECK (\"Note\" <> 'bad'))");
-    db_->Exec("INSERT INTO t_send (\"Id\", \"Name\", \"Note\") WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
-              "FROM n WHERE i < 400) SELECT i, 'n' || i, 'x' FROM n");
+    db_->Exec(
+        "CREATE TABLE t_send (\"Id\" INTEGER PRIMARY KEY, \"Name\" VARCHAR(20) NOT NULL CHECK (\"Name\" <> ''),"
+        " \"Note\" VARCHAR(20) CHECK (\"Note\" <> 'bad'))");
+    db_->Exec(
+        "INSERT INTO t_send (\"Id\", \"Name\", \"Note\") WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+        "FROM n WHERE i < 400) SELECT i, 'n' || i, 'x' FROM n");
     connection_ = db_->Connect();
     shape_ = {};
     shape_.table = "t_send";
@@ -155,9 +157,7 @@ TEST_P(SendRows, EveryRowEndsAsItWouldAloneInTheOrderSent) {
     Fresh();
     std::vector<TestRow> rows;
     std::vector<std::string> expected;
-    const auto has = [](const std::vector<long>& ids, long id) {
-      return std::find(ids.begin(), ids.end(), id) != ids.end();
-    };
+    const auto has = [](const std::vector<long>& ids, long id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
     for (long id = 1; id <= c.rows; ++id) {
       const bool deleting = has(c.deleted, id);
       rows.push_back(deleting ? Delete(id) : Update(id, has(c.refused, id) ? "bad" : "y" + std::to_string(id)));

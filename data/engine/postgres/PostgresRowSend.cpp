@@ -3,8 +3,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "data/engine/StatementText.h"
 #include "data/engine/SendStatementKey.h"
+#include "data/engine/StatementText.h"
 #include "data/engine/postgres/PostgresDatabase.h"
 #include "data/engine/postgres/PostgresRowBatch.h"
 
@@ -51,15 +51,17 @@ class RowSend {
 const RowSend::Made& RowSend::MadeFor(SendStatement kind, const ColumnMask& columns, RowSide keySide) {
   if (keySide == RowSide::Now) {
     if (!keyNow_)
-      keyNow_ = std::make_unique<Made>(Made{PostgresDatabase::StatementText(kind, shape_, columns.List()),
-                                            ParametersOf(kind, shape_, columns, keySide)});
+      keyNow_ = std::make_unique<Made>(
+          Made{PostgresDatabase::StatementText(kind, shape_, columns.List()), ParametersOf(kind, shape_, columns, keySide)});
     return *keyNow_;
   }
   SendStatementKey key{kind, columns};
   auto it = made_.find(key);
   if (it == made_.end())
-    it = made_.emplace(std::move(key), Made{PostgresDatabase::StatementText(kind, shape_, columns.List()),
-                                            ParametersOf(kind, shape_, columns)}).first;
+    it = made_
+             .emplace(std::move(key),
+                      Made{PostgresDatabase::StatementText(kind, shape_, columns.List()), ParametersOf(kind, shape_, columns)})
+             .first;
   return it->second;
 }
 
@@ -147,8 +149,7 @@ void PostgresDatabase::SendRows(const TableShape& shape, RowsToSend& rows) {
   for (std::size_t i = 0; i < sent.size(); ++i) {
     Placed& place = places[i];
     if (!place.sent || batch.Ran(place.sentAt).refusal) continue;
-    if (sent[i].change == RowChange::Insert || batch.Ran(place.sentAt).rowsChanged != 1)
-      send.AddReadBack(sent[i], reads, place);
+    if (sent[i].change == RowChange::Insert || batch.Ran(place.sentAt).rowsChanged != 1) send.AddReadBack(sent[i], reads, place);
   }
   if (reads.Size() > 0) Run(reads);
   for (std::size_t i = 0; i < sent.size(); ++i) send.Take(sent[i], places[i], batch, reads);

@@ -22,8 +22,7 @@ class SqliteDatabase;
 // group go row by row.
 class GroupedUpdate {
  public:
-  GroupedUpdate(SqliteDatabase& database, const TableShape& shape, RowsToSend& rows, SendStatements& statements,
-                RowByRow& single)
+  GroupedUpdate(SqliteDatabase& database, const TableShape& shape, RowsToSend& rows, SendStatements& statements, RowByRow& single)
       : database_(database), shape_(shape), rows_(rows), statements_(statements), single_(single) {}
 
   // Whether the table's rows may go in groups at all.
@@ -51,7 +50,7 @@ class GroupedUpdate {
 
   std::vector<SendRow> slots_;  // the first held_ are the rows held
   std::size_t held_ = 0;
-  std::size_t groupRows_ = 0;  // how many rows make a group of the held rows' shape
+  std::size_t groupRows_ = 0;                               // how many rows make a group of the held rows' shape
   std::size_t groupRowsOf_ = static_cast<std::size_t>(-1);  // the columns changed that groupRows_ is for
   std::vector<std::int64_t> returned_;
 };

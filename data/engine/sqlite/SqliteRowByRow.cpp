@@ -60,8 +60,7 @@ RowByRow::Outcome RowByRow::RunInsert(const SendRow& row, bool telling) {
 // by the key given, or by the row number SQLite gave it.
 void RowByRow::ReadBackInserted(const SendRow& row, bool telling) {
   const std::int64_t rowId = database_.LastInsertedRowId();
-  SqliteStatement& s =
-      statements_.For(row.keyGiven ? SendStatement::ReadByKey : SendStatement::ReadByRowIdentity).statement;
+  SqliteStatement& s = statements_.For(row.keyGiven ? SendStatement::ReadByKey : SendStatement::ReadByRowIdentity).statement;
   if (row.keyGiven) {
     rows_.Bind(s, 1, row, keyNow_, telling);
   } else {

@@ -19,8 +19,7 @@ class SqliteDatabase;
 // savepoint undid whatever its statement left) or refused.
 class RowByRow {
  public:
-  RowByRow(SqliteDatabase& database, const TableShape& shape, RowsToSend& rows, SendStatements& statements,
-           bool savepointEach);
+  RowByRow(SqliteDatabase& database, const TableShape& shape, RowsToSend& rows, SendStatements& statements, bool savepointEach);
 
   void Send(const SendRow& row);
   // The row another writer changed or deleted, read by its key as read and told as its conflict.

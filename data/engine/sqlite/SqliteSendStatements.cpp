@@ -29,8 +29,7 @@ SendStatements::Ready SendStatements::For(SendStatement kind, const ColumnMask& 
   return Ready{*ready.statement, ready.parameters};
 }
 
-std::unique_ptr<SqliteStatement> SendStatements::Prepared(SendStatement kind, const ColumnMask& columns,
-                                                         std::size_t rows) {
+std::unique_ptr<SqliteStatement> SendStatements::Prepared(SendStatement kind, const ColumnMask& columns, std::size_t rows) {
   const std::string sql = SqliteDatabase::StatementText(kind, shape_, columns.List(), rows);
   try {
     return std::unique_ptr<SqliteStatement>(static_cast<SqliteStatement*>(database_.Prepare(sql, nullptr, nullptr).release()));

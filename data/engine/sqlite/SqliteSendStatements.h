@@ -56,7 +56,7 @@ class SendStatements {
   RowsToSend* rows_ = nullptr;
   const ColumnMask none_;
   std::array<std::vector<Kept>, kSendStatementKinds> kept_;  // by kind
-  std::array<std::size_t, kSendStatementKinds> last_{};     // the one of each kind used last
+  std::array<std::size_t, kSendStatementKinds> last_{};      // the one of each kind used last
 };
 
 }  // namespace data::engine::sqlite
