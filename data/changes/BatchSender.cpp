@@ -160,12 +160,14 @@ void BatchSender::NoteBoundIdentity(const engine::Statement& statement, int at, 
   }
 }
 
+void BatchSender::Starting(const engine::Statement& statement) noexcept { runs_.Begin(statement); }
+
 void BatchSender::Ran(const engine::Statement* statement, std::string_view sql, const engine::RowRunTold& told) noexcept {
   if (!statement) {
     if (told.refusal) trace::TellRefusedStatement(std::string(sql), told.refusal->message);
     return;
   }
-  runs_.Ran(*statement, sql, told.rows, told.rowsCarried, told.micros, told.readsOnly,
+  runs_.Ran(*statement, sql, told.rows, told.rowsCarried, told.readsOnly,
             told.refusal ? &told.refusal->message : nullptr);
 }
 

@@ -63,6 +63,7 @@ class BatchSender final : private engine::RowsToSend {
   void Refused(const engine::SendRow& row, const engine::Failure& refusal) override;
   bool Telling() const noexcept override;
   void NoteBoundIdentity(const engine::Statement& statement, int at, std::int64_t identity) noexcept override;
+  void Starting(const engine::Statement& statement) noexcept override;
   void Ran(const engine::Statement* statement, std::string_view sql, const engine::RowRunTold& told) noexcept override;
 
   void BindByColumn(engine::Statement& statement, int at, const Value& value, std::size_t column);

@@ -50,7 +50,6 @@ struct Parameter {
 struct RowRunTold {
   std::int64_t rows = 0;         // changed, or for a read, returned
   std::int64_t rowsCarried = 0;  // the rows it was to change as read; fewer changed are conflicts
-  std::int64_t micros = 0;
   bool readsOnly = false;
   const Failure* refusal = nullptr;
 };
@@ -79,6 +78,8 @@ class RowsToSend {
   virtual bool Telling() const noexcept = 0;
   // For the trace: the engine's own identity of a row, bound to parameter `at`.
   virtual void NoteBoundIdentity(const Statement& statement, int at, std::int64_t identity) noexcept = 0;
+  // A run of `statement` begins: the layer reads the clock for it, as for its own.
+  virtual void Starting(const Statement& statement) noexcept = 0;
   // A run of `statement` ended (null: its text could not be prepared).
   virtual void Ran(const Statement* statement, std::string_view sql, const RowRunTold& told) noexcept = 0;
 

@@ -16,15 +16,21 @@ void EngineStatementRuns::Bound(const engine::Statement& statement, int at, cons
   Of(statement).run.Bound(at, value);
 }
 
+void EngineStatementRuns::Begin(const engine::Statement& statement) noexcept {
+  try {
+    Of(statement).run.Begin();
+  } catch (...) {  // no room to keep the run: it is told without its time
+  }
+}
+
 void EngineStatementRuns::Ran(const engine::Statement& statement, std::string_view sql, std::int64_t rows,
-                              std::int64_t rowsCarried, std::int64_t micros, bool readsOnly,
+                              std::int64_t rowsCarried, bool readsOnly,
                               const std::string* refusal) noexcept {
   try {
     Kept& kept = Of(statement);
     if (kept.sql.empty()) kept.sql = sql;
     StatementRun& run = kept.run;
-    run.Begin();
-    run.start -= micros;
+    run.Begin();  // a no-op when Begin was told
     run.rowsCarried = rowsCarried;
     if (refusal) run.Refused(kept.sql, *refusal);
     else run.Done(kept.sql, rows, readsOnly);

@@ -19,10 +19,12 @@ namespace data::trace {
 class EngineStatementRuns {
  public:
   void Bound(const engine::Statement& statement, int at, const Value& value);
-  // The run that began with the values bound since the last ended, which
-  // took `micros`; `refusal` the engine's words when it failed.
+  // A run begins: its time is from here to its end.
+  void Begin(const engine::Statement& statement) noexcept;
+  // The run that began, with the values bound since the last ended;
+  // `refusal` the engine's words when it failed.
   void Ran(const engine::Statement& statement, std::string_view sql, std::int64_t rows, std::int64_t rowsCarried,
-           std::int64_t micros, bool readsOnly, const std::string* refusal) noexcept;
+           bool readsOnly, const std::string* refusal) noexcept;
 
  private:
   struct Kept {

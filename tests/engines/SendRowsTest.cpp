@@ -79,6 +79,7 @@ class Rows final : public data::engine::RowsToSend {
   }
   bool Telling() const noexcept override { return true; }
   void NoteBoundIdentity(const Statement&, int, std::int64_t) noexcept override {}
+  void Starting(const Statement&) noexcept override {}
   void Ran(const Statement*, std::string_view sql, const data::engine::RowRunTold&) noexcept override {
     if (sql.find("FROM (VALUES") != std::string_view::npos) ++groupedRuns;
   }

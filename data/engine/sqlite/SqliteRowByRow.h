@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -52,18 +51,15 @@ class RowByRow {
 template <class Work>
 std::int64_t RowByRow::Run(SqliteStatement& s, std::int64_t rowsCarried, bool telling, Work&& work) {
   if (!telling) return work();
-  const auto start = std::chrono::steady_clock::now();
-  const auto micros = [&] {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
-  };
+  rows_.Starting(s);
   std::int64_t rows = 0;
   try {
     rows = work();
   } catch (const Failure& failure) {
-    rows_.Ran(&s, s.Text(), RowRunTold{0, rowsCarried, micros(), s.ReadsOnly(), &failure});
+    rows_.Ran(&s, s.Text(), RowRunTold{0, rowsCarried, s.ReadsOnly(), &failure});
     throw;
   }
-  rows_.Ran(&s, s.Text(), RowRunTold{rows, rowsCarried, micros(), s.ReadsOnly(), nullptr});
+  rows_.Ran(&s, s.Text(), RowRunTold{rows, rowsCarried, s.ReadsOnly(), nullptr});
   return rows;
 }
 

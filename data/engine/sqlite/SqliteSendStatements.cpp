@@ -34,7 +34,7 @@ std::unique_ptr<SqliteStatement> SendStatements::Prepared(SendStatement kind, co
   try {
     return std::unique_ptr<SqliteStatement>(static_cast<SqliteStatement*>(database_.Prepare(sql, nullptr, nullptr).release()));
   } catch (const Failure& failure) {
-    if (rows_ && rows_->Telling()) rows_->Ran(nullptr, sql, RowRunTold{0, 0, 0, false, &failure});
+    if (rows_ && rows_->Telling()) rows_->Ran(nullptr, sql, RowRunTold{0, 0, false, &failure});
     throw SendStopped{SendStopped::Why::Step, failure};
   }
 }
