@@ -8,6 +8,7 @@
 #include "data/values/TextForm.h"
 #include "data/values/ValueCodec.h"
 #include "data/engine/Database.h"
+#include "data/trace/Tracing.h"
 
 namespace data {
 
@@ -64,58 +65,126 @@ BatchSender::BatchSender(Connection& connection, const QueryShape& shape)
       sending_("Sending the changes to " + shape.table),
       noColumns_(shape.columns.size()) {}
 
-void BatchSender::Bind(Statement& s, int& index, const Value& v, std::size_t column) {
-  const int at = index++;
-  s.NoteBound(at, v);
-  if (!BindDirectly(s.Engine(), at, v)) s.Bind(at, v, &shape_.columns[column], true);
-}
-
-void BatchSender::BindKey(Statement& s, int& index, const RowValues& values) {
-  for (int k : shape_.keyColumns) Bind(s, index, values[static_cast<std::size_t>(k)], static_cast<std::size_t>(k));
-}
-
-// Rows of one kind mostly share one shape, so the statement the last row of
-// that kind ran is tried first. Every parameter is bound again for each row,
-// so the bindings are left to be overwritten rather than cleared.
-template <class BuildSql>
-Statement& BatchSender::Cached(StatementKind kind, const ColumnMask& columns, BuildSql&& buildSql) {
-  LastUsed& last = lastUsed_[static_cast<std::size_t>(kind)];
-  if (!last.statement || !(last.columns == columns)) {
-    StatementKey key{kind, columns};
-    auto it = statements_.find(key);
-    if (it == statements_.end()) it = statements_.emplace(std::move(key), Statement(connection_, buildSql(), sending_)).first;
-    last = LastUsed{columns, &it->second};
-  }
-  last.statement->Rewind();
-  return *last.statement;
-}
-
-// The engine words each statement for the table's shape.
-std::string BatchSender::Sql(engine::SendStatement kind, const engine::Columns& columns, std::size_t rows) const {
-  return database_.StatementFor(kind, shape_.tableShape, columns, rows);
-}
-
-Statement& BatchSender::GroupedUpdate(const ColumnMask& changed, std::size_t rows) {
-  return Cached(StatementKind::GroupedUpdate, changed, [&] { return Sql(engine::SendStatement::GroupedUpdate, changed.List(), rows); });
-}
-
-// A failed step is left for SendOne to judge: one row's refusal, or the whole send's failure.
-void BatchSender::StepRow(Statement& statement) {
-  try {
-    statement.StepJudgedByCaller();
-  } catch (const engine::Failure&) {
-    statement.Reset();
-    throw;
-  }
-}
-
-RowOutcome BatchSender::OneRowChanged() const {
-  return database_.RowsChanged() == 1 ? RowOutcome::Saved : RowOutcome::Conflict;
-}
-
-std::string BatchSender::RowName(const PendingChange& change) const {
+// What the engine needs to know of a row to choose its way: the rest it
+// asks through Bind.
+void BatchSender::Describe(const PendingChange& change, engine::SendRow& row) const {
+  const std::size_t n = shape_.columns.size();
+  row.row = change.row;
+  row.read = change.read.data();
+  row.now = change.now.data();
   const bool isNew = change.kind == PendingChange::Kind::Insert;
-  const RowValues& values = isNew ? change.now : change.read;
+  switch (change.kind) {
+    case PendingChange::Kind::Update:
+      row.change = engine::RowChange::Update;
+      if (change.changed) {
+        row.columns = *change.changed;
+      } else {
+        row.columns = noColumns_;
+        for (std::size_t c = 0; c < n; ++c)
+          if (!(change.now[c] == change.read[c])) row.columns.Set(c);
+      }
+      break;
+    case PendingChange::Kind::Delete: row.change = engine::RowChange::Delete; break;
+    case PendingChange::Kind::Insert:
+      row.change = engine::RowChange::Insert;
+      row.columns = noColumns_;
+      for (std::size_t c = 0; c < n; ++c)
+        if (!change.now[c].IsEmpty()) row.columns.Set(c);
+      break;
+  }
+  const RowValues& keyed = isNew ? change.now : change.read;
+  if (shape_.keyColumns.size() == 1) {  // the usual key, one column
+    const Value& v = keyed[static_cast<std::size_t>(shape_.keyColumns.front())];
+    row.keyGiven = !v.IsEmpty();
+    row.integerKey = !isNew && v.kind() == Value::Kind::Integer;
+    row.keyHoldsNull = !isNew && !row.integerKey && (v.IsNull() || v.IsEmpty());
+    row.key = row.integerKey ? v.AsInteger() : 0;
+    return;
+  }
+  row.keyGiven = true;
+  row.keyHoldsNull = false;
+  row.integerKey = false;
+  for (int k : shape_.keyColumns) {
+    const Value& v = keyed[static_cast<std::size_t>(k)];
+    row.keyGiven = row.keyGiven && !v.IsEmpty();
+    row.keyHoldsNull = row.keyHoldsNull || (!isNew && (v.IsNull() || v.IsEmpty()));
+  }
+}
+
+bool BatchSender::Next(engine::SendRow& row) {
+  if (firstGiven_) {
+    if (!pending_->Next(first_)) return false;
+  } else {
+    firstGiven_ = true;
+  }
+  Describe(first_, row);
+  ++report_.sent;
+  return true;
+}
+
+// Each value the engine asks for in turn, straight to it where it can.
+void BatchSender::Bind(engine::Statement& statement, int first, const engine::SendRow& row,
+                       std::span<const engine::Parameter> parameters, bool telling) {
+  const Value* read = ValuesOf(row, engine::RowSide::Read);
+  const Value* now = ValuesOf(row, engine::RowSide::Now);
+  int at = first;
+  for (const engine::Parameter& p : parameters) {
+    const Value& v = (p.side == engine::RowSide::Read ? read : now)[p.column];
+    if (telling) NoteBound(statement, at, v);
+    if (!BindDirectly(statement, at, v)) BindByColumn(statement, at, v, p.column);
+    ++at;
+  }
+}
+
+void BatchSender::BindByColumn(engine::Statement& statement, int at, const Value& v, std::size_t column) {
+  try {
+    BindColumnValue(statement, at, v, &shape_.columns[column], true);
+  } catch (const engine::Failure& failure) {
+    ThrowValueNotPassed(connection_, failure, sending_, shape_.columns[column].name);
+  }
+}
+
+bool BatchSender::Telling() const noexcept { return trace::Tracing(); }
+
+void BatchSender::NoteBound(const engine::Statement& statement, int at, const Value& value) noexcept {
+  try {
+    runs_.Bound(statement, at, value);
+  } catch (...) {  // no room to keep the value: the trace shows it missing
+  }
+}
+
+void BatchSender::NoteBoundIdentity(const engine::Statement& statement, int at, std::int64_t identity) noexcept {
+  try {
+    runs_.Bound(statement, at, Value::Integer(identity));
+  } catch (...) {
+  }
+}
+
+void BatchSender::Starting(const engine::Statement& statement) noexcept { runs_.Begin(statement); }
+
+void BatchSender::Ran(const engine::Statement* statement, std::string_view sql, const engine::RowRunTold& told) noexcept {
+  if (!statement) {
+    if (told.refusal) trace::TellRefusedStatement(std::string(sql), told.refusal->message);
+    return;
+  }
+  runs_.Ran(*statement, sql, told.rows, told.rowsCarried, told.readsOnly,
+            told.refusal ? &told.refusal->message : nullptr);
+}
+
+// The row a statement stands on, as the database holds it.
+std::vector<Value> BatchSender::RowOf(const engine::Statement& statement) const {
+  const std::size_t n = shape_.columns.size();
+  std::vector<Value> values(n);
+  for (std::size_t c = 0; c < n; ++c) {
+    values[c] = ReadColumnValue(statement, static_cast<int>(c), shape_.columns[c]);
+    if (values[c].IsEmpty()) values[c] = Value::Null();
+  }
+  return values;
+}
+
+std::string BatchSender::RowName(const engine::SendRow& row) const {
+  const bool isNew = row.change == engine::RowChange::Insert;
+  const Value* values = ValuesOf(row, isNew ? engine::RowSide::Now : engine::RowSide::Read);
   std::string key;
   for (int k : shape_.keyColumns) {
     const Value& v = values[static_cast<std::size_t>(k)];
@@ -126,108 +195,43 @@ std::string BatchSender::RowName(const PendingChange& change) const {
   return "the row " + key;
 }
 
-ColumnMask BatchSender::ChangedColumns(const PendingChange& change) const {
-  const std::size_t n = shape_.columns.size();
-  ColumnMask changed(n);
-  for (std::size_t c = 0; c < n; ++c)
-    if (!(change.now[c] == change.read[c])) changed.Set(c);
-  return changed;
-}
-
-RowOutcome BatchSender::RunUpdate(const PendingChange& change) {
-  ColumnMask compared;
-  if (!change.changed) compared = ChangedColumns(change);
-  const ColumnMask& changed = change.changed ? *change.changed : compared;
-  if (!changed.Any()) return RowOutcome::Saved;
-  Statement& s = Cached(StatementKind::Update, changed, [&] { return Sql(engine::SendStatement::Update, changed.List()); });
-  int index = 1;
-  changed.ForEach([&](std::size_t c) { Bind(s, index, change.now[c], c); });
-  BindKey(s, index, change.read);
-  changed.ForEach([&](std::size_t c) { Bind(s, index, change.read[c], c); });
-  s.NoteRowsCarried(1);
-  StepRow(s);
-  return OneRowChanged();
-}
-
-RowOutcome BatchSender::RunDelete(const PendingChange& change) {
-  Statement& s = Cached(StatementKind::Delete, noColumns_, [&] { return Sql(engine::SendStatement::Delete); });
-  int index = 1;
-  for (std::size_t c = 0; c < shape_.columns.size(); ++c) Bind(s, index, change.read[c], c);
-  s.NoteRowsCarried(1);
-  StepRow(s);
-  return OneRowChanged();
-}
-
-RowOutcome BatchSender::RunInsert(const PendingChange& change, SendReport& report) {
-  const std::size_t n = shape_.columns.size();
-  ColumnMask given(n);
-  for (std::size_t c = 0; c < n; ++c)
-    if (!change.now[c].IsEmpty()) given.Set(c);
-  Statement& s = Cached(StatementKind::Insert, given, [&] { return Sql(engine::SendStatement::Insert, given.List()); });
-  int index = 1;
-  for (std::size_t c = 0; c < n; ++c)
-    if (given.Has(c)) Bind(s, index, change.now[c], c);
-  StepRow(s);
-  report.inserted.push_back(InsertedRow{change.row, ReadBackInserted(change)});
-  return RowOutcome::Saved;
-}
-
-// The row the statement found, as the database holds it; false when it found none.
-bool BatchSender::ReadFoundRow(Statement& s, std::vector<Value>& into) {
-  const std::size_t n = shape_.columns.size();
-  const bool found = s.Step();
-  if (found) {
-    into.resize(n);
-    for (std::size_t c = 0; c < n; ++c) {
-      into[c] = ReadColumnValue(s.Engine(), static_cast<int>(c), shape_.columns[c]);
-      if (into[c].IsEmpty()) into[c] = Value::Null();
-    }
+// A new row comes with what the database gave it (its key, defaults); when
+// it cannot be read back, with the values sent.
+void BatchSender::Saved(const engine::SendRow& row, const engine::Statement* stored) {
+  if (row.change != engine::RowChange::Insert) return;
+  if (stored) {
+    report_.inserted.push_back(InsertedRow{row.row, RowOf(*stored)});
+    return;
   }
-  s.Reset();
-  return found;
+  const Value* now = ValuesOf(row, engine::RowSide::Now);
+  std::vector<Value> values(shape_.columns.size());
+  for (std::size_t c = 0; c < values.size(); ++c) values[c] = now[c].IsEmpty() ? Value::Null() : now[c];
+  report_.inserted.push_back(InsertedRow{row.row, std::move(values)});
 }
 
-// The new row as the database holds it, with its assigned key and defaults.
-std::vector<Value> BatchSender::ReadBackInserted(const PendingChange& change) {
-  const std::size_t n = shape_.columns.size();
-  bool keyGiven = true;
-  for (int k : shape_.keyColumns) keyGiven = keyGiven && !change.now[static_cast<std::size_t>(k)].IsEmpty();
-  const std::int64_t rowId = database_.LastInsertedRowId();
-  Statement& s = keyGiven
-                     ? Cached(StatementKind::ReadBackByKey, noColumns_, [&] { return Sql(engine::SendStatement::ReadByKey); })
-                     : Cached(StatementKind::ReadBackByRowId, noColumns_, [&] { return Sql(engine::SendStatement::ReadByRowIdentity); });
-  int index = 1;
-  if (keyGiven) BindKey(s, index, change.now);
-  else s.BindInteger(1, rowId);
-  std::vector<Value> stored;
-  if (ReadFoundRow(s, stored)) return stored;
-  stored.resize(n);
-  for (std::size_t c = 0; c < n; ++c) stored[c] = change.now[c].IsEmpty() ? Value::Null() : change.now[c];
-  return stored;
-}
-
-// The row another writer changed or deleted, read once here: in the send's
-// own transaction, so that no writer comes between, and without a
-// transaction of its own after the send for every such row.
-std::optional<std::vector<Value>> BatchSender::ReadByKeyRead(const PendingChange& change) {
-  Statement& s = Cached(StatementKind::ReadBackByKey, noColumns_, [&] { return Sql(engine::SendStatement::ReadByKey); });
-  int index = 1;
-  BindKey(s, index, change.read);
-  std::vector<Value> values;
-  if (!ReadFoundRow(s, values)) return std::nullopt;
-  return values;
-}
-
-void BatchSender::Conflicted(const PendingChange& change, SendReport& report,
-                             std::optional<std::vector<Value>> inDatabase) {
-  UnsavedRow row{change.row, RowOutcome::Conflict, {}, {}, std::move(inDatabase)};
-  row.summary = RowName(change) + (row.inDatabase ? " was changed by another user after it was read"
-                                                  : " was deleted by another user after it was read");
+// The row another writer changed or deleted was read in the send's own
+// transaction, so that no writer comes between, and without a transaction
+// of its own after the send for every such row.
+void BatchSender::Conflict(const engine::SendRow& row, const engine::Statement* inDatabase) {
+  UnsavedRow unsaved{row.row, RowOutcome::Conflict, {}, {}, {}};
+  if (inDatabase) unsaved.inDatabase = RowOf(*inDatabase);
+  unsaved.summary = RowName(row) + (unsaved.inDatabase ? " was changed by another user after it was read"
+                                                       : " was deleted by another user after it was read");
   if (source_.empty()) source_ = database_.Source();
-  row.error = ConflictErrorEntry(source_, "The row cannot be located for updating in " + shape_.table + ": " +
-                                              row.summary + kStillWaits);
-  report.unsaved.push_back(std::move(row));
+  unsaved.error = ConflictErrorEntry(source_, "The row cannot be located for updating in " + shape_.table + ": " +
+                                                  unsaved.summary + kStillWaits);
+  report_.unsaved.push_back(std::move(unsaved));
 }
+
+void BatchSender::Refused(const engine::SendRow& row, const engine::Failure& failure) {
+  UnsavedRow unsaved{row.row, RowOutcome::Refused, {}, {}, {}};
+  unsaved.summary = RowName(row) + " was refused: " + RefusalReason(failure);
+  unsaved.error =
+      ProviderErrorEntry(failure, ErrorNumber::ProviderFailure, shape_.table + ": " + unsaved.summary + kStillWaits);
+  report_.unsaved.push_back(std::move(unsaved));
+}
+
+std::string BatchSender::Failed() const { return sending_ + " in \"" + connection_.DataSource() + "\" failed: "; }
 
 void BatchSender::ThrowSendFailed(const engine::Failure& failure) {
   ThrowProviderFailure(connection_, failure, ErrorNumber::ProviderFailure,
@@ -235,58 +239,20 @@ void BatchSender::ThrowSendFailed(const engine::Failure& failure) {
                            kNothingSaved);
 }
 
-void BatchSender::ThrowTransactionEnded() {
-  ThrowProviderFailure(connection_, database_.LastFailure(), ErrorNumber::ProviderFailure,
-                       Failed() + "the database ended the transaction" + kNothingSaved);
-}
-
-RowOutcome BatchSender::Refused(const PendingChange& change, const engine::Failure& failure, SendReport& report) {
-  if (!engine::IsOneRowsRefusal(failure.kind)) ThrowSendFailed(failure);
-  UnsavedRow row{change.row, RowOutcome::Refused, {}, {}, {}};
-  row.summary = RowName(change) + " was refused: " + RefusalReason(failure);
-  row.error = ProviderErrorEntry(failure, ErrorNumber::ProviderFailure, shape_.table + ": " + row.summary + kStillWaits);
-  report.unsaved.push_back(std::move(row));
-  return RowOutcome::Refused;
-}
-
-RowOutcome BatchSender::SendOne(const PendingChange& change, SendReport& report) {
-  RowOutcome outcome = RowOutcome::Saved;
-  try {
-    switch (change.kind) {
-      case PendingChange::Kind::Update: outcome = RunUpdate(change); break;
-      case PendingChange::Kind::Delete: outcome = RunDelete(change); break;
-      case PendingChange::Kind::Insert: outcome = RunInsert(change, report); break;
-    }
-  } catch (const engine::Failure& failure) {
-    return Refused(change, failure, report);
+void BatchSender::ThrowStopped(const engine::SendStopped& stopped) {
+  using Why = engine::SendStopped::Why;
+  switch (stopped.why) {
+    case Why::Refused: ThrowSendFailed(stopped.failure);
+    case Why::Step: ThrowEngineFailure(connection_, stopped.failure, sending_);
+    case Why::TransactionEnded:
+      ThrowProviderFailure(connection_, stopped.failure, ErrorNumber::ProviderFailure,
+                           Failed() + "the database ended the transaction" + kNothingSaved);
+    case Why::RowEndedAll: break;
   }
-  return outcome;
-}
-
-bool BatchSender::StatementsMayLeavePartialWork() {
-  try {
-    return database_.FailedStatementsMayLeaveWork(shape_.table);
-  } catch (const engine::Failure& failure) {
-    ThrowEngineFailure(connection_, failure, sending_);
-  }
-}
-
-bool BatchSender::KeyHasNull(const PendingChange& change) const {
-  if (change.kind == PendingChange::Kind::Insert) return false;
-  for (int k : shape_.keyColumns) {
-    const Value& v = change.read[static_cast<std::size_t>(k)];
-    if (v.IsNull() || v.IsEmpty()) return true;
-  }
-  return false;
-}
-
-template <class Work>
-void BatchSender::RunTransactionStep(Work&& work) {
-  try {
-    work();
-  } catch (const engine::Failure& failure) {
-    ThrowEngineFailure(connection_, failure, sending_);
-  }
+  Error entry = std::move(report_.unsaved.back().error);
+  entry.Number = ErrorNumber::ProviderFailure;
+  entry.Description = Failed() + report_.unsaved.back().summary + ", and the database undid the whole send" + kNothingSaved;
+  ThrowProviderFailure(connection_, std::move(entry));
 }
 
 SendReport BatchSender::Send(const std::vector<PendingChange>& changes) {
@@ -294,52 +260,9 @@ SendReport BatchSender::Send(const std::vector<PendingChange>& changes) {
   return Send(rows);
 }
 
-std::string BatchSender::Failed() const { return sending_ + " in \"" + connection_.DataSource() + "\" failed: "; }
-
-// One row in a statement of its own, within a savepoint of its own where
-// the statement could leave part of its work behind.
-void BatchSender::SendRow(const PendingChange& change, SendReport& report) {
-  // A Null in a key read could match more than one row; the savepoint undoes such a statement.
-  const bool ownSavepoint = needSavepoints_ || KeyHasNull(change);
-  if (ownSavepoint) RunTransactionStep([&] { database_.Savepoint(); });
-  const RowOutcome outcome = SendOne(change, report);
-  // A rule of the table (RAISE(ROLLBACK), ON CONFLICT ROLLBACK) may have
-  // undone the whole transaction, savepoints and the rows before included.
-  if (!database_.InTransaction()) {
-    if (outcome != RowOutcome::Refused) ThrowTransactionEnded();
-    Error entry = std::move(report.unsaved.back().error);
-    entry.Number = ErrorNumber::ProviderFailure;
-    entry.Description = Failed() + report.unsaved.back().summary + ", and the database undid the whole send" + kNothingSaved;
-    ThrowProviderFailure(connection_, std::move(entry));
-  }
-  if (ownSavepoint) {
-    if (outcome != RowOutcome::Saved) RunTransactionStep([&] { database_.RollbackToSavepoint(); });
-    RunTransactionStep([&] { database_.ReleaseSavepoint(); });
-  }
-  // Read back only once its savepoint has undone whatever its own statement left.
-  if (outcome == RowOutcome::Conflict) Conflicted(change, report, ReadByKeyRead(change));
-}
-
-// Each row in its turn, a long run of alike rows in groups where the engine has them.
-void BatchSender::SendOneByOne(PendingChange& change, PendingRows& changes, SendReport& report) {
-  const bool grouping = MaySendInGroups();
-  held_.clear();
-  do {
-    ++report.sent;
-    if (grouping && Groupable(change)) {
-      Hold(change, report);
-    } else {
-      SendHeldRowByRow(report);
-      SendRow(change, report);
-    }
-  } while (changes.Next(change));
-  SendHeldRowByRow(report);
-}
-
 SendReport BatchSender::Send(PendingRows& changes) {
-  SendReport report;
-  PendingChange change;
-  if (!changes.Next(change)) return report;
+  if (!changes.Next(first_)) return {};
+  pending_ = &changes;
   // Take the write lock before the first row, so no other writer comes between the checks and the commit.
   try {
     database_.Begin();
@@ -349,20 +272,51 @@ SendReport BatchSender::Send(PendingRows& changes) {
                          Failed() + (busy ? "the file is in use by another program" : failure.message) + kNothingSaved);
   }
   Transaction transaction(database_);
-  needSavepoints_ = StatementsMayLeavePartialWork();
-  if (database_.HasFeature(engine::Feature::RowBatches)) SendTogether(change, changes, report);
-  else SendOneByOne(change, changes, report);
+  try {
+    database_.SendRows(shape_.tableShape, *this);
+  } catch (const engine::SendStopped& stopped) {
+    ThrowStopped(stopped);
+  }
   try {
     database_.Commit();
   } catch (const engine::Failure& failure) {
     // The server may have committed: the rows are read again before anything is said.
-    if (failure.kind == engine::ErrorKind::ConnectionLost) throw CommitAnswerLost(std::move(report), failure.message);
+    if (failure.kind == engine::ErrorKind::ConnectionLost) throw CommitAnswerLost(std::move(report_), failure.message);
     ThrowProviderFailure(connection_, failure, ErrorNumber::ProviderFailure,
                          Failed() + "the commit did not happen (" + failure.message + ")" + kNothingSaved);
   }
   transaction.Committed();
-  for (auto& [key, statement] : statements_) statement.Reset();
+  return std::move(report_);
+}
+
+SendReport BatchSender::SendAndTakeIn(Connection& connection, const QueryShape& shape, ChangeSet& changes,
+                                      ChangeSet::ReadRows& read, const std::vector<PendingChange>* listed,
+                                      const std::function<void(const SendReport&)>& beforeTakingIn) {
+  SendReport report;
+  if (!listed) {
+    ChangeSet::PendingWalk walk = changes.WalkPending(read);
+    try {
+      report = BatchSender(connection, shape).Send(walk);
+    } catch (CommitAnswerLost& lost) {
+      ChangeSet::PendingWalk again = changes.WalkPending(read);
+      report = SettleLostCommit(connection, shape, again, lost);
+    }
+    changes.TakeAllSent(report, read);
+    return report;
+  }
+  try {
+    report = BatchSender(connection, shape).Send(*listed);
+  } catch (CommitAnswerLost& lost) {
+    report = SettleLostCommit(connection, shape, *listed, lost);
+  }
+  if (beforeTakingIn) beforeTakingIn(report);
+  changes.TakeSent(*listed, report, read);
   return report;
+}
+
+void BatchSender::ReportOutcome(Connection& connection, const QueryShape& shape, SendReport& report) {
+  if (!report.lostCommit.empty()) ReportSettledCommit(connection, shape, report);
+  ReportUnsavedRows(connection, shape, report, report.sent);
 }
 
 void BatchSender::ReportUnsavedRows(Connection& connection, const QueryShape& shape, SendReport& report,

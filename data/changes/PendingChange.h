@@ -20,6 +20,7 @@ class RowValues {
   RowValues() = default;
   explicit RowValues(const Value* values) noexcept : values_(values) {}
   const Value& operator[](std::size_t column) const noexcept { return values_[column]; }
+  const Value* data() const noexcept { return values_; }
 
  private:
   const Value* values_ = nullptr;

@@ -102,4 +102,12 @@ void ThrowEngineFailure(Connection& connection, const engine::Failure& failure, 
                        EngineFailureText(failure, what, connection.DataSource()));
 }
 
+void ThrowValueNotPassed(Connection& connection, const engine::Failure& failure, const std::string& what,
+                         const std::string& column) {
+  const std::string name = column.empty() ? "" : " for the column \"" + column + "\"";
+  ThrowProviderFailure(connection, failure, ErrorNumber::ProviderFailure,
+                       what + " failed: the value" + name + " could not be passed to the database (" + failure.message +
+                           ").");
+}
+
 }  // namespace data

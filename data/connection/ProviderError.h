@@ -26,6 +26,10 @@ Error ConflictErrorEntry(std::string source, std::string description);
 // The failure of `what` ("reading tbl_Korisnici"), worded for the learner:
 // the file it happened in and the engine's words, plainer where they can be.
 [[noreturn]] void ThrowEngineFailure(Connection& connection, const engine::Failure& failure, const std::string& what);
+// A value the engine would not take for a parameter of `what`; `column`
+// names the column it was for, or is empty.
+[[noreturn]] void ThrowValueNotPassed(Connection& connection, const engine::Failure& failure, const std::string& what,
+                                      const std::string& column);
 // The same words and number, for a failure that is reported later, away from its connection.
 std::string EngineFailureText(const engine::Failure& failure, const std::string& what, const std::string& dataSource);
 std::int32_t EngineFailureNumber(const engine::Failure& failure) noexcept;

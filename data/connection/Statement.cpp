@@ -86,10 +86,7 @@ void Statement::Bind(int index, const Value& value, const ColumnInfo* column, bo
   try {
     BindColumnValue(*stmt_, index, value, column, valueOutlivesBinding);
   } catch (const engine::Failure& failure) {
-    const std::string name = column ? " for the column \"" + column->name + "\"" : "";
-    ThrowProviderFailure(*connection_, failure, ErrorNumber::ProviderFailure,
-                         what_ + " failed: the value" + name + " could not be passed to the database (" +
-                             failure.message + ").");
+    ThrowValueNotPassed(*connection_, failure, what_, column ? column->name : std::string());
   }
 }
 

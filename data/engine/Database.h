@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "data/engine/Failure.h"
-#include "data/engine/RowBatch.h"
+#include "data/engine/RowSend.h"
 #include "data/engine/Statement.h"
 #include "data/engine/TableShape.h"
 
@@ -56,10 +56,6 @@ class Database {
   virtual std::string LockingRowsRead(std::string_view query) const { return std::string(query); }
 
   virtual bool HasFeature(Feature feature) const noexcept = 0;
-  // How many rows one SendStatement::GroupedUpdate of `changedColumns`
-  // columns carries best; 0 where the engine has none, or where so few rows
-  // would fit in one statement that the group would not pay for itself.
-  virtual std::size_t RowsPerGroup(std::size_t changedColumns) const noexcept = 0;
 
   // The text of one of the statements the layer runs to send rows back or
   // to read rows again, for the table's shape and the columns concerned
@@ -120,13 +116,13 @@ class Database {
   // behind (triggers, conflict clauses that stop without undoing).
   virtual bool FailedStatementsMayLeaveWork(const std::string& table) = 0;
 
-  // Rows of `table` to send together (Feature::RowBatches), each inside a
-  // savepoint of its own when `savepointEach`, or null where the engine
-  // sends rows one by one through prepared statements.
-  virtual std::unique_ptr<RowBatch> NewRowBatch(const std::string& table, bool savepointEach) {
-    (void)table, (void)savepointEach;
-    return nullptr;
-  }
+  // Sends the rows of one send to the table of `shape`, inside the
+  // transaction under way, in the order `rows` gives them, and tells each
+  // row's outcome back through `rows` in that order: saved, in conflict with
+  // another writer (with the row as it now is), or refused. How the rows
+  // travel is the engine's. A failure that is not one row's throws
+  // SendStopped; the transaction is then the caller's to roll back.
+  virtual void SendRows(const TableShape& shape, RowsToSend& rows) = 0;
 };
 
 }  // namespace data::engine

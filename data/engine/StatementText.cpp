@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 namespace data::engine {
 
@@ -13,7 +14,29 @@ class Writer {
 
   std::string Name(std::size_t c) const { return QuotedName(shape_.columns[c].inTable); }
   std::string Table() const { return QuotedName(shape_.table); }
-  std::string Parameter() { return "?" + std::to_string(index_++); }
+  std::string Parameter() {
+    std::string p;
+    AppendParameter(p);
+    return p;
+  }
+
+  // Appended to one text, as a learner's send writes each of its statements
+  // once: no piece is a string of its own.
+  static void AppendQuoted(std::string& out, std::string_view name) {
+    out += '"';
+    for (char ch : name) {
+      out += ch;
+      if (ch == '"') out += '"';
+    }
+    out += '"';
+  }
+  void AppendName(std::string& out, std::size_t c) const { AppendQuoted(out, shape_.columns[c].inTable); }
+  void AppendParameter(std::string& out) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, index_++).ptr;
+    out += '?';
+    out.append(digits, end);
+  }
 
   // "column IS value", comparing exactly. The column's own collation (NOCASE,
   // RTRIM, a nondeterministic one) would take 'MILAN' for the 'Milan' that
@@ -25,15 +48,41 @@ class Writer {
     if (shape_.columns[c].comparesExactly) return plain;
     return plain + " AND " + column + std::string(spelling_.exactCollation) + std::string(is) + value;
   }
+  void AppendIsExactly(std::string& out, std::size_t c, bool isKey = false) {
+    const std::string_view is = isKey ? spelling_.keyEquals : spelling_.nullSafeEquals;
+    const std::size_t nameAt = out.size();
+    AppendName(out, c);
+    const std::size_t nameEnd = out.size();
+    out += is;
+    const std::size_t valueAt = out.size();
+    AppendParameter(out);
+    if (shape_.columns[c].comparesExactly) return;
+    const std::string name = out.substr(nameAt, nameEnd - nameAt), value = out.substr(valueAt);
+    out += " AND ";
+    out += name;
+    out += spelling_.exactCollation;
+    out += is;
+    out += value;
+  }
   std::string IsExactly(std::size_t c, bool isKey = false) {
-    return Compared(c, Name(c), Parameter(), isKey ? spelling_.keyEquals : spelling_.nullSafeEquals);
+    std::string out;
+    AppendIsExactly(out, c, isKey);
+    return out;
   }
   bool IsKey(std::size_t c) const {
     return std::find(shape_.key.begin(), shape_.key.end(), static_cast<int>(c)) != shape_.key.end();
   }
+  void AppendKeyCondition(std::string& out) {
+    bool first = true;
+    for (int k : shape_.key) {
+      if (!first) out += " AND ";
+      first = false;
+      AppendIsExactly(out, static_cast<std::size_t>(k), true);
+    }
+  }
   std::string KeyCondition() {
     std::string where;
-    for (int k : shape_.key) where += (where.empty() ? "" : " AND ") + IsExactly(static_cast<std::size_t>(k), true);
+    AppendKeyCondition(where);
     return where;
   }
   std::string EveryColumn() const {
@@ -49,11 +98,24 @@ class Writer {
   std::string ReturningKey() const { return ReturnsKey() ? " RETURNING " + RowIdentity() : ""; }
 
   std::string Update(const Columns& changed) {
-    std::string set;
-    for (std::size_t c : changed) set += (set.empty() ? "" : ", ") + Name(c) + " = " + Parameter();
-    std::string where = KeyCondition();
-    for (std::size_t c : changed) where += " AND " + IsExactly(c);
-    return "UPDATE " + Table() + " SET " + set + " WHERE " + where;
+    std::string out;
+    out.reserve(64 + 48 * (changed.size() + shape_.key.size()));
+    out += "UPDATE ";
+    AppendQuoted(out, shape_.table);
+    out += " SET ";
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+      if (i > 0) out += ", ";
+      AppendName(out, changed[i]);
+      out += " = ";
+      AppendParameter(out);
+    }
+    out += " WHERE ";
+    AppendKeyCondition(out);
+    for (std::size_t c : changed) {
+      out += " AND ";
+      AppendIsExactly(out, c);
+    }
+    return out;
   }
 
   // UPDATE "t" SET "c" = "sent"."column2" FROM (VALUES (?1, ?2, ?3), ...) AS "sent"
@@ -175,6 +237,36 @@ std::string WholeTableInOrder(const std::string& table, const std::vector<std::s
   for (const std::string& c : order) sql += (&c == &order.front() ? " ORDER BY " : ", ") + c + (lastFirst ? " DESC" : "");
   if (lastFirst) sql += " LIMIT " + std::to_string(rows);
   return sql;
+}
+
+std::vector<Parameter> ParametersOf(SendStatement kind, const TableShape& shape, const ColumnMask& columns,
+                                    RowSide keySide) {
+  std::vector<Parameter> parameters;
+  const auto add = [&](RowSide side, std::size_t column) {
+    parameters.push_back(Parameter{side, static_cast<std::uint32_t>(column)});
+  };
+  const auto key = [&](RowSide side) {
+    for (int k : shape.key) add(side, static_cast<std::size_t>(k));
+  };
+  switch (kind) {
+    case SendStatement::Update:
+      columns.ForEach([&](std::size_t c) { add(RowSide::Now, c); });
+      key(RowSide::Read);
+      columns.ForEach([&](std::size_t c) { add(RowSide::Read, c); });
+      break;
+    case SendStatement::GroupedUpdate:
+      key(RowSide::Read);
+      columns.ForEach([&](std::size_t c) { add(RowSide::Now, c); });
+      columns.ForEach([&](std::size_t c) { add(RowSide::Read, c); });
+      break;
+    case SendStatement::Delete:
+      for (std::size_t c = 0; c < shape.columns.size(); ++c) add(RowSide::Read, c);
+      break;
+    case SendStatement::Insert: columns.ForEach([&](std::size_t c) { add(RowSide::Now, c); }); break;
+    case SendStatement::ReadByKey: key(keySide); break;
+    case SendStatement::ReadByRowIdentity: break;
+  }
+  return parameters;
 }
 
 }  // namespace data::engine

@@ -3,7 +3,10 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "data/engine/ColumnMask.h"
+#include "data/engine/RowSend.h"
 #include "data/engine/TableShape.h"
 
 // What the engines' statements for the layer share; each engine words its
@@ -30,6 +33,13 @@ std::string QuotedName(std::string_view name);
 
 std::string WriteStatement(const Spelling& spelling, SendStatement kind, const TableShape& shape, const Columns& columns,
                            std::size_t rows);
+
+// The row's values that the parameters of `kind` for `columns` take, in the
+// order its text numbers them; for a grouped statement, one row's.
+// ReadByKey's key is as read unless `keySide` says otherwise;
+// ReadByRowIdentity takes none of the row's.
+std::vector<Parameter> ParametersOf(SendStatement kind, const TableShape& shape, const ColumnMask& columns,
+                                    RowSide keySide = RowSide::Read);
 
 // The table that a query reads whole, when it is `SELECT * FROM <name>` with
 // a plain name and nothing else; empty otherwise.

@@ -13,6 +13,7 @@ struct ShapeColumn {
   // Whether the column compares text byte for byte; otherwise its collation
   // could take another writer's 'MILAN' for the 'Milan' that was read.
   bool comparesExactly = false;
+  bool operator==(const ShapeColumn&) const = default;
 };
 
 // The table a query's rows come from, as the statements that send them back
@@ -23,6 +24,7 @@ struct TableShape {
   std::string table;
   std::vector<ShapeColumn> columns;
   std::vector<int> key;
+  bool operator==(const TableShape&) const = default;
 };
 
 // Columns by their position among the shape's, in ascending order.
@@ -54,12 +56,8 @@ enum class SendStatement {
 enum class Feature {
   // Each row of a table has a number of its own, in the order rows were added.
   RowNumbers,
-  // SendStatement::GroupedUpdate exists.
-  GroupedUpdate,
   // CountRows may run on the handle between two steps of a reading under way.
   CountWhileReading,
-  // Database::NewRowBatch sends a send's rows together.
-  RowBatches,
 };
 
 }  // namespace data::engine

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "data/changes/BatchSender.h"
-#include "data/changes/CommitSettlement.h"
 #include "data/values/FieldConversion.h"
 #include "data/errors/RuntimeError.h"
 #include "data/values/TextForm.h"
@@ -400,33 +399,16 @@ void ClientCursor::UpdateBatch(AffectEnum affect, Connection& connection) {
   HoldAllRows();  // a row sent goes back into the rows, which must all be there
   editing_ = false;  // the current row's change joins the others, sent or not
   RowsRead read(rows_, rowsRead_);
-  SendReport report;
-  if (affect == adAffectAll && underlying_.empty()) {
-    if (changes_.PendingCount() == 0) return;
-    ChangeSet::PendingWalk walk = changes_.WalkPending(read);
-    try {
-      report = BatchSender(connection, *shape_).Send(walk);
-    } catch (CommitAnswerLost& lost) {
-      ChangeSet::PendingWalk again = changes_.WalkPending(read);
-      report = SettleLostCommit(connection, *shape_, again, lost);
-    }
-    changes_.TakeAllSent(report, read);
-  } else {
-    const std::vector<PendingChange> changes = PendingChanges(affect, read);
-    if (changes.empty()) return;
-    try {
-      report = BatchSender(connection, *shape_).Send(changes);
-    } catch (CommitAnswerLost& lost) {
-      report = SettleLostCommit(connection, *shape_, changes, lost);
-    }
-    KeepUnderlyingOfSaved(changes, report);
-    changes_.TakeSent(changes, report, read);
-  }
+  const bool walked = affect == adAffectAll && underlying_.empty();
+  std::vector<PendingChange> listed;
+  if (walked ? changes_.PendingCount() == 0 : (listed = PendingChanges(affect, read)).empty()) return;
+  SendReport report =
+      BatchSender::SendAndTakeIn(connection, *shape_, changes_, read, walked ? nullptr : &listed,
+                                 [&](const SendReport& sent) { KeepUnderlyingOfSaved(listed, sent); });
   TakeConflictingRows(report);
   if (lastAdded_ >= 0 && changes_.StateOf(lastAdded_) != ChangeSet::State::New) lastAdded_ = -1;
   Changed();
-  if (!report.lostCommit.empty()) ReportSettledCommit(connection, *shape_, report);
-  BatchSender::ReportUnsavedRows(connection, *shape_, report, report.sent);
+  BatchSender::ReportOutcome(connection, *shape_, report);
 }
 
 }  // namespace data

@@ -3,7 +3,6 @@
 #include "data/engine/StatementText.h"
 #include "data/engine/Told.h"
 #include "data/engine/postgres/PostgresFailure.h"
-#include "data/engine/postgres/PostgresRowBatch.h"
 #include "data/engine/postgres/PostgresSql.h"
 #include "data/engine/postgres/PostgresStatement.h"
 
@@ -51,17 +50,7 @@ std::string PostgresDatabase::LockingRowsRead(std::string_view query) const {
   return std::string(query) + " FOR UPDATE";
 }
 
-bool PostgresDatabase::HasFeature(Feature feature) const noexcept { return feature == Feature::RowBatches; }
-
-// A row that changed nothing is undone by its savepoint, as what the
-// table's triggers or rules did for it may stay otherwise: such a table's
-// rows each wait for their answer.
-std::unique_ptr<RowBatch> PostgresDatabase::NewRowBatch(const std::string& table, bool savepointEach) {
-  const bool eachAwaited = savepointEach && session_->ActsBesidesItsRows(table);
-  return std::make_unique<PostgresRowBatch>(session_, savepointEach, eachAwaited);
-}
-
-std::size_t PostgresDatabase::RowsPerGroup(std::size_t) const noexcept { return 0; }
+bool PostgresDatabase::HasFeature(Feature) const noexcept { return false; }
 
 std::string PostgresDatabase::StatementText(SendStatement kind, const TableShape& shape, const Columns& columns,
                                             std::size_t rows) {

@@ -22,7 +22,6 @@ class PostgresDatabase final : public Database {
   std::string ConnectedPlace() const override;
   std::string LockingRowsRead(std::string_view query) const override;
   bool HasFeature(Feature feature) const noexcept override;
-  std::size_t RowsPerGroup(std::size_t changedColumns) const noexcept override;
   std::string StatementFor(SendStatement kind, const TableShape& shape, const Columns& columns,
                            std::size_t rows) const override {
     return StatementText(kind, shape, columns, rows);
@@ -57,7 +56,8 @@ class PostgresDatabase final : public Database {
   // A failed statement leaves the whole transaction unusable on this server,
   // so every row is sent inside a savepoint of its own.
   bool FailedStatementsMayLeaveWork(const std::string&) override { return true; }
-  std::unique_ptr<RowBatch> NewRowBatch(const std::string& table, bool savepointEach) override;
+  // Every row in one pipeline, then the rows to read back in a second (PostgresRowSend.cpp).
+  void SendRows(const TableShape& shape, RowsToSend& rows) override;
 
   // The connection itself, for tests that break it as a network would.
   PGconn* Handle() const noexcept { return session_->Handle(); }

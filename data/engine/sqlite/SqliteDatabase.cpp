@@ -10,6 +10,9 @@
 #include "data/engine/StatementText.h"
 #include "data/engine/Told.h"
 #include "data/engine/sqlite/SqliteFailure.h"
+#include "data/engine/sqlite/SqliteGroupedUpdate.h"
+#include "data/engine/sqlite/SqliteRowByRow.h"
+#include "data/engine/sqlite/SqliteSendStatements.h"
 #include "data/engine/sqlite/SqliteStatement.h"
 #include "data/engine/sqlite/TableRulesMemo.h"
 
@@ -151,7 +154,12 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const OpenRequest& request)
   return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(db.release(), path, IdentityOf(path), request.observer));
 }
 
+SqliteDatabase::SqliteDatabase(sqlite3* db, std::string path, std::optional<FileIdentity> file,
+                               RunObserver* observer) noexcept
+    : db_(db), path_(std::move(path)), file_(file), observer_(observer) {}
+
 SqliteDatabase::~SqliteDatabase() {
+  sendStatements_.reset();
   savepoint_.reset();
   release_.reset();
   rollbackTo_.reset();
@@ -166,12 +174,12 @@ bool SqliteDatabase::HasFeature(Feature feature) const noexcept {
   switch (feature) {
     case Feature::RowNumbers: return true;
     case Feature::CountWhileReading: return true;
-    // UPDATE ... FROM came with SQLite 3.33, RETURNING with 3.35.
-    case Feature::GroupedUpdate: return sqlite3_libversion_number() >= 3035000;
-    case Feature::RowBatches: return false;
   }
   return false;
 }
+
+// UPDATE ... FROM came with SQLite 3.33, RETURNING with 3.35.
+bool SqliteDatabase::HasGroupedUpdate() const noexcept { return sqlite3_libversion_number() >= 3035000; }
 
 // Rows per group: the engine's fixed cost of a statement is then small
 // against its rows; fewer rows would not pay for it. SQLite takes at least
@@ -179,7 +187,7 @@ bool SqliteDatabase::HasFeature(Feature feature) const noexcept {
 // key and each changed column's value now and as read.
 std::size_t SqliteDatabase::RowsPerGroup(std::size_t changedColumns) const noexcept {
   constexpr std::size_t kRowsPerGroup = 128, kFewestRowsPerGroup = 64, kMostParameters = 999;
-  if (!HasFeature(Feature::GroupedUpdate)) return 0;
+  if (!HasGroupedUpdate()) return 0;
   const std::size_t rows = std::min(kRowsPerGroup, kMostParameters / (1 + 2 * changedColumns));
   return rows >= kFewestRowsPerGroup ? rows : 0;
 }
@@ -374,6 +382,47 @@ bool SqliteDatabase::FailedStatementsMayLeaveWork(const std::string& table) {
   partialWork_->Reset();  // holds no read of the schema between sends
   if (version) TableRulesMemo::Keep(*file_, table, *version, may);
   return may;
+}
+
+// How a send's rows travel on SQLite, whose statements cost no round trip:
+// each row in its turn, a long run of alike rows in groups where the
+// engine has them and the table allows them.
+void SqliteDatabase::SendRows(const TableShape& shape, RowsToSend& rows) {
+  SendRow row;
+  if (!rows.Next(row)) return;
+  bool savepointEach = true;
+  try {
+    savepointEach = FailedStatementsMayLeaveWork(shape.table);
+  } catch (const Failure& failure) {
+    throw SendStopped{SendStopped::Why::Step, failure};
+  }
+  if (!sendStatements_ || !(sentShape_ == shape)) {
+    sendStatements_.reset();
+    sentShape_ = shape;
+    sendStatements_ = std::make_unique<SendStatements>(*this, sentShape_);
+  }
+  SendStatements& statements = *sendStatements_;
+  statements.Serve(rows);
+  struct EndOfSend {
+    SendStatements& statements;
+    ~EndOfSend() { statements.Ended(); }
+  } endOfSend{statements};
+  RowByRow single(*this, shape, rows, statements, savepointEach);
+  if (!GroupedUpdate::MayGroup(*this, shape, savepointEach)) {
+    do single.Send(row);
+    while (rows.Next(row));
+    return;
+  }
+  GroupedUpdate groups(*this, shape, rows, statements, single);
+  do {
+    if (groups.Groupable(row)) {
+      groups.Hold(row);
+    } else {
+      groups.SendHeldRowByRow();
+      single.Send(row);
+    }
+  } while (rows.Next(row));
+  groups.SendHeldRowByRow();
 }
 
 }  // namespace data::engine::sqlite

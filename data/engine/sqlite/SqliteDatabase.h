@@ -14,6 +14,8 @@
 
 namespace data::engine::sqlite {
 
+class SendStatements;
+
 // Which file a path names: it stays the same while the file is renamed or
 // written, and changes when another file takes the path.
 struct FileIdentity {
@@ -33,7 +35,12 @@ class SqliteDatabase final : public Database {
 
   std::string Source() const override;
   bool HasFeature(Feature feature) const noexcept override;
-  std::size_t RowsPerGroup(std::size_t changedColumns) const noexcept override;
+  // Whether this SQLite understands UPDATE ... FROM (VALUES ...) RETURNING,
+  // and how many rows one such statement of `changedColumns` columns carries
+  // best (0 where so few would fit that the group would not pay for itself).
+  bool HasGroupedUpdate() const noexcept;
+  std::size_t RowsPerGroup(std::size_t changedColumns) const noexcept;
+  void SendRows(const TableShape& shape, RowsToSend& rows) override;
   std::string StatementFor(SendStatement kind, const TableShape& shape, const Columns& columns,
                            std::size_t rows) const override {
     return StatementText(kind, shape, columns, rows);
@@ -71,8 +78,7 @@ class SqliteDatabase final : public Database {
   bool FailedStatementsMayLeaveWork(const std::string& table) override;
 
  private:
-  SqliteDatabase(sqlite3* db, std::string path, std::optional<FileIdentity> file, RunObserver* observer) noexcept
-      : db_(db), path_(std::move(path)), file_(file), observer_(observer) {}
+  SqliteDatabase(sqlite3* db, std::string path, std::optional<FileIdentity> file, RunObserver* observer) noexcept;
   void Run(std::unique_ptr<Statement>& cached, std::string_view sql);
   // Runs a statement without parameters, told as `origin`'s; throws on a failure.
   void Exec(const char* sql, Origin origin, bool transaction);
@@ -86,6 +92,9 @@ class SqliteDatabase final : public Database {
   // Prepared once: a send runs them for every row that needs a savepoint.
   std::unique_ptr<Statement> savepoint_, release_, rollbackTo_;
   std::unique_ptr<Statement> partialWork_, schemaVersion_;  // FailedStatementsMayLeaveWork's questions
+  // The statements of the last sends, for the table shape they were made for.
+  TableShape sentShape_;
+  std::unique_ptr<SendStatements> sendStatements_;
 };
 
 }  // namespace data::engine::sqlite

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/engine/Statement.h"
+#include "data/trace/StatementRun.h"
+#include "data/values/Value.h"
+
+namespace data::trace {
+
+// The runs of statements that an engine holds and runs with the layer's
+// values bound (a send's), told as the layer's own statements tell theirs:
+// the values as the layer gave them, the rows, a conflict or a refusal.
+// Used only while someone listens.
+class EngineStatementRuns {
+ public:
+  void Bound(const engine::Statement& statement, int at, const Value& value);
+  // A run begins: its time is from here to its end.
+  void Begin(const engine::Statement& statement) noexcept;
+  // The run that began, with the values bound since the last ended;
+  // `refusal` the engine's words when it failed.
+  void Ran(const engine::Statement& statement, std::string_view sql, std::int64_t rows, std::int64_t rowsCarried,
+           bool readsOnly, const std::string* refusal) noexcept;
+
+ private:
+  struct Kept {
+    const engine::Statement* statement = nullptr;
+    std::string sql;  // as the events share it, from the first run on
+    StatementRun run;
+  };
+  Kept& Of(const engine::Statement& statement);
+
+  std::vector<std::unique_ptr<Kept>> kept_;
+  std::size_t last_ = 0;
+};
+
+}  // namespace data::trace
