@@ -16,6 +16,7 @@
 #include "console/Lessons.h"
 #include "console/ModelConstants.h"
 #include "console/ModelPrelude.h"
+#include "ui/ToolWindowToggle.h"
 
 namespace console {
 
@@ -90,14 +91,7 @@ ConsoleWindow::ConsoleWindow(Options options) : options_(std::move(options)), hi
 ConsoleWindow::~ConsoleWindow() { EndSession(); }
 
 void ConsoleWindow::Toggle() {
-  if (isVisible()) {
-    close();
-    return;
-  }
-  show();
-  raise();
-  activateWindow();
-  input_->setFocus();
+  if (ui::ToggleToolWindow(*this)) input_->setFocus();
 }
 
 QWidget* ConsoleWindow::HostWindow() const { return const_cast<ConsoleWindow*>(this); }

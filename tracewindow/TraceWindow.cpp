@@ -31,6 +31,7 @@
 #include "tracewindow/SteadyScrollBar.h"
 #include "tracewindow/TraceFeed.h"
 #include "ui/Interaction.h"
+#include "ui/ToolWindowToggle.h"
 
 namespace tracewindow {
 
@@ -177,15 +178,7 @@ QWidget* TraceWindow::BuildButtons() {
 
 data::trace::Listener& TraceWindow::Feed() const { return *feed_; }
 
-void TraceWindow::Toggle() {
-  if (isVisible()) {
-    close();
-    return;
-  }
-  show();
-  raise();
-  activateWindow();
-}
+void TraceWindow::Toggle() { ui::ToggleToolWindow(*this); }
 
 void TraceWindow::AddPanel(QWidget* panel, const QString& title) { panels_->addTab(panel, title); }
 
