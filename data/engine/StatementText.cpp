@@ -177,4 +177,14 @@ std::string WholeTableInOrder(const std::string& table, const std::vector<std::s
   return sql;
 }
 
+std::string RowNumberAfter(const std::string& table, const std::string& rowNumber) {
+  return "SELECT " + rowNumber + " FROM " + table + " WHERE " + rowNumber + " >= ?1 ORDER BY " + rowNumber +
+         " LIMIT 1 OFFSET ?2";
+}
+
+std::string RowsFrom(const std::string& table, const std::string& rowNumber) {
+  return "SELECT *, " + rowNumber + " FROM " + table + " WHERE " + rowNumber + " >= ?1 ORDER BY " + rowNumber +
+         " LIMIT ?2";
+}
+
 }  // namespace data::engine

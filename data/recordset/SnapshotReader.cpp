@@ -1,6 +1,7 @@
 #include "data/recordset/SnapshotReader.h"
 
 #include <algorithm>
+#include <limits>
 #include <string_view>
 
 #include "data/connection/Connection.h"
@@ -30,6 +31,11 @@ void TellObserver(std::int64_t rowsRead) {
     observer = Observer();
   }
   if (observer) observer(rowsRead);
+}
+
+std::function<void(std::int64_t)>& AskObserver() {
+  static std::function<void(std::int64_t)> observer;
+  return observer;
 }
 
 std::function<void()>& CountObserver() {
@@ -70,6 +76,11 @@ void PutCell(RowBlock& block, const engine::Cell& cell, const ColumnInfo& column
 void SetReadAheadObserver(std::function<void(std::int64_t rowsRead)> observer) {
   std::lock_guard lock(ObserverMutex());
   Observer() = std::move(observer);
+}
+
+void SetAskObserver(std::function<void(std::int64_t row)> observer) {
+  std::lock_guard lock(ObserverMutex());
+  AskObserver() = std::move(observer);
 }
 
 void SetCountObserver(std::function<void()> observer) {
@@ -293,22 +304,141 @@ void SnapshotReader::Mismatch(const std::string& how) const {
                      "The query " + shape_->source + " " + how + ", so its rows are not one snapshot; open it again.");
 }
 
+bool SnapshotReader::StepInOrder() {
+  if (tailStart_ >= 0 && read_ == tailStart_) return false;  // the rest is the tail's
+  if (!query_->Step()) {
+    if (count_ >= 0 && read_ != count_)
+      Mismatch("gave fewer rows when read than when counted (" + std::to_string(count_) + ")");
+    return false;
+  }
+  if (count_ >= 0 && read_ == count_)
+    Mismatch("gave more rows when read than when counted (" + std::to_string(count_) + ")");
+  if (read_ == 0 && query_->ColumnCount() != static_cast<int>(shape_->columns.size()))
+    Mismatch("changed its columns while it was being opened");
+  ++read_;
+  return true;
+}
+
 bool SnapshotReader::ReadRows(RowBlock& block, std::size_t rows) {
-  const int columns = static_cast<int>(shape_->columns.size());
   while (block.Rows() < rows) {
-    if (tailStart_ >= 0 && read_ == tailStart_) return false;  // the rest is the tail's
-    if (!query_->Step()) {
-      if (count_ >= 0 && read_ != count_)
-        Mismatch("gave fewer rows when read than when counted (" + std::to_string(count_) + ")");
-      return false;
-    }
-    if (count_ >= 0 && read_ == count_)
-      Mismatch("gave more rows when read than when counted (" + std::to_string(count_) + ")");
-    if (read_ == 0 && query_->ColumnCount() != columns) Mismatch("changed its columns while it was being opened");
+    if (!StepInOrder()) return false;
     PutRow(block, *query_);
-    ++read_;
   }
   return true;
+}
+
+// A block read directly is stepped over, never handed over twice: its rows
+// may have been changed in the store since.
+bool SnapshotReader::StepOverBlock() {
+  for (std::size_t row = 0; row < RowBlock::kRows; ++row)
+    if (!StepInOrder()) return false;
+  return true;
+}
+
+// --- blocks read directly, by their rows' numbers ---
+
+void SnapshotReader::AskFor(std::int64_t row) {
+  {
+    std::lock_guard lock(mutex_);
+    if (ended_) return;
+    const auto index = static_cast<std::size_t>(row) / RowBlock::kRows;
+    if (std::find(asked_.begin(), asked_.end(), index) == asked_.end()) asked_.push_back(index);
+    paused_ = false;
+    goOn_.notify_all();
+  }
+  std::function<void(std::int64_t)> observer;
+  {
+    std::lock_guard lock(ObserverMutex());
+    observer = AskObserver();
+  }
+  if (observer) observer(row);
+}
+
+// On the reader's thread, between two blocks of the reading in order.
+void SnapshotReader::ReadAskedBlocks() {
+  std::vector<std::size_t> asked;
+  {
+    std::lock_guard lock(mutex_);
+    if (asked_.empty()) return;
+    asked.swap(asked_);
+  }
+  for (std::size_t index : asked)
+    if (WorthSeeking(index) && PrepareSeeking()) ReadBlockDirectly(index);
+}
+
+// Stepping over a row by its number costs a few times less than reading it,
+// so a block is read directly when the step from the nearest known row
+// number below it is shorter than a few times the reading up to it.
+bool SnapshotReader::WorthSeeking(std::size_t index) const {
+  constexpr std::int64_t kStepsPerRowRead = 4;
+  constexpr auto kRows = static_cast<std::int64_t>(RowBlock::kRows);
+  const std::int64_t first = static_cast<std::int64_t>(index) * kRows;
+  if (tailStart_ < 0 || seeking_ == Seeking::Impossible || first < read_ + kRows || first >= tailStart_) return false;
+  if (index < readDirectly_.size() && readDirectly_[index]) return false;
+  const auto below = anchors_.upper_bound(first);
+  const std::int64_t from = below == anchors_.begin() ? 0 : std::prev(below)->first;
+  return first - from < kStepsPerRowRead * (first - read_);
+}
+
+bool SnapshotReader::PrepareSeeking() {
+  if (seeking_ != Seeking::NotYet) return seeking_ == Seeking::Ready;
+  seeking_ = Seeking::Impossible;
+  const std::optional<engine::Database::RowSeeking> texts = db_->SeekingInOrder(shape_->source, shape_->tableShape);
+  if (!texts) return false;
+  try {
+    rowNumberAfter_ = db_->Prepare(texts->rowNumberAfter);
+    rowsFrom_ = db_->Prepare(texts->rowsFrom);
+  } catch (const engine::Failure&) {
+    return false;  // a view, or a table without row numbers: read in order alone
+  }
+  if (!rowNumberAfter_ || !rowsFrom_ || rowsFrom_->ColumnCount() != query_->ColumnCount() + 1) return false;
+  anchors_[0] = std::numeric_limits<std::int64_t>::min();
+  readDirectly_.assign(static_cast<std::size_t>(tailStart_) / RowBlock::kRows, false);
+  seeking_ = Seeking::Ready;
+  return true;
+}
+
+// The number of the row at `row` in the order of the rows' numbers, stepped
+// to from the nearest row below it whose number is known.
+std::int64_t SnapshotReader::RowNumberOf(std::int64_t row) {
+  const auto anchor = std::prev(anchors_.upper_bound(row));
+  if (anchor->first == row) return anchor->second;
+  const std::int64_t start = trace::Tracing() ? trace::SteadyMicros() : 0;
+  rowNumberAfter_->Reset();
+  rowNumberAfter_->BindInteger(1, anchor->second);
+  rowNumberAfter_->BindInteger(2, row - anchor->first);
+  if (!rowNumberAfter_->Step()) Mismatch("gave fewer rows when read by their numbers than when counted");
+  const std::int64_t number = rowNumberAfter_->Column(0).integer;
+  rowNumberAfter_->Reset();
+  if (trace::Tracing())
+    TellStatement(std::string(rowNumberAfter_->Text()), 1, start ? trace::SteadyMicros() - start : 0);
+  anchors_[row] = number;
+  return number;
+}
+
+void SnapshotReader::ReadBlockDirectly(std::size_t index) {
+  constexpr auto kRows = static_cast<std::int64_t>(RowBlock::kRows);
+  const std::int64_t first = static_cast<std::int64_t>(index) * kRows;
+  const std::int64_t rows = std::min(kRows, tailStart_ - first);
+  const std::int64_t number = RowNumberOf(first);
+  const std::int64_t start = trace::Tracing() ? trace::SteadyMicros() : 0;
+  const int numberColumn = static_cast<int>(shape_->columns.size());
+  RowBlock block(shape_->columns.size(), ExpectedBytes(RowBlock::kRows));
+  std::int64_t last = number;
+  rowsFrom_->Reset();
+  rowsFrom_->BindInteger(1, number);
+  rowsFrom_->BindInteger(2, rows);
+  for (std::int64_t i = 0; i < rows; ++i) {
+    if (!rowsFrom_->Step()) Mismatch("gave fewer rows when read by their numbers than when counted");
+    PutRow(block, *rowsFrom_);
+    last = rowsFrom_->Column(numberColumn).integer;
+  }
+  rowsFrom_->Reset();
+  if (trace::Tracing()) TellStatement(std::string(rowsFrom_->Text()), rows, start ? trace::SteadyMicros() - start : 0);
+  readDirectly_[index] = true;
+  // The next row's number is above the last one's: the block after starts at or after it.
+  if (last < std::numeric_limits<std::int64_t>::max()) anchors_.emplace(first + rows, last + 1);
+  HandOver(index, std::move(block));
 }
 
 // The last two blocks, last row first, each turned round once full.
@@ -348,7 +478,12 @@ void SnapshotReader::ReadTheRest() noexcept {
     }
     while (more) {
       WaitWhilePaused();
+      ReadAskedBlocks();
       const auto index = static_cast<std::size_t>(read_) / RowBlock::kRows;
+      if (index < readDirectly_.size() && readDirectly_[index]) {
+        more = StepOverBlock();
+        continue;
+      }
       RowBlock block(shape_->columns.size(), ExpectedBytes(RowBlock::kRows));
       more = ReadBlock(block);
       if (block.Rows() > 0) HandOver(index, std::move(block));
@@ -376,6 +511,8 @@ void SnapshotReader::ReadTheRest() noexcept {
 }
 
 void SnapshotReader::EndReading() noexcept {
+  rowNumberAfter_.reset();
+  rowsFrom_.reset();
   tail_.reset();
   query_.reset();
   if (db_) {
