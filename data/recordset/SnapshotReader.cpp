@@ -230,6 +230,8 @@ void SnapshotReader::SwitchToTailFirst() {
   const engine::Statement* before = query_.get();
   PrepareTailFirst();
   if (query_.get() == before) return;
+  // The statement that read the first rows ran too.
+  if (trace::Tracing()) TellStatement(readSql_, read_, traceStart_ ? trace::SteadyMicros() - traceStart_ : 0);
   for (std::int64_t row = 0; row < read_; ++row)
     if (!query_->Step()) Mismatch("gave fewer rows when read in order than when counted");
   readSql_ = query_->Text();
