@@ -81,6 +81,8 @@ class Database {
     // ?1 a row number, ?2 n: n rows from the first at or after ?1, every
     // column as WholeTableInOrder reads it, then the row's number.
     std::string rowsFrom;
+    // ?1 n: the row number n rows before the last row's.
+    std::string rowNumberFromEnd;
   };
   // Nothing where the engine has no row numbers, or the query is no whole table.
   virtual std::optional<RowSeeking> SeekingInOrder(std::string_view query, const TableShape& shape) const {

@@ -182,6 +182,10 @@ std::string RowNumberAfter(const std::string& table, const std::string& rowNumbe
          " LIMIT 1 OFFSET ?2";
 }
 
+std::string RowNumberFromEnd(const std::string& table, const std::string& rowNumber) {
+  return "SELECT " + rowNumber + " FROM " + table + " ORDER BY " + rowNumber + " DESC LIMIT 1 OFFSET ?1";
+}
+
 std::string RowsFrom(const std::string& table, const std::string& rowNumber) {
   return "SELECT *, " + rowNumber + " FROM " + table + " WHERE " + rowNumber + " >= ?1 ORDER BY " + rowNumber +
          " LIMIT ?2";

@@ -44,5 +44,7 @@ std::string WholeTableInOrder(const std::string& table, const std::vector<std::s
 // and "SELECT *, <rowNumber> FROM <table> WHERE <rowNumber> >= ?1 ORDER BY <rowNumber> LIMIT ?2".
 std::string RowNumberAfter(const std::string& table, const std::string& rowNumber);
 std::string RowsFrom(const std::string& table, const std::string& rowNumber);
+// "SELECT <rowNumber> FROM <table> ORDER BY <rowNumber> DESC LIMIT 1 OFFSET ?1".
+std::string RowNumberFromEnd(const std::string& table, const std::string& rowNumber);
 
 }  // namespace data::engine

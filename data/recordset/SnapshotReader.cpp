@@ -329,6 +329,18 @@ bool SnapshotReader::ReadRows(RowBlock& block, std::size_t rows) {
   return true;
 }
 
+// A block asked for is read within a few rows' time: the reading in order
+// hands over the rows it has of its block, and the rest follows later.
+bool SnapshotReader::ReadRowsUntilAsked(RowBlock& block, std::size_t rows) {
+  constexpr std::size_t kRowsBetweenLooks = 128;
+  while (block.Rows() < rows) {
+    const std::size_t part = std::min(rows, block.Rows() + kRowsBetweenLooks);
+    if (!ReadRows(block, part)) return false;
+    if (askPending_.load(std::memory_order_relaxed)) return true;
+  }
+  return true;
+}
+
 // A block read directly is stepped over, never handed over twice: its rows
 // may have been changed in the store since.
 bool SnapshotReader::StepOverBlock() {
@@ -345,6 +357,7 @@ void SnapshotReader::AskFor(std::int64_t row) {
     if (ended_) return;
     const auto index = static_cast<std::size_t>(row) / RowBlock::kRows;
     if (std::find(asked_.begin(), asked_.end(), index) == asked_.end()) asked_.push_back(index);
+    askPending_ = true;
     paused_ = false;
     goOn_.notify_all();
   }
@@ -361,6 +374,7 @@ void SnapshotReader::ReadAskedBlocks() {
   std::vector<std::size_t> asked;
   {
     std::lock_guard lock(mutex_);
+    askPending_ = false;
     if (asked_.empty()) return;
     asked.swap(asked_);
   }
@@ -390,11 +404,18 @@ bool SnapshotReader::PrepareSeeking() {
   try {
     rowNumberAfter_ = db_->Prepare(texts->rowNumberAfter);
     rowsFrom_ = db_->Prepare(texts->rowsFrom);
+    rowNumberFromEnd_ = db_->Prepare(texts->rowNumberFromEnd);
   } catch (const engine::Failure&) {
     return false;  // a view, or a table without row numbers: read in order alone
   }
-  if (!rowNumberAfter_ || !rowsFrom_ || rowsFrom_->ColumnCount() != query_->ColumnCount() + 1) return false;
-  anchors_[0] = std::numeric_limits<std::int64_t>::min();
+  if (!rowNumberAfter_ || !rowsFrom_ || !rowNumberFromEnd_ || rowsFrom_->ColumnCount() != query_->ColumnCount() + 1)
+    return false;
+  // The first row's number, and the tail's first row's, stepped to from the end.
+  rowNumberAfter_->BindInteger(1, std::numeric_limits<std::int64_t>::min());
+  rowNumberAfter_->BindInteger(2, 0);
+  anchors_[0] = RunForRowNumber(*rowNumberAfter_);
+  rowNumberFromEnd_->BindInteger(1, count_ - 1 - tailStart_);
+  anchors_[tailStart_] = RunForRowNumber(*rowNumberFromEnd_);
   readDirectly_.assign(static_cast<std::size_t>(tailStart_) / RowBlock::kRows, false);
   seeking_ = Seeking::Ready;
   return true;
@@ -402,19 +423,35 @@ bool SnapshotReader::PrepareSeeking() {
 
 // The number of the row at `row` in the order of the rows' numbers, stepped
 // to from the nearest row below it whose number is known.
+// Two known rows whose numbers lie as far apart as the rows themselves have
+// every number in between, so a row between them needs no step at all (a
+// table never deleted from, the usual case).
 std::int64_t SnapshotReader::RowNumberOf(std::int64_t row) {
-  const auto anchor = std::prev(anchors_.upper_bound(row));
-  if (anchor->first == row) return anchor->second;
-  const std::int64_t start = trace::Tracing() ? trace::SteadyMicros() : 0;
-  rowNumberAfter_->Reset();
-  rowNumberAfter_->BindInteger(1, anchor->second);
-  rowNumberAfter_->BindInteger(2, row - anchor->first);
-  if (!rowNumberAfter_->Step()) Mismatch("gave fewer rows when read by their numbers than when counted");
-  const std::int64_t number = rowNumberAfter_->Column(0).integer;
-  rowNumberAfter_->Reset();
-  if (trace::Tracing())
-    TellStatement(std::string(rowNumberAfter_->Text()), 1, start ? trace::SteadyMicros() - start : 0);
+  const auto above = anchors_.upper_bound(row);
+  const auto below = std::prev(above);
+  if (below->first == row) return below->second;
+  const auto apart = [](std::int64_t from, std::int64_t to) {
+    return static_cast<std::uint64_t>(to) - static_cast<std::uint64_t>(from);  // to > from: never overflows
+  };
+  std::int64_t number;
+  if (above != anchors_.end() && apart(below->second, above->second) == apart(below->first, above->first)) {
+    number = static_cast<std::int64_t>(static_cast<std::uint64_t>(below->second) + apart(below->first, row));
+  } else {
+    rowNumberAfter_->BindInteger(1, below->second);
+    rowNumberAfter_->BindInteger(2, row - below->first);
+    number = RunForRowNumber(*rowNumberAfter_);
+  }
   anchors_[row] = number;
+  return number;
+}
+
+// Runs a statement bound to give one row number, told as it ran.
+std::int64_t SnapshotReader::RunForRowNumber(engine::Statement& statement) {
+  const std::int64_t start = trace::Tracing() ? trace::SteadyMicros() : 0;
+  if (!statement.Step()) Mismatch("gave fewer rows when read by their numbers than when counted");
+  const std::int64_t number = statement.Column(0).integer;
+  statement.Reset();
+  if (trace::Tracing()) TellStatement(std::string(statement.Text()), 1, start ? trace::SteadyMicros() - start : 0);
   return number;
 }
 
@@ -438,8 +475,7 @@ void SnapshotReader::ReadBlockDirectly(std::size_t index) {
   rowsFrom_->Reset();
   if (trace::Tracing()) TellStatement(std::string(rowsFrom_->Text()), rows, start ? trace::SteadyMicros() - start : 0);
   readDirectly_[index] = true;
-  // The next row's number is above the last one's: the block after starts at or after it.
-  if (last < std::numeric_limits<std::int64_t>::max()) anchors_.emplace(first + rows, last + 1);
+  anchors_[first + rows - 1] = last;  // the block after is one step from it
   HandOver(index, std::move(block));
 }
 
@@ -482,14 +518,15 @@ void SnapshotReader::ReadTheRest() noexcept {
       WaitWhilePaused();
       ReadAskedBlocks();
       const auto index = static_cast<std::size_t>(read_) / RowBlock::kRows;
-      if (index < readDirectly_.size() && readDirectly_[index]) {
+      const std::size_t rows = RowBlock::kRows - static_cast<std::size_t>(read_) % RowBlock::kRows;
+      if (rows == RowBlock::kRows && index < readDirectly_.size() && readDirectly_[index]) {
         more = StepOverBlock();
         continue;
       }
-      RowBlock block(shape_->columns.size(), ExpectedBytes(RowBlock::kRows));
-      more = ReadBlock(block);
+      RowBlock block(shape_->columns.size(), ExpectedBytes(rows));
+      more = ReadRowsUntilAsked(block, rows);
       if (block.Rows() > 0) HandOver(index, std::move(block));
-      TellObserver(read_);
+      if (!more || read_ % static_cast<std::int64_t>(RowBlock::kRows) == 0) TellObserver(read_);
     }
   } catch (const engine::Failure& f) {
     failure = stop_ ? "the reading was stopped" : EngineFailureText(f, what_, dataSource_);
@@ -515,6 +552,7 @@ void SnapshotReader::ReadTheRest() noexcept {
 void SnapshotReader::EndReading() noexcept {
   rowNumberAfter_.reset();
   rowsFrom_.reset();
+  rowNumberFromEnd_.reset();
   tail_.reset();
   query_.reset();
   if (db_) {

@@ -93,6 +93,8 @@ class SnapshotReader {
   // Reads until `block` holds `rows` rows: false at the end of the rows; throws on a failure.
   bool ReadRows(RowBlock& block, std::size_t rows);
   bool ReadBlock(RowBlock& block) { return ReadRows(block, RowBlock::kRows); }
+  // The same, stopping early (true, with fewer rows) once the cursor has asked for a block.
+  bool ReadRowsUntilAsked(RowBlock& block, std::size_t rows);
   bool ReadRestOfFirstBlock();
   // One more row of the reading in order: false at its end, or where the tail's rows begin.
   bool StepInOrder();
@@ -130,15 +132,17 @@ class SnapshotReader {
   // Reaching a block by its rows' numbers (a whole table read in their order):
   enum class Seeking { NotYet, Ready, Impossible };
   Seeking seeking_ = Seeking::NotYet;
-  std::unique_ptr<engine::Statement> rowNumberAfter_, rowsFrom_;
-  // Rows whose number is known: row -> a number at or below its own and above the row before it's.
+  std::unique_ptr<engine::Statement> rowNumberAfter_, rowsFrom_, rowNumberFromEnd_;
+  // Rows whose number is known: row -> its number.
   std::map<std::int64_t, std::int64_t> anchors_;
+  std::int64_t RunForRowNumber(engine::Statement& statement);
   std::vector<bool> readDirectly_;  // by block: read so, and to be stepped over in order
 
   std::mutex mutex_;
   std::condition_variable arrived_;
   std::deque<Placed> ready_;
   std::vector<std::size_t> asked_;  // blocks the cursor waits for
+  std::atomic<bool> askPending_{false};  // asked_ holds one: the reading in order hands over what it has
   std::int64_t published_ = -1;  // the count, for the cursor's thread
   std::function<void()> whenCounted_;
   bool ended_ = false;

@@ -171,27 +171,44 @@ TEST(FarRow, IsReadFromTheSnapshotBeforeTheReadingInOrderReachesItAndIsNeverPlac
 
 // Rows asked for one after another down the table, as a drag asks for them,
 // each far past the last, while the reading in order goes on: every one is
-// the table's row at its place, whichever reading brought it.
+// the table's row at its place, whichever reading brought it, whether the
+// rows' numbers have gaps (stepped over) or none (found without a step).
 TEST(FarRow, RowsAskedOneAfterAnotherDownTheTableAreEachTheTablesRowThere) {
-  TestDatabase db(kUsers);
-  db.Exec("DELETE FROM tbl_Korisnici WHERE UserID % 5 = 1 OR (UserID > 6000 AND UserID < 9000)");
-  const std::vector<UserRow> file = RowsInFile(db.Path());
-  ReadingHeldTwice held;
-  auto connection = db.Connect();
-  std::unique_ptr<Recordset> rs = db.OpenClient(connection);
-  held.WaitUntilHeld();
-  const long rows = rs->RecordCount();
-  ASSERT_EQ(rows, static_cast<long>(file.size()));
-  std::vector<long> places;
-  for (long row = 3000; row < rows - 2 * kBlock; row += 1500) places.push_back(row);
-  std::thread asking([&] {
-    for (long row : places) ASSERT_EQ(rs->CellValue(row, kUserId).AsInteger(), file[static_cast<std::size_t>(row)].id);
-  });
-  held.WaitUntilAsked();
-  held.ReleaseAll();
-  asking.join();
-  for (long row = 0; row < rows; ++row)
-    ASSERT_EQ(rs->CellValue(row, kUserId).AsInteger(), file[static_cast<std::size_t>(row)].id) << row;
+  struct Case {
+    const char* name;
+    const char* before;  // what is done to the table before it is opened
+  };
+  const Case cases[] = {
+      {"no gaps", ""},
+      {"gaps everywhere", "DELETE FROM tbl_Korisnici WHERE UserID % 5 = 1 OR (UserID > 6000 AND UserID < 9000)"},
+      {"gaps only far down", "DELETE FROM tbl_Korisnici WHERE UserID > 11000 AND UserID % 3 = 0"},
+      {"one gap near the end", "DELETE FROM tbl_Korisnici WHERE UserID = 15000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDatabase db(kUsers);
+    if (*c.before) db.Exec(c.before);
+    const std::vector<UserRow> file = RowsInFile(db.Path());
+    ReadingHeldTwice held;
+    auto connection = db.Connect();
+    std::unique_ptr<Recordset> rs = db.OpenClient(connection);
+    held.WaitUntilHeld();
+    const long rows = rs->RecordCount();
+    ASSERT_EQ(rows, static_cast<long>(file.size()));
+    std::vector<long> places;
+    for (long row = 3000; row < rows - 2 * kBlock; row += 1500) places.push_back(row);
+    places.push_back(rows - 2 * kBlock - 1);  // the last row before the tail
+    std::thread asking([&] {
+      for (long row : places)
+        for (long at : {row, row + 1 < rows ? row + 1 : row})
+          EXPECT_EQ(rs->CellValue(at, kUserId).AsInteger(), file[static_cast<std::size_t>(at)].id) << at;
+    });
+    held.WaitUntilAsked();
+    held.ReleaseAll();
+    asking.join();
+    for (long row = 0; row < rows; ++row)
+      ASSERT_EQ(rs->CellValue(row, kUserId).AsInteger(), file[static_cast<std::size_t>(row)].id) << row;
+  }
 }
 
 }  // namespace

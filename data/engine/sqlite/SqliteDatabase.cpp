@@ -208,7 +208,7 @@ std::optional<Database::RowSeeking> SqliteDatabase::SeekingInOrder(std::string_v
   const std::string table = TableReadWhole(query);
   const char* name = RowNumberName(shape);
   if (table.empty() || !name) return std::nullopt;
-  return RowSeeking{RowNumberAfter(table, name), RowsFrom(table, name)};
+  return RowSeeking{RowNumberAfter(table, name), RowsFrom(table, name), RowNumberFromEnd(table, name)};
 }
 
 const char* SqliteDatabase::RowNumberName(const TableShape& shape) noexcept {
