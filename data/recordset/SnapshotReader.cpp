@@ -293,6 +293,7 @@ void SnapshotReader::PrepareTailFirst() {
   if (!withTail) return;
   tail_ = std::move(backward);
   tailStart_ = tailStart;
+  mightSeek_ = db_->SeekingInOrder(shape_->source, shape_->tableShape).has_value();
 }
 
 void SnapshotReader::PutRow(RowBlock& block, const engine::Statement& statement) {
@@ -352,15 +353,14 @@ bool SnapshotReader::StepOverBlock() {
 // --- blocks read directly, by their rows' numbers ---
 
 void SnapshotReader::AskFor(std::int64_t row) {
-  {
+  if (mightSeek_) {
     std::lock_guard lock(mutex_);
-    if (ended_) return;
     const auto index = static_cast<std::size_t>(row) / RowBlock::kRows;
-    if (std::find(asked_.begin(), asked_.end(), index) == asked_.end()) asked_.push_back(index);
-    askPending_ = true;
+    if (!ended_ && std::find(asked_.begin(), asked_.end(), index) == asked_.end()) asked_.push_back(index);
+    askPending_ = !ended_;
     paused_ = false;
     goOn_.notify_all();
-  }
+  }  // else every row comes in order, as it always did
   std::function<void(std::int64_t)> observer;
   {
     std::lock_guard lock(ObserverMutex());
@@ -399,6 +399,7 @@ bool SnapshotReader::WorthSeeking(std::size_t index) const {
 bool SnapshotReader::PrepareSeeking() {
   if (seeking_ != Seeking::NotYet) return seeking_ == Seeking::Ready;
   seeking_ = Seeking::Impossible;
+  mightSeek_ = false;
   const std::optional<engine::Database::RowSeeking> texts = db_->SeekingInOrder(shape_->source, shape_->tableShape);
   if (!texts) return false;
   try {
@@ -410,6 +411,7 @@ bool SnapshotReader::PrepareSeeking() {
   }
   if (!rowNumberAfter_ || !rowsFrom_ || !rowNumberFromEnd_ || rowsFrom_->ColumnCount() != query_->ColumnCount() + 1)
     return false;
+  mightSeek_ = true;
   // The first row's number, and the tail's first row's, stepped to from the end.
   rowNumberAfter_->BindInteger(1, std::numeric_limits<std::int64_t>::min());
   rowNumberAfter_->BindInteger(2, 0);

@@ -143,6 +143,7 @@ class SnapshotReader {
   std::deque<Placed> ready_;
   std::vector<std::size_t> asked_;  // blocks the cursor waits for
   std::atomic<bool> askPending_{false};  // asked_ holds one: the reading in order hands over what it has
+  std::atomic<bool> mightSeek_{false};   // a whole table read in its rows' order: asks are taken
   std::int64_t published_ = -1;  // the count, for the cursor's thread
   std::function<void()> whenCounted_;
   bool ended_ = false;
