@@ -68,6 +68,23 @@ class Database {
   // Nothing otherwise.
   virtual std::optional<std::string> WholeTableInOrder(std::string_view query, const TableShape& shape,
                                                        std::int64_t lastRows) const = 0;
+  // For a whole table read in the order of its row numbers, the statements
+  // that reach a row far into that order without reading the rows before it.
+  struct RowSeeking {
+    // ?1 a row number, ?2 n: the row number n rows after the first row at or
+    // after ?1 (stepping the table's tree, decoding no row).
+    std::string rowNumberAfter;
+    // ?1 a row number, ?2 n: n rows from the first at or after ?1, every
+    // column as WholeTableInOrder reads it, then the row's number.
+    std::string rowsFrom;
+    // ?1 n: the row number n rows before the last row's.
+    std::string rowNumberFromEnd;
+  };
+  // Nothing where the engine has no row numbers, or the query is no whole table.
+  virtual std::optional<RowSeeking> SeekingInOrder(std::string_view query, const TableShape& shape) const {
+    (void)query, (void)shape;
+    return std::nullopt;
+  }
 
   // Fails when the data source no longer names the database that is open
   // (the file was deleted, or another file took its name); described in full.

@@ -269,4 +269,18 @@ std::vector<Parameter> ParametersOf(SendStatement kind, const TableShape& shape,
   return parameters;
 }
 
+std::string RowNumberAfter(const std::string& table, const std::string& rowNumber) {
+  return "SELECT " + rowNumber + " FROM " + table + " WHERE " + rowNumber + " >= ?1 ORDER BY " + rowNumber +
+         " LIMIT 1 OFFSET ?2";
+}
+
+std::string RowNumberFromEnd(const std::string& table, const std::string& rowNumber) {
+  return "SELECT " + rowNumber + " FROM " + table + " ORDER BY " + rowNumber + " DESC LIMIT 1 OFFSET ?1";
+}
+
+std::string RowsFrom(const std::string& table, const std::string& rowNumber) {
+  return "SELECT *, " + rowNumber + " FROM " + table + " WHERE " + rowNumber + " >= ?1 ORDER BY " + rowNumber +
+         " LIMIT ?2";
+}
+
 }  // namespace data::engine

@@ -50,4 +50,11 @@ std::string TableReadWhole(std::string_view query);
 std::string WholeTableInOrder(const std::string& table, const std::vector<std::string>& order, bool lastFirst,
                               std::int64_t rows);
 
+// "SELECT <rowNumber> FROM <table> WHERE <rowNumber> >= ?1 ORDER BY <rowNumber> LIMIT 1 OFFSET ?2"
+// and "SELECT *, <rowNumber> FROM <table> WHERE <rowNumber> >= ?1 ORDER BY <rowNumber> LIMIT ?2".
+std::string RowNumberAfter(const std::string& table, const std::string& rowNumber);
+std::string RowsFrom(const std::string& table, const std::string& rowNumber);
+// "SELECT <rowNumber> FROM <table> ORDER BY <rowNumber> DESC LIMIT 1 OFFSET ?1".
+std::string RowNumberFromEnd(const std::string& table, const std::string& rowNumber);
+
 }  // namespace data::engine

@@ -104,6 +104,7 @@ void ClientCursor::HoldRow(std::int64_t row) const {
       throw RuntimeError(ErrorNumber::ProviderFailure,
                          "Row " + std::to_string(row + 1) + " of the recordset could not be read: " +
                              (readFailure_.empty() ? "the reading ended before it" : readFailure_));
+    reader_->AskFor(row);  // a row far ahead of the reading in order is read at once
     Receive(true);
   }
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
+#include <string>
 
 #include "data/errors/RuntimeError.h"
 
@@ -301,6 +303,8 @@ std::size_t RowStore::Bytes() const noexcept {
 void RowStore::Place(std::size_t index, RowBlock block) {
   while (blocks_.size() <= index) blocks_.emplace_back(columns_);
   // Rows changed since the first part came (a row read again) keep their change.
+  if (blocks_[index].Rows() + block.Rows() > RowBlock::kRows)
+    throw std::logic_error("rows of block " + std::to_string(index) + " were placed twice");
   if (blocks_[index].Rows() > 0) blocks_[index].Append(block);
   else blocks_[index] = std::move(block);
 }

@@ -1,6 +1,7 @@
 #include "data/recordset/SnapshotReader.h"
 
 #include <algorithm>
+#include <limits>
 #include <string_view>
 
 #include "data/connection/Connection.h"
@@ -30,6 +31,11 @@ void TellObserver(std::int64_t rowsRead) {
     observer = Observer();
   }
   if (observer) observer(rowsRead);
+}
+
+std::function<void(std::int64_t)>& AskObserver() {
+  static std::function<void(std::int64_t)> observer;
+  return observer;
 }
 
 std::function<void()>& CountObserver() {
@@ -70,6 +76,11 @@ void PutCell(RowBlock& block, const engine::Cell& cell, const ColumnInfo& column
 void SetReadAheadObserver(std::function<void(std::int64_t rowsRead)> observer) {
   std::lock_guard lock(ObserverMutex());
   Observer() = std::move(observer);
+}
+
+void SetAskObserver(std::function<void(std::int64_t row)> observer) {
+  std::lock_guard lock(ObserverMutex());
+  AskObserver() = std::move(observer);
 }
 
 void SetCountObserver(std::function<void()> observer) {
@@ -219,6 +230,8 @@ void SnapshotReader::SwitchToTailFirst() {
   const engine::Statement* before = query_.get();
   PrepareTailFirst();
   if (query_.get() == before) return;
+  // The statement that read the first rows ran too.
+  if (trace::Tracing()) TellStatement(readSql_, read_, traceStart_ ? trace::SteadyMicros() - traceStart_ : 0);
   for (std::int64_t row = 0; row < read_; ++row)
     if (!query_->Step()) Mismatch("gave fewer rows when read in order than when counted");
   readSql_ = query_->Text();
@@ -280,6 +293,7 @@ void SnapshotReader::PrepareTailFirst() {
   if (!withTail) return;
   tail_ = std::move(backward);
   tailStart_ = tailStart;
+  mightSeek_ = db_->SeekingInOrder(shape_->source, shape_->tableShape).has_value();
 }
 
 void SnapshotReader::PutRow(RowBlock& block, const engine::Statement& statement) {
@@ -293,22 +307,178 @@ void SnapshotReader::Mismatch(const std::string& how) const {
                      "The query " + shape_->source + " " + how + ", so its rows are not one snapshot; open it again.");
 }
 
+bool SnapshotReader::StepInOrder() {
+  if (tailStart_ >= 0 && read_ == tailStart_) return false;  // the rest is the tail's
+  if (!query_->Step()) {
+    if (count_ >= 0 && read_ != count_)
+      Mismatch("gave fewer rows when read than when counted (" + std::to_string(count_) + ")");
+    return false;
+  }
+  if (count_ >= 0 && read_ == count_)
+    Mismatch("gave more rows when read than when counted (" + std::to_string(count_) + ")");
+  if (read_ == 0 && query_->ColumnCount() != static_cast<int>(shape_->columns.size()))
+    Mismatch("changed its columns while it was being opened");
+  ++read_;
+  return true;
+}
+
 bool SnapshotReader::ReadRows(RowBlock& block, std::size_t rows) {
-  const int columns = static_cast<int>(shape_->columns.size());
   while (block.Rows() < rows) {
-    if (tailStart_ >= 0 && read_ == tailStart_) return false;  // the rest is the tail's
-    if (!query_->Step()) {
-      if (count_ >= 0 && read_ != count_)
-        Mismatch("gave fewer rows when read than when counted (" + std::to_string(count_) + ")");
-      return false;
-    }
-    if (count_ >= 0 && read_ == count_)
-      Mismatch("gave more rows when read than when counted (" + std::to_string(count_) + ")");
-    if (read_ == 0 && query_->ColumnCount() != columns) Mismatch("changed its columns while it was being opened");
+    if (!StepInOrder()) return false;
     PutRow(block, *query_);
-    ++read_;
   }
   return true;
+}
+
+// A block asked for is read within a few rows' time: the reading in order
+// hands over the rows it has of its block, and the rest follows later.
+bool SnapshotReader::ReadRowsUntilAsked(RowBlock& block, std::size_t rows) {
+  constexpr std::size_t kRowsBetweenLooks = 128;
+  while (block.Rows() < rows) {
+    const std::size_t part = std::min(rows, block.Rows() + kRowsBetweenLooks);
+    if (!ReadRows(block, part)) return false;
+    if (askPending_.load(std::memory_order_relaxed)) return true;
+  }
+  return true;
+}
+
+// A block read directly is stepped over, never handed over twice: its rows
+// may have been changed in the store since.
+bool SnapshotReader::StepOverBlock() {
+  for (std::size_t row = 0; row < RowBlock::kRows; ++row)
+    if (!StepInOrder()) return false;
+  return true;
+}
+
+// --- blocks read directly, by their rows' numbers ---
+
+void SnapshotReader::AskFor(std::int64_t row) {
+  if (mightSeek_) {
+    std::lock_guard lock(mutex_);
+    const auto index = static_cast<std::size_t>(row) / RowBlock::kRows;
+    if (!ended_ && std::find(asked_.begin(), asked_.end(), index) == asked_.end()) asked_.push_back(index);
+    askPending_ = !ended_;
+    paused_ = false;
+    goOn_.notify_all();
+  }  // else every row comes in order, as it always did
+  std::function<void(std::int64_t)> observer;
+  {
+    std::lock_guard lock(ObserverMutex());
+    observer = AskObserver();
+  }
+  if (observer) observer(row);
+}
+
+// On the reader's thread, between two blocks of the reading in order.
+void SnapshotReader::ReadAskedBlocks() {
+  std::vector<std::size_t> asked;
+  {
+    std::lock_guard lock(mutex_);
+    askPending_ = false;
+    if (asked_.empty()) return;
+    asked.swap(asked_);
+  }
+  for (std::size_t index : asked)
+    if (WorthSeeking(index) && PrepareSeeking()) ReadBlockDirectly(index);
+}
+
+// Stepping over a row by its number costs a few times less than reading it,
+// so a block is read directly when the step from the nearest known row
+// number below it is shorter than a few times the reading up to it.
+bool SnapshotReader::WorthSeeking(std::size_t index) const {
+  constexpr std::int64_t kStepsPerRowRead = 4;
+  constexpr auto kRows = static_cast<std::int64_t>(RowBlock::kRows);
+  const std::int64_t first = static_cast<std::int64_t>(index) * kRows;
+  if (tailStart_ < 0 || seeking_ == Seeking::Impossible || first < read_ + kRows || first >= tailStart_) return false;
+  if (index < readDirectly_.size() && readDirectly_[index]) return false;
+  const auto below = anchors_.upper_bound(first);
+  const std::int64_t from = below == anchors_.begin() ? 0 : std::prev(below)->first;
+  return first - from < kStepsPerRowRead * (first - read_);
+}
+
+bool SnapshotReader::PrepareSeeking() {
+  if (seeking_ != Seeking::NotYet) return seeking_ == Seeking::Ready;
+  seeking_ = Seeking::Impossible;
+  mightSeek_ = false;
+  const std::optional<engine::Database::RowSeeking> texts = db_->SeekingInOrder(shape_->source, shape_->tableShape);
+  if (!texts) return false;
+  try {
+    rowNumberAfter_ = db_->Prepare(texts->rowNumberAfter);
+    rowsFrom_ = db_->Prepare(texts->rowsFrom);
+    rowNumberFromEnd_ = db_->Prepare(texts->rowNumberFromEnd);
+  } catch (const engine::Failure&) {
+    return false;  // a view, or a table without row numbers: read in order alone
+  }
+  if (!rowNumberAfter_ || !rowsFrom_ || !rowNumberFromEnd_ || rowsFrom_->ColumnCount() != query_->ColumnCount() + 1)
+    return false;
+  mightSeek_ = true;
+  // The first row's number, and the tail's first row's, stepped to from the end.
+  rowNumberAfter_->BindInteger(1, std::numeric_limits<std::int64_t>::min());
+  rowNumberAfter_->BindInteger(2, 0);
+  anchors_[0] = RunForRowNumber(*rowNumberAfter_);
+  rowNumberFromEnd_->BindInteger(1, count_ - 1 - tailStart_);
+  anchors_[tailStart_] = RunForRowNumber(*rowNumberFromEnd_);
+  readDirectly_.assign(static_cast<std::size_t>(tailStart_) / RowBlock::kRows, false);
+  seeking_ = Seeking::Ready;
+  return true;
+}
+
+// The number of the row at `row` in the order of the rows' numbers, stepped
+// to from the nearest row below it whose number is known.
+// Two known rows whose numbers lie as far apart as the rows themselves have
+// every number in between, so a row between them needs no step at all (a
+// table never deleted from, the usual case).
+std::int64_t SnapshotReader::RowNumberOf(std::int64_t row) {
+  const auto above = anchors_.upper_bound(row);
+  const auto below = std::prev(above);
+  if (below->first == row) return below->second;
+  const auto apart = [](std::int64_t from, std::int64_t to) {
+    return static_cast<std::uint64_t>(to) - static_cast<std::uint64_t>(from);  // to > from: never overflows
+  };
+  std::int64_t number;
+  if (above != anchors_.end() && apart(below->second, above->second) == apart(below->first, above->first)) {
+    number = static_cast<std::int64_t>(static_cast<std::uint64_t>(below->second) + apart(below->first, row));
+  } else {
+    rowNumberAfter_->BindInteger(1, below->second);
+    rowNumberAfter_->BindInteger(2, row - below->first);
+    number = RunForRowNumber(*rowNumberAfter_);
+  }
+  anchors_[row] = number;
+  return number;
+}
+
+// Runs a statement bound to give one row number, told as it ran.
+std::int64_t SnapshotReader::RunForRowNumber(engine::Statement& statement) {
+  const std::int64_t start = trace::Tracing() ? trace::SteadyMicros() : 0;
+  if (!statement.Step()) Mismatch("gave fewer rows when read by their numbers than when counted");
+  const std::int64_t number = statement.Column(0).integer;
+  statement.Reset();
+  if (trace::Tracing()) TellStatement(std::string(statement.Text()), 1, start ? trace::SteadyMicros() - start : 0);
+  return number;
+}
+
+void SnapshotReader::ReadBlockDirectly(std::size_t index) {
+  constexpr auto kRows = static_cast<std::int64_t>(RowBlock::kRows);
+  const std::int64_t first = static_cast<std::int64_t>(index) * kRows;
+  const std::int64_t rows = std::min(kRows, tailStart_ - first);
+  const std::int64_t number = RowNumberOf(first);
+  const std::int64_t start = trace::Tracing() ? trace::SteadyMicros() : 0;
+  const int numberColumn = static_cast<int>(shape_->columns.size());
+  RowBlock block(shape_->columns.size(), ExpectedBytes(RowBlock::kRows));
+  std::int64_t last = number;
+  rowsFrom_->Reset();
+  rowsFrom_->BindInteger(1, number);
+  rowsFrom_->BindInteger(2, rows);
+  for (std::int64_t i = 0; i < rows; ++i) {
+    if (!rowsFrom_->Step()) Mismatch("gave fewer rows when read by their numbers than when counted");
+    PutRow(block, *rowsFrom_);
+    last = rowsFrom_->Column(numberColumn).integer;
+  }
+  rowsFrom_->Reset();
+  if (trace::Tracing()) TellStatement(std::string(rowsFrom_->Text()), rows, start ? trace::SteadyMicros() - start : 0);
+  readDirectly_[index] = true;
+  anchors_[first + rows - 1] = last;  // the block after is one step from it
+  HandOver(index, std::move(block));
 }
 
 // The last two blocks, last row first, each turned round once full.
@@ -348,11 +518,17 @@ void SnapshotReader::ReadTheRest() noexcept {
     }
     while (more) {
       WaitWhilePaused();
+      ReadAskedBlocks();
       const auto index = static_cast<std::size_t>(read_) / RowBlock::kRows;
-      RowBlock block(shape_->columns.size(), ExpectedBytes(RowBlock::kRows));
-      more = ReadBlock(block);
+      const std::size_t rows = RowBlock::kRows - static_cast<std::size_t>(read_) % RowBlock::kRows;
+      if (rows == RowBlock::kRows && index < readDirectly_.size() && readDirectly_[index]) {
+        more = StepOverBlock();
+        continue;
+      }
+      RowBlock block(shape_->columns.size(), ExpectedBytes(rows));
+      more = ReadRowsUntilAsked(block, rows);
       if (block.Rows() > 0) HandOver(index, std::move(block));
-      TellObserver(read_);
+      if (!more || read_ % static_cast<std::int64_t>(RowBlock::kRows) == 0) TellObserver(read_);
     }
   } catch (const engine::Failure& f) {
     failure = stop_ ? "the reading was stopped" : EngineFailureText(f, what_, dataSource_);
@@ -376,6 +552,9 @@ void SnapshotReader::ReadTheRest() noexcept {
 }
 
 void SnapshotReader::EndReading() noexcept {
+  rowNumberAfter_.reset();
+  rowsFrom_.reset();
+  rowNumberFromEnd_.reset();
   tail_.reset();
   query_.reset();
   if (db_) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,7 +31,9 @@ class Connection;
 // reading is under way counts before the first block and reads it whole
 // first; first rows that are every row are the count.) A whole table read in
 // the order of its rows ("SELECT * FROM <table>") has its last two blocks
-// read first, from the end, so that its last rows are there at once. The
+// read first, from the end, so that its last rows are there at once, and a
+// block asked for far ahead of the reading in order is read directly, between
+// two blocks of that reading, from the rows' numbers (AskFor). The
 // transaction ends as soon as the last row is read, so another program's
 // writer waits at most as long as the reading takes; the handle is closed
 // then too. A query whose rows could differ between two readings (it calls
@@ -63,6 +66,12 @@ class SnapshotReader {
   void ReadOn() noexcept;
   static constexpr std::chrono::milliseconds kLongestPause{100};
 
+  // The cursor waits for `row`: when it lies far ahead of the reading in
+  // order and the engine can reach it by its row number, its block is read
+  // directly, in the same transaction, before the reading goes on in order,
+  // which then steps over it. Else it comes in order, as every row does.
+  void AskFor(std::int64_t row);
+
   struct Placed {
     std::size_t index;  // block `index` holds rows index * RowBlock::kRows onwards
     RowBlock block;
@@ -84,7 +93,17 @@ class SnapshotReader {
   // Reads until `block` holds `rows` rows: false at the end of the rows; throws on a failure.
   bool ReadRows(RowBlock& block, std::size_t rows);
   bool ReadBlock(RowBlock& block) { return ReadRows(block, RowBlock::kRows); }
+  // The same, stopping early (true, with fewer rows) once the cursor has asked for a block.
+  bool ReadRowsUntilAsked(RowBlock& block, std::size_t rows);
   bool ReadRestOfFirstBlock();
+  // One more row of the reading in order: false at its end, or where the tail's rows begin.
+  bool StepInOrder();
+  bool StepOverBlock();
+  void ReadAskedBlocks();
+  bool WorthSeeking(std::size_t index) const;
+  bool PrepareSeeking();
+  void ReadBlockDirectly(std::size_t index);
+  std::int64_t RowNumberOf(std::int64_t row);
   std::size_t ExpectedBytes(std::size_t rows) const noexcept;
   void ReadTail();
   void CountOnThisThread();
@@ -110,10 +129,21 @@ class SnapshotReader {
   bool inOrderLater_ = false;  // and then, for a large table, reads its tail first
   std::int64_t tailStart_ = -1;  // the first row that tail_ reads, when there is one
   std::size_t blockBytes_ = 0;  // what a full block of rows like the last one's holds: the next is sized by it
+  // Reaching a block by its rows' numbers (a whole table read in their order):
+  enum class Seeking { NotYet, Ready, Impossible };
+  Seeking seeking_ = Seeking::NotYet;
+  std::unique_ptr<engine::Statement> rowNumberAfter_, rowsFrom_, rowNumberFromEnd_;
+  // Rows whose number is known: row -> its number.
+  std::map<std::int64_t, std::int64_t> anchors_;
+  std::int64_t RunForRowNumber(engine::Statement& statement);
+  std::vector<bool> readDirectly_;  // by block: read so, and to be stepped over in order
 
   std::mutex mutex_;
   std::condition_variable arrived_;
   std::deque<Placed> ready_;
+  std::vector<std::size_t> asked_;  // blocks the cursor waits for
+  std::atomic<bool> askPending_{false};  // asked_ holds one: the reading in order hands over what it has
+  std::atomic<bool> mightSeek_{false};   // a whole table read in its rows' order: asks are taken
   std::int64_t published_ = -1;  // the count, for the cursor's thread
   std::function<void()> whenCounted_;
   bool ended_ = false;
@@ -133,6 +163,9 @@ class SnapshotReader {
 // with the rows read so far, so that a test can change the file while the
 // rest waits to be read. Nothing is called when none is set.
 void SetReadAheadObserver(std::function<void(std::int64_t rowsRead)> observer);
+// For tests: called on the cursor's thread when it has asked the reader for
+// a row it waits for (AskFor), so that a test knows the reader will find the ask.
+void SetAskObserver(std::function<void(std::int64_t row)> observer);
 // For tests: called on the reading thread just before it counts the rows,
 // so that a test can ask the recordset while the count is still to come.
 void SetCountObserver(std::function<void()> observer);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -21,6 +22,8 @@
 #include "data/recordset/Recordset.h"
 #include "data/errors/RuntimeError.h"
 #include "tests/engines/Backend.h"
+#include "data/recordset/SnapshotReader.h"
+#include "tests/support/ReadingHeld.h"
 #include "tests/support/RecordingListener.h"
 
 namespace {
@@ -220,6 +223,51 @@ TEST_P(ToldAsRan, EveryStatementThatRanIsToldAndNothingElse) {
   std::set_difference(told.begin(), told.end(), ran.begin(), ran.end(), std::back_inserter(notRun));
   EXPECT_TRUE(notTold.empty()) << "ran, not told:\n" << ::testing::PrintToString(notTold);
   EXPECT_TRUE(notRun.empty()) << "told, not run:\n" << ::testing::PrintToString(notRun);
+}
+
+// A large table's row far ahead of the reading in order, asked for while that
+// reading is held after its first block: the file's engine reads its block
+// directly, and each of those runs is told as it ran.
+TEST_P(ToldAsRan, AFarRowReadDirectlyIsToldAsItRan) {
+  db_->Exec(
+      "INSERT INTO tbl_Korisnici (\"Username\", \"Ime\") WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+      "WHERE i < 12000) SELECT 'many' || i, 'Ime' || i FROM n");
+  testsupport::RecordingListener listener(false, true);
+  Start();
+  {
+    testsupport::ReadingHeld held;
+    std::mutex mutex;
+    std::condition_variable askedNow;
+    bool asked = false;
+    data::SetAskObserver([&](std::int64_t) {
+      std::lock_guard lock(mutex);
+      asked = true;
+      askedNow.notify_all();
+    });
+    auto connection = db_->Connect();
+    auto rs = db_->OpenClient(connection);
+    held.WaitUntilHeld();
+    const long rows = rs->RecordCount();
+    std::thread asking([&] { (void)rs->CellValue(rows / 2, 0); });
+    {
+      std::unique_lock lock(mutex);
+      askedNow.wait_for(lock, std::chrono::seconds(30), [&] { return asked; });
+    }
+    held.Release();
+    asking.join();
+    data::SetAskObserver(nullptr);
+    rs->MoveLast();
+    rs->Close();
+    connection->Close();
+  }
+  std::vector<std::string> told = ToldStatements(listener.Take());
+  std::vector<std::string> ran = Ran();
+  if (GetParam() == Engine::File)
+    EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const std::string& s) { return s.find("OFFSET ?2") != s.npos; }))
+        << "the far row's block was not read directly";
+  std::sort(told.begin(), told.end());
+  std::sort(ran.begin(), ran.end());
+  EXPECT_EQ(told, ran);
 }
 
 // What the engine ran for itself is marked so; the learner's work is not.

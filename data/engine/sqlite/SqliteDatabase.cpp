@@ -200,19 +200,33 @@ std::string SqliteDatabase::StatementText(SendStatement kind, const TableShape& 
   return WriteStatement(kSqlite, kind, shape, columns, rows);
 }
 
-// In the order of the table's row number, under a name that none of the
-// query's columns takes.
+// In the order of the table's row number.
 std::optional<std::string> SqliteDatabase::WholeTableInOrder(std::string_view query, const TableShape& shape,
                                                              std::int64_t lastRows) const {
   const std::string table = TableReadWhole(query);
-  if (table.empty()) return std::nullopt;
+  const char* name = RowNumberName(shape);
+  if (table.empty() || !name) return std::nullopt;
+  return engine::WholeTableInOrder(table, {name}, lastRows > 0, lastRows);
+}
+
+// The OFFSET of a statement that reads only the row number steps the table's
+// tree from row to row without decoding any, far faster than reading rows.
+std::optional<Database::RowSeeking> SqliteDatabase::SeekingInOrder(std::string_view query,
+                                                                   const TableShape& shape) const {
+  const std::string table = TableReadWhole(query);
+  const char* name = RowNumberName(shape);
+  if (table.empty() || !name) return std::nullopt;
+  return RowSeeking{RowNumberAfter(table, name), RowsFrom(table, name), RowNumberFromEnd(table, name)};
+}
+
+const char* SqliteDatabase::RowNumberName(const TableShape& shape) noexcept {
   for (const char* name : {"_rowid_", "rowid", "oid"}) {
     const bool taken = std::any_of(shape.columns.begin(), shape.columns.end(), [&](const ShapeColumn& c) {
       return sqlite3_stricmp(c.shown.c_str(), name) == 0;
     });
-    if (!taken) return engine::WholeTableInOrder(table, {name}, lastRows > 0, lastRows);
+    if (!taken) return name;
   }
-  return std::nullopt;
+  return nullptr;
 }
 
 void SqliteDatabase::RequireStillInPlace() const {

@@ -50,6 +50,7 @@ class SqliteDatabase final : public Database {
                                    std::size_t rows = 1);
   std::optional<std::string> WholeTableInOrder(std::string_view query, const TableShape& shape,
                                                std::int64_t lastRows) const override;
+  std::optional<RowSeeking> SeekingInOrder(std::string_view query, const TableShape& shape) const override;
   void RequireStillInPlace() const override;
   std::unique_ptr<Statement> Prepare(std::string_view sql, std::string_view* rest, TablesRead* reads) override;
 
@@ -80,6 +81,8 @@ class SqliteDatabase final : public Database {
  private:
   SqliteDatabase(sqlite3* db, std::string path, std::optional<FileIdentity> file, RunObserver* observer) noexcept;
   void Run(std::unique_ptr<Statement>& cached, std::string_view sql);
+  // The row number under a name that none of the query's columns takes; null when each is taken.
+  static const char* RowNumberName(const TableShape& shape) noexcept;
   // Runs a statement without parameters, told as `origin`'s; throws on a failure.
   void Exec(const char* sql, Origin origin, bool transaction);
   // The same, for a call that may not fail: its result code.
