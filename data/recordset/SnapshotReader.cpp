@@ -14,6 +14,14 @@ namespace data {
 
 namespace {
 
+// The integers a reader's statement was bound to, as the trace tells them.
+std::vector<Value> Told(std::initializer_list<std::int64_t> bound) {
+  std::vector<Value> values;
+  values.reserve(bound.size());
+  for (std::int64_t v : bound) values.push_back(Value::Integer(v));
+  return values;
+}
+
 std::mutex& ObserverMutex() {
   static std::mutex m;
   return m;
@@ -413,11 +421,8 @@ bool SnapshotReader::PrepareSeeking() {
     return false;
   mightSeek_ = true;
   // The first row's number, and the tail's first row's, stepped to from the end.
-  rowNumberAfter_->BindInteger(1, std::numeric_limits<std::int64_t>::min());
-  rowNumberAfter_->BindInteger(2, 0);
-  anchors_[0] = RunForRowNumber(*rowNumberAfter_);
-  rowNumberFromEnd_->BindInteger(1, count_ - 1 - tailStart_);
-  anchors_[tailStart_] = RunForRowNumber(*rowNumberFromEnd_);
+  anchors_[0] = RunForRowNumber(*rowNumberAfter_, {std::numeric_limits<std::int64_t>::min(), 0});
+  anchors_[tailStart_] = RunForRowNumber(*rowNumberFromEnd_, {count_ - 1 - tailStart_});
   readDirectly_.assign(static_cast<std::size_t>(tailStart_) / RowBlock::kRows, false);
   seeking_ = Seeking::Ready;
   return true;
@@ -439,21 +444,23 @@ std::int64_t SnapshotReader::RowNumberOf(std::int64_t row) {
   if (above != anchors_.end() && apart(below->second, above->second) == apart(below->first, above->first)) {
     number = static_cast<std::int64_t>(static_cast<std::uint64_t>(below->second) + apart(below->first, row));
   } else {
-    rowNumberAfter_->BindInteger(1, below->second);
-    rowNumberAfter_->BindInteger(2, row - below->first);
-    number = RunForRowNumber(*rowNumberAfter_);
+    number = RunForRowNumber(*rowNumberAfter_, {below->second, row - below->first});
   }
   anchors_[row] = number;
   return number;
 }
 
-// Runs a statement bound to give one row number, told as it ran.
-std::int64_t SnapshotReader::RunForRowNumber(engine::Statement& statement) {
+// Runs a statement that gives one row number, with `bound` as its
+// parameters, told as it ran.
+std::int64_t SnapshotReader::RunForRowNumber(engine::Statement& statement, std::initializer_list<std::int64_t> bound) {
+  int at = 1;
+  for (std::int64_t v : bound) statement.BindInteger(at++, v);
   const std::int64_t start = trace::Tracing() ? trace::SteadyMicros() : 0;
   if (!statement.Step()) Mismatch("gave fewer rows when read by their numbers than when counted");
   const std::int64_t number = statement.Column(0).integer;
   statement.Reset();
-  if (trace::Tracing()) TellStatement(std::string(statement.Text()), 1, start ? trace::SteadyMicros() - start : 0);
+  if (trace::Tracing())
+    TellStatement(std::string(statement.Text()), 1, start ? trace::SteadyMicros() - start : 0, Told(bound));
   return number;
 }
 
@@ -475,7 +482,8 @@ void SnapshotReader::ReadBlockDirectly(std::size_t index) {
     last = rowsFrom_->Column(numberColumn).integer;
   }
   rowsFrom_->Reset();
-  if (trace::Tracing()) TellStatement(std::string(rowsFrom_->Text()), rows, start ? trace::SteadyMicros() - start : 0);
+  if (trace::Tracing())
+    TellStatement(std::string(rowsFrom_->Text()), rows, start ? trace::SteadyMicros() - start : 0, Told({number, rows}));
   readDirectly_[index] = true;
   anchors_[first + rows - 1] = last;  // the block after is one step from it
   HandOver(index, std::move(block));
@@ -564,11 +572,13 @@ void SnapshotReader::EndReading() noexcept {
   db_.reset();
 }
 
-void SnapshotReader::TellStatement(std::string sql, std::int64_t rows, std::int64_t micros) noexcept {
+void SnapshotReader::TellStatement(std::string sql, std::int64_t rows, std::int64_t micros,
+                                   std::vector<Value> bound) noexcept {
   try {
     trace::Event event;
     event.kind = trace::EventKind::Statement;
     event.sql = std::move(sql);
+    event.values = std::move(bound);
     event.rows = rows;
     event.durationMicros = micros;
     trace::Tell(std::move(event), traceContext_);

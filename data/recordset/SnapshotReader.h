@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -135,7 +136,7 @@ class SnapshotReader {
   std::unique_ptr<engine::Statement> rowNumberAfter_, rowsFrom_, rowNumberFromEnd_;
   // Rows whose number is known: row -> its number.
   std::map<std::int64_t, std::int64_t> anchors_;
-  std::int64_t RunForRowNumber(engine::Statement& statement);
+  std::int64_t RunForRowNumber(engine::Statement& statement, std::initializer_list<std::int64_t> bound);
   std::vector<bool> readDirectly_;  // by block: read so, and to be stepped over in order
 
   std::mutex mutex_;
@@ -155,7 +156,7 @@ class SnapshotReader {
   trace::CallContext traceContext_;
   std::int64_t traceStart_ = 0;
   std::string readSql_;  // the statement that reads the rows from the first, as the engine has it
-  void TellStatement(std::string sql, std::int64_t rows, std::int64_t micros) noexcept;
+  void TellStatement(std::string sql, std::int64_t rows, std::int64_t micros, std::vector<Value> bound = {}) noexcept;
   std::thread thread_;
 };
 
