@@ -13,6 +13,7 @@
 #include "bench/Chapter32Click.h"
 #include "bench/ChapterBench.h"
 #include "bench/PlainLibpq.h"
+#include "bench/ServerUsers.h"
 #include "chapters/frmChapter32.h"
 #include "data/connection/Connection.h"
 #include "data/recordset/Recordset.h"
@@ -25,16 +26,6 @@ constexpr int kRounds = 5;
 constexpr int kLargeRounds = 1;  // the plain loop alone takes 10,000 round trips, some 20 s
 constexpr long kRows = 10'000;
 constexpr auto kOneWay = std::chrono::microseconds(1000);
-
-std::string UsersSql(long rows) {
-  return testsupport::ServerSampleScript() +
-         "; TRUNCATE tbl_Tekstovi, tbl_Korisnici RESTART IDENTITY;"
-         "INSERT INTO tbl_Korisnici (\"Username\", \"Password\", \"Ime\", \"Prezime\", \"DatumRodjenja\", \"Telefon\") "
-         "SELECT 'korisnik' || i, 'lozinka' || i, (ARRAY['Milan','Jelena','Dragan','Ana','Nikola','Marija'])[i % 6 + 1], "
-         "(ARRAY['Marković','Petrović','Đurić','Šimić','Čupić','Ćosić','Živković'])[i % 7 + 1] || i, "
-         "DATE '1970-01-01' + (i % 15000), CASE WHEN i % 12 = 0 THEN NULL ELSE '06' || (1000000 + i) END "
-         "FROM generate_series(1, " + std::to_string(rows) + ") i; ANALYZE;";
-}
 
 using Raw = bench::PlainConnection;
 
@@ -64,9 +55,9 @@ void Measure() {
   const std::string smallDb = cluster.CreateDatabase(), largeDb = cluster.CreateDatabase(),
                     loopDb = cluster.CreateDatabase(), clickDb = cluster.CreateDatabase();
   cluster.Exec(smallDb, testsupport::ServerSampleScript());
-  cluster.Exec(largeDb, UsersSql(kRows));
-  cluster.Exec(loopDb, UsersSql(kRows));
-  cluster.Exec(clickDb, UsersSql(kRows));
+  cluster.Exec(largeDb, bench::ServerUsersSql(kRows));
+  cluster.Exec(loopDb, bench::ServerUsersSql(kRows));
+  cluster.Exec(clickDb, bench::ServerUsersSql(kRows));
   testsupport::LinkProxy proxy(cluster.SocketFolder() / (".s.PGSQL." + std::to_string(cluster.Port())));
   proxy.Delay(kOneWay);
   const std::string port = std::to_string(proxy.Port());

@@ -17,6 +17,7 @@
 #include "bench/Chapter32Click.h"
 #include "bench/ChapterBench.h"
 #include "bench/PlainLibpq.h"
+#include "bench/ServerUsers.h"
 #include "bench/SendShapes.h"
 #include "chapters/frmChapter32.h"
 #include "data/connection/Connection.h"
@@ -28,17 +29,6 @@ namespace {
 constexpr int kRounds = 5;
 constexpr long kClickRows = 100'000;
 constexpr long kSendRows = 10'000;
-
-// Users of the sample's shape and letters, a Null telephone in every 12th row.
-std::string UsersSql(long rows) {
-  return testsupport::ServerSampleScript() +
-         "; TRUNCATE tbl_Tekstovi, tbl_Korisnici RESTART IDENTITY;"
-         "INSERT INTO tbl_Korisnici (\"Username\", \"Password\", \"Ime\", \"Prezime\", \"DatumRodjenja\", \"Telefon\") "
-         "SELECT 'korisnik' || i, 'lozinka' || i, (ARRAY['Milan','Jelena','Dragan','Ana','Nikola','Marija'])[i % 6 + 1], "
-         "(ARRAY['Marković','Petrović','Đurić','Šimić','Čupić','Ćosić','Živković'])[i % 7 + 1] || i, "
-         "DATE '1970-01-01' + (i % 15000), CASE WHEN i % 12 = 0 THEN NULL ELSE '06' || (1000000 + i) END "
-         "FROM generate_series(1, " + std::to_string(rows) + ") i; ANALYZE;";
-}
 
 // The benches' own connections log in as the cluster's superuser.
 class Raw final : public bench::PlainConnection {
@@ -149,9 +139,9 @@ void Measure() {
   // The loop writes a database of its own, so that it changes no row the recordset has read.
   const std::string clickDb = cluster.CreateDatabase(), sendDb = cluster.CreateDatabase(),
                     loopDb = cluster.CreateDatabase();
-  cluster.Exec(clickDb, UsersSql(kClickRows));
-  cluster.Exec(sendDb, UsersSql(kSendRows));
-  cluster.Exec(loopDb, UsersSql(kSendRows));
+  cluster.Exec(clickDb, bench::ServerUsersSql(kClickRows));
+  cluster.Exec(sendDb, bench::ServerUsersSql(kSendRows));
+  cluster.Exec(loopDb, bench::ServerUsersSql(kSendRows));
 
   auto& form = chapters::frmChapter32::Instance();
   form.Show();

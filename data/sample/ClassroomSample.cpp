@@ -7,26 +7,11 @@
 #include "data/errors/RuntimeError.h"
 #include "data/engine/Database.h"
 #include "data/sample/ServerSample.h"
+#include "data/sample/SampleWriting.h"
 
 namespace data::sample {
 
 namespace {
-
-struct Transaction {
-  explicit Transaction(engine::Database& db) : db(db) { db.Begin(); }
-  ~Transaction() {
-    if (!committed) db.Rollback();
-  }
-  engine::Database& db;
-  bool committed = false;
-};
-
-void Run(engine::Database& db, const std::string& sql) {
-  std::string_view rest = sql;
-  while (auto statement = db.Prepare(rest, &rest))
-    while (statement->Step()) {
-    }
-}
 
 // The object's kind in the catalog ('r' table, 'v' view), or 0 when the search path does not find it.
 char KindOf(engine::Database& db, const std::string& name) {
@@ -65,7 +50,7 @@ void GrantLearners(engine::Database& db, const std::string& learners) {
   const std::string grantee(quoted.data, quoted.size);
   for (const std::string& name : ObjectsCreatedBy(ServerScript())) {
     const char kind = KindOf(db, name);
-    Run(db, std::string(kind == 'v' ? "GRANT SELECT" : "GRANT SELECT, INSERT, UPDATE, DELETE") + " ON " + name +
+    RunScript(db, std::string(kind == 'v' ? "GRANT SELECT" : "GRANT SELECT, INSERT, UPDATE, DELETE") + " ON " + name +
                 " TO " + grantee);
   }
 }
@@ -105,7 +90,7 @@ std::string ResetServerSample(const std::string& connectionString) {
   const std::vector<std::string> objects = ObjectsCreatedBy(ServerScript());
   std::vector<std::string> tables;
   try {
-    Transaction transaction(db);
+    SampleTransaction transaction(db);
     std::vector<std::string> missing;
     for (const std::string& name : objects) {
       const char kind = KindOf(db, name);
@@ -116,8 +101,8 @@ std::string ResetServerSample(const std::string& connectionString) {
       throw RuntimeError(ErrorNumber::ProviderFailure,
                          "The sample's rows were not put back: " + where + " lacks " + List(missing) +
                              ". Nothing was changed. Create the sample in an empty database with --create-sample.");
-    Run(db, "TRUNCATE " + List(tables) + " RESTART IDENTITY");
-    for (const std::string& insert : InsertStatementsOf(ServerScript())) Run(db, insert);
+    RunScript(db, "TRUNCATE " + List(tables) + " RESTART IDENTITY");
+    for (const std::string& insert : InsertStatementsOf(ServerScript())) RunScript(db, insert);
     db.Commit();
     transaction.committed = true;
   } catch (const engine::Failure& failure) {

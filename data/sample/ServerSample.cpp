@@ -8,6 +8,7 @@
 #include "data/engine/Database.h"
 #include "data/engine/PasswordMask.h"
 #include "data/sample/ClassroomSample.h"
+#include "data/sample/SampleWriting.h"
 
 namespace data::sample {
 
@@ -17,16 +18,6 @@ std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
-
-// Rolls back unless committed.
-struct Transaction {
-  explicit Transaction(engine::Database& db) : db(db) { db.Begin(); }
-  ~Transaction() {
-    if (!committed) db.Rollback();
-  }
-  engine::Database& db;
-  bool committed = false;
-};
 
 std::string List(const std::vector<std::string>& names) {
   std::string out;
@@ -58,7 +49,7 @@ std::string CreateServerSample(const std::string& connectionString, const std::s
   const std::vector<std::string> objects = ObjectsCreatedBy(script);
   const std::string where = "the database \"" + engine::WithoutPasswords(connection.DataSource()) + "\"";
   try {
-    Transaction transaction(db);
+    SampleTransaction transaction(db);
     std::vector<std::string> present;
     for (const std::string& name : objects) {
       auto exists = db.Prepare("SELECT 1 FROM pg_class WHERE relname = ?1 AND pg_table_is_visible(oid)");
@@ -69,10 +60,7 @@ std::string CreateServerSample(const std::string& connectionString, const std::s
       throw RuntimeError(ErrorNumber::ProviderFailure,
                          "The sample was not created: " + where + " already holds " + List(present) +
                              ". Nothing was changed; the sample goes into an empty database only.");
-    std::string_view rest = script;
-    while (auto statement = db.Prepare(rest, &rest))
-      while (statement->Step()) {
-      }
+    RunScript(db, script);
     if (!learners.empty()) GrantLearners(db, learners);
     db.Commit();
     transaction.committed = true;
