@@ -128,9 +128,10 @@ void BatchSender::Bind(engine::Statement& statement, int first, const engine::Se
   const Value* read = ValuesOf(row, engine::RowSide::Read);
   const Value* now = ValuesOf(row, engine::RowSide::Now);
   int at = first;
+  trace::StatementRun* run = telling ? runs_.RunOf(statement) : nullptr;
   for (const engine::Parameter& p : parameters) {
     const Value& v = (p.side == engine::RowSide::Read ? read : now)[p.column];
-    if (telling) NoteBound(statement, at, v);
+    if (run) NoteBound(*run, at, v);
     if (!BindDirectly(statement, at, v)) BindByColumn(statement, at, v, p.column);
     ++at;
   }
@@ -146,9 +147,9 @@ void BatchSender::BindByColumn(engine::Statement& statement, int at, const Value
 
 bool BatchSender::Telling() const noexcept { return trace::Tracing(); }
 
-void BatchSender::NoteBound(const engine::Statement& statement, int at, const Value& value) noexcept {
+void BatchSender::NoteBound(trace::StatementRun& run, int at, const Value& value) noexcept {
   try {
-    runs_.Bound(statement, at, value);
+    run.Bound(at, value);
   } catch (...) {  // no room to keep the value: the trace shows it missing
   }
 }

@@ -67,7 +67,7 @@ class BatchSender final : private engine::RowsToSend {
   void Ran(const engine::Statement* statement, std::string_view sql, const engine::RowRunTold& told) noexcept override;
 
   void BindByColumn(engine::Statement& statement, int at, const Value& value, std::size_t column);
-  void NoteBound(const engine::Statement& statement, int at, const Value& value) noexcept;
+  void NoteBound(trace::StatementRun& run, int at, const Value& value) noexcept;
   void Describe(const PendingChange& change, engine::SendRow& row) const;
   static const Value* ValuesOf(const engine::SendRow& row, engine::RowSide side) noexcept {
     return static_cast<const Value*>(side == engine::RowSide::Read ? row.read : row.now);

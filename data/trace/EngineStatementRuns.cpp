@@ -16,6 +16,14 @@ void EngineStatementRuns::Bound(const engine::Statement& statement, int at, cons
   Of(statement).run.Bound(at, value);
 }
 
+StatementRun* EngineStatementRuns::RunOf(const engine::Statement& statement) noexcept {
+  try {
+    return &Of(statement).run;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
 void EngineStatementRuns::Begin(const engine::Statement& statement) noexcept {
   try {
     Of(statement).run.Begin();

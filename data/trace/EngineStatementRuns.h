@@ -19,6 +19,9 @@ namespace data::trace {
 class EngineStatementRuns {
  public:
   void Bound(const engine::Statement& statement, int at, const Value& value);
+  // The run of `statement`, for binding a row's values one after another
+  // with one look-up; null when there is no room to keep it.
+  StatementRun* RunOf(const engine::Statement& statement) noexcept;
   // A run begins: its time is from here to its end.
   void Begin(const engine::Statement& statement) noexcept;
   // The run that began, with the values bound since the last ended;
