@@ -37,6 +37,7 @@
 #include "conflicts/ConflictsPanel.h"
 #include "tests/support/RawConnection.h"
 #include "tests/support/Recorder.h"
+#include "tests/support/TraceLines.h"
 #include "tests/support/UseDatabase.h"
 #include "tests/support/UsersFile.h"
 #include "tracewindow/TraceWindow.h"
@@ -225,15 +226,7 @@ class KeyboardWalk : public ::testing::Test {
   // The trace window on one of its tabs, with rows in its log.
   static QWidget* OpenTrace(const QString& tab) {
     trace().show();
-    for (int i = 0; i < 30; ++i) {
-      data::trace::Event e;
-      e.kind = data::trace::EventKind::Statement;
-      e.call = "Recordset.Open";
-      e.sql = "SELECT * FROM tbl_Korisnici WHERE UserID = ?";
-      e.values = {data::Value::Integer(i)};
-      e.rows = 1;
-      trace().Feed().OnEvent(e);
-    }
+    testsupport::TellMadeUpStatements(trace().Feed(), 30);
     QApplication::processEvents();
     QTabWidget* panels = trace().Panels();
     for (int i = 0; i < panels->count(); ++i)

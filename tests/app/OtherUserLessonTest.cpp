@@ -52,6 +52,16 @@ class OtherUserLesson : public ::testing::Test {
   static otheruser::OtherUserPanel& other() {
     return *trace().findChild<otheruser::OtherUserPanel*>();
   }
+  // Chapter 3.6 shown, and the trace window beside it on the other user's tab.
+  static frmChapter36& ShowChapterBesideTheTab() {
+    auto& w = frmChapter36::Instance();
+    w.SetCaption("3.6. Slanje podataka nazad u bazu");
+    w.Show();
+    trace().show();
+    trace().Panels()->setCurrentWidget(&other());
+    QCoreApplication::processEvents();
+    return w;
+  }
   static QString Cell(int row, int column) { return trace().Model().index(row, column).data().toString(); }
   // The first row of the log from `from` on whose window and SQL match.
   static int RowOf(const QString& window, const QString& sqlStart, int from = 0) {
@@ -65,12 +75,7 @@ class OtherUserLesson : public ::testing::Test {
 };
 
 TEST_F(OtherUserLesson, TheLogShowsTheOtherUsersUpdateThenTheLearnersConflictAndThePictureShowsItAll) {
-  auto& w = frmChapter36::Instance();
-  w.SetCaption("3.6. Slanje podataka nazad u bazu");
-  w.Show();
-  trace().show();
-  trace().Panels()->setCurrentWidget(&other());
-  QCoreApplication::processEvents();
+  auto& w = ShowChapterBesideTheTab();
   ASSERT_NE(other().BoxFor("Ime"), nullptr) << other().Sentence().toStdString();
   EXPECT_EQ(other().BoxFor("Ime")->text(), "Ana");
 
@@ -115,12 +120,7 @@ TEST_F(OtherUserLesson, TheLogShowsTheOtherUsersUpdateThenTheLearnersConflictAnd
 // Each move of the chapter reaches the log, and the tab then reads the row
 // the chapter moved to, with no button pressed.
 TEST_F(OtherUserLesson, TheTabFollowsTheChapterAsItMoves) {
-  auto& w = frmChapter36::Instance();
-  w.SetCaption("3.6. Slanje podataka nazad u bazu");
-  w.Show();
-  trace().show();
-  trace().Panels()->setCurrentWidget(&other());
-  QCoreApplication::processEvents();
+  auto& w = ShowChapterBesideTheTab();
   ASSERT_NE(other().BoxFor("Username"), nullptr);
   EXPECT_EQ(other().BoxFor("Username")->text(), "ana");
   w.Ctl().view.cmdNavigation(3).click();  // Last

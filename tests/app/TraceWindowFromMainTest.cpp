@@ -22,6 +22,7 @@
 #include "conflicts/ConflictsPanel.h"
 #include "otheruser/OtherUserPanel.h"
 #include "tests/support/Recorder.h"
+#include "tests/support/TraceLines.h"
 #include "tracewindow/StatementLogModel.h"
 #include "tracewindow/TraceWindow.h"
 
@@ -50,15 +51,7 @@ class TraceFromMain : public ::testing::Test {
   static QAction* TraceEntry() { return main().Ctl().mnuTrace->Action(); }
 
   static void FeedStatements(int count) {
-    for (int i = 0; i < count; ++i) {
-      data::trace::Event e;
-      e.kind = data::trace::EventKind::Statement;
-      e.call = "Recordset.Open";
-      e.sql = "SELECT * FROM tbl_Korisnici WHERE UserID = ?";
-      e.values = {data::Value::Integer(i)};
-      e.rows = 1;
-      trace().Feed().OnEvent(e);
-    }
+    testsupport::TellMadeUpStatements(trace().Feed(), count);
     QCoreApplication::processEvents();
   }
 

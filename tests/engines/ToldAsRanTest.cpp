@@ -263,13 +263,16 @@ TEST_P(ToldAsRan, AFarRowReadDirectlyIsToldAsItRan) {
   const std::vector<data::trace::Event> events = listener.Take();
   std::vector<std::string> told = ToldStatements(events);
   std::vector<std::string> ran = Ran();
-  if (GetParam() == Engine::File)
+  if (GetParam() == Engine::File) {
     EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const std::string& s) { return s.find("OFFSET ?2") != s.npos; }))
         << "the far row's block was not read directly";
+  }
   // A statement with parameters is told with the values it ran with.
-  for (const data::trace::Event& e : events)
-    if (e.kind == data::trace::EventKind::Statement && e.sql.str().find("?2") != std::string::npos)
+  for (const data::trace::Event& e : events) {
+    if (e.kind == data::trace::EventKind::Statement && e.sql.str().find("?2") != std::string::npos) {
       EXPECT_GE(e.values.size(), 2u) << e.sql.str();
+    }
+  }
   std::sort(told.begin(), told.end());
   std::sort(ran.begin(), ran.end());
   EXPECT_EQ(told, ran);

@@ -30,7 +30,9 @@ class LessonOnBothEngines : public ::testing::TestWithParam<std::tuple<Chapter, 
     ASSERT_FALSE(boxes.empty()) << "no error was shown";
     EXPECT_EQ(boxes[0].caption, "GRESKA");
     EXPECT_TRUE(boxes[0].text.contains(words)) << boxes[0].text.toStdString();
-    if (alsoWords) EXPECT_TRUE(boxes[0].text.contains(alsoWords)) << boxes[0].text.toStdString();
+    if (alsoWords) {
+      EXPECT_TRUE(boxes[0].text.contains(alsoWords)) << boxes[0].text.toStdString();
+    }
   }
   void ExpectNoBoxes() {
     const auto boxes = lesson->TakeBoxes();

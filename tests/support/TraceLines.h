@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/trace/Event.h"
+#include "data/trace/Sink.h"
 #include "data/trace/SqlWithLiterals.h"
 
 namespace testsupport {
@@ -44,6 +45,20 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
   for (const char* p = info.param.name; *p; ++p)
     if ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9')) name += *p;
   return name;
+}
+
+// `count` statements of one row each, as a recordset's readings tell them,
+// told to `listener` (a trace window's feed): a log with rows in it.
+inline void TellMadeUpStatements(data::trace::Listener& listener, int count) {
+  for (int i = 0; i < count; ++i) {
+    data::trace::Event e;
+    e.kind = data::trace::EventKind::Statement;
+    e.call = "Recordset.Open";
+    e.sql = "SELECT * FROM tbl_Korisnici WHERE UserID = ?";
+    e.values = {data::Value::Integer(i)};
+    e.rows = 1;
+    listener.OnEvent(e);
+  }
 }
 
 }  // namespace testsupport
