@@ -1,6 +1,7 @@
 #include "app/QuitAfterStart.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -36,6 +37,21 @@ class BoxesOnStandardError final : public ui::Interaction {
   void RunModal(ui::Form&) override {}
 };
 
+// Watches every object until a window paints; once that paint is over (its
+// children paint in the same pass), the program ends.
+class EndAfterFirstWindowPaint final : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
+    const auto* window = static_cast<QWidget*>(watched);
+    if (!window->isWindow()) return false;
+    QCoreApplication::instance()->removeEventFilter(this);
+    Say(stdout, "painted: " + window->windowTitle().toStdString());
+    QTimer::singleShot(0, [] { QCoreApplication::exit(EXIT_SUCCESS); });
+    return false;
+  }
+};
+
 }  // namespace
 
 QuitAfterStartWith QuitAfterStartAsked(const platform::EnvironmentLookup& environment) {
@@ -43,6 +59,7 @@ QuitAfterStartWith QuitAfterStartAsked(const platform::EnvironmentLookup& enviro
   if (!value) return QuitAfterStartWith::Nothing;
   if (std::strcmp(value, "1") == 0) return QuitAfterStartWith::Database;
   if (std::strcmp(value, "console") == 0) return QuitAfterStartWith::Console;
+  if (std::strcmp(value, "painted") == 0) return QuitAfterStartWith::FirstPaint;
   return QuitAfterStartWith::Nothing;
 }
 
@@ -50,6 +67,11 @@ void QuitAfterStart(QuitAfterStartWith what) {
   if (what == QuitAfterStartWith::Nothing) return;
   static BoxesOnStandardError boxes;
   ui::Interaction::Install(&boxes);
+  if (what == QuitAfterStartWith::FirstPaint) {
+    static EndAfterFirstWindowPaint ending;
+    QCoreApplication::instance()->installEventFilter(&ending);
+    return;
+  }
   if (what == QuitAfterStartWith::Console) {
     QTimer::singleShot(0, [] {
       ToggleConsole();

@@ -12,10 +12,12 @@ namespace app {
 // standard error and ends with status 1. With TRALMONA_QUIT_AFTER_START=console
 // it opens "Konzola" instead, as the menu does, writes "console: <its
 // caption>" and ends with status 0, or with status 1 when it cannot be
-// opened. Message boxes, which nobody could answer, are written on standard
-// error instead. So a test started offscreen can see which file the program
-// works on, and that its console loads.
-enum class QuitAfterStartWith { Nothing, Database, Console };
+// opened. With TRALMONA_QUIT_AFTER_START=painted it writes "painted: <the
+// caption>" as soon as its main window has first painted and ends with status
+// 0, so a start-up can be timed to what a learner first sees and no further. Message boxes, which nobody could
+// answer, are written on standard error instead. So a test started offscreen
+// can see which file the program works on, and that its console loads.
+enum class QuitAfterStartWith { Nothing, Database, Console, FirstPaint };
 QuitAfterStartWith QuitAfterStartAsked(const platform::EnvironmentLookup& environment);
 
 // Arms the above; call before start-up.

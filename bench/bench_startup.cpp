@@ -10,6 +10,10 @@
 // speed does not move: a line of its own beside the time's. The plain hello
 // world ends before its first paint, the program after its own; each line
 // is given once more against a hello world that ends once it has painted.
+// Those lines time the program to the opening of its database, which comes
+// after its first paint; the lines "to_first_paint" time the program with
+// TRALMONA_QUIT_AFTER_START=painted, ended as soon as its main window has
+// painted, against the hello world ended the same way.
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
@@ -47,14 +51,17 @@ int Measure() {
   setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
   setenv("XDG_CONFIG_DIRS", (home / "machine").c_str(), 1);
   setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
-  setenv("TRALMONA_QUIT_AFTER_START", "1", 1);
-  // The program, the hello world that ends before it paints, and the one that ends once it has painted.
-  constexpr int kPrograms = 3;
-  const std::vector<std::string> programs[kPrograms] = {{TRALMONA_PROGRAM}, {TRALMONA_HELLO}, {TRALMONA_HELLO_PAINTED}};
+  // The program to its database, the hello world that ends before it paints, the one that ends once it has
+  // painted, and the program ended once it has painted.
+  constexpr int kPrograms = 4;
+  const std::vector<std::string> programs[kPrograms] = {
+      {TRALMONA_PROGRAM}, {TRALMONA_HELLO}, {TRALMONA_HELLO_PAINTED}, {TRALMONA_PROGRAM}};
+  const auto endingFor = [](int which) { setenv("TRALMONA_QUIT_AFTER_START", which == 3 ? "painted" : "1", 1); };
   std::vector<double> seconds[kPrograms], peaks[kPrograms];
   for (int round = -1; round < kRounds; ++round)  // the first round fills the caches and is not counted
     for (int k = 0; k < kPrograms; ++k) {
       const int which = (round + kPrograms + k) % kPrograms;  // each goes first in turn
+      endingFor(which);
       const bench::ChildRun run = bench::RunChild(programs[which], true, true);
       if (round < 0) continue;
       seconds[which].push_back(run.seconds);
@@ -64,25 +71,34 @@ int Measure() {
               " a Qt hello world %.1f ms, %.1f MiB; the hello world ended once it painted %.1f ms, %.1f MiB\n",
               kRounds, bench::Median(seconds[0]) * 1e3, bench::Median(peaks[0]), bench::Median(seconds[1]) * 1e3,
               bench::Median(peaks[1]), bench::Median(seconds[2]) * 1e3, bench::Median(peaks[2]));
+  std::printf("# the program ended once its main window painted: %.1f ms, %.1f MiB at the peak\n",
+              bench::Median(seconds[3]) * 1e3, bench::Median(peaks[3]));
   bench::PrintRatio("startup_until_event_loop_vs_qt_hello_world", bench::MedianRatio(seconds[0], seconds[1]), 1.15);
   bench::PrintRatio("startup_peak_memory_vs_qt_hello_world", bench::MedianRatio(peaks[0], peaks[1]), 1.20);
   bench::PrintRatio("startup_first_paint_vs_painted_qt_hello_world", bench::MedianRatio(seconds[0], seconds[2]), 1.15);
   bench::PrintRatio("startup_peak_memory_vs_painted_qt_hello_world", bench::MedianRatio(peaks[0], peaks[2]), 1.20);
+  bench::PrintRatio("startup_to_first_paint_vs_painted_qt_hello_world", bench::MedianRatio(seconds[3], seconds[2]),
+                    1.15);
+  bench::PrintRatio("startup_peak_memory_to_first_paint_vs_painted_qt_hello_world",
+                    bench::MedianRatio(peaks[3], peaks[2]), 1.20);
   if (!bench::CanCountInstructions()) return 0;
   std::vector<double> instructions[kPrograms];
   for (int round = 0; round < kCountedRounds; ++round)
     for (int k = 0; k < kPrograms; ++k) {
       const int which = (round + k) % kPrograms;
+      endingFor(which);
       instructions[which].push_back(WholeRunInstructions(programs[which][0]));
     }
   std::printf("# medians of %d runs under callgrind: the program %.2f M instructions, the Qt hello world %.2f M,"
-              " ended once it painted %.2f M\n",
+              " ended once it painted %.2f M; the program ended once it painted %.2f M\n",
               kCountedRounds, bench::Median(instructions[0]) / 1e6, bench::Median(instructions[1]) / 1e6,
-              bench::Median(instructions[2]) / 1e6);
+              bench::Median(instructions[2]) / 1e6, bench::Median(instructions[3]) / 1e6);
   bench::PrintRatio("startup_until_event_loop_vs_qt_hello_world_in_instructions",
                     bench::MedianRatio(instructions[0], instructions[1]), 1.15);
   bench::PrintRatio("startup_first_paint_vs_painted_qt_hello_world_in_instructions",
                     bench::MedianRatio(instructions[0], instructions[2]), 1.15);
+  bench::PrintRatio("startup_to_first_paint_vs_painted_qt_hello_world_in_instructions",
+                    bench::MedianRatio(instructions[3], instructions[2]), 1.15);
   return 0;
 }
 
