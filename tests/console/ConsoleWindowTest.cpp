@@ -143,17 +143,23 @@ TEST_F(ConsoleWindowTest, ARunawayLoopIsStoppedWithAMessageAndTheConsoleGoesOn) 
 }
 
 TEST_F(ConsoleWindowTest, ACommandThatPrintsWithoutEndShowsItsLastLinesAtOnce) {
-  ConsoleDriver console([this] { return db_->Connect(); }, std::chrono::milliseconds(300));
   QElapsedTimer clock;
-  clock.start();
-  const QStringList lines = console.Run("for (var i = 1; i <= 100000; ++i) print(i)").split('\n');
-  EXPECT_LT(clock.elapsed(), 3000);
-  ASSERT_EQ(lines.size(), console::ScriptSession::kPrintedKept + 1);
-  EXPECT_EQ(lines.first(), "… (98000 ranijih redova ispisa izostavljeno)");
-  EXPECT_EQ(lines.last(), "100000");
+  {
+    // A limit the loop never reaches, however busy the machine: this part is
+    // about what is kept of its lines and how soon they show.
+    ConsoleDriver console([this] { return db_->Connect(); }, std::chrono::seconds(60));
+    clock.start();
+    const QStringList lines = console.Run("for (var i = 1; i <= 100000; ++i) print(i)").split('\n');
+    EXPECT_LT(clock.elapsed(), 3000);
+    ASSERT_EQ(lines.size(), console::ScriptSession::kPrintedKept + 1);
+    EXPECT_EQ(lines.first(), "… (98000 ranijih redova ispisa izostavljeno)");
+    EXPECT_EQ(lines.last(), "100000");
+  }
+  ConsoleDriver console([this] { return db_->Connect(); }, std::chrono::milliseconds(300));
+  clock.restart();
   const QString stopped = console.Run("for (;;) print(\"x\")");
   EXPECT_TRUE(stopped.endsWith("Naredba je prekinuta: radila je duže od 0.3 s.")) << stopped.right(80).toStdString();
-  EXPECT_LT(clock.elapsed(), 6000);
+  EXPECT_LT(clock.elapsed(), 3000);
 }
 
 TEST_F(ConsoleWindowTest, TheLanguageHasNoFileProcessOrNetworkAccess) {
