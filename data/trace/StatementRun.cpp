@@ -22,13 +22,31 @@ std::string GroupConflict(std::int64_t rowsChanged, std::int64_t rowsCarried) {
 }
 
 // A parameter the run skips reads as Null, as the engine binds it.
+void StatementRun::Reach(std::size_t i) {
+  if (at.size() <= i) {
+    at.resize(i + 1);
+    copies.resize(i + 1);
+  }
+  for (; bound < i; ++bound) {
+    copies[bound] = Value::Null();
+    at[bound] = nullptr;
+  }
+  if (bound == i) ++bound;
+}
+
 void StatementRun::Bound(int index, const Value& value) {
   if (index < 1) return;
   const auto i = static_cast<std::size_t>(index - 1);
-  if (values.size() <= i) values.resize(i + 1);
-  for (; bound < i; ++bound) values[bound] = Value::Null();
-  if (bound == i) ++bound;
-  values[i] = value;
+  Reach(i);
+  copies[i] = value;
+  at[i] = nullptr;
+}
+
+void StatementRun::BoundInPlaceFurther(int index, const Value& value) {
+  if (index < 1) return;
+  const auto i = static_cast<std::size_t>(index - 1);
+  Reach(i);
+  at[i] = &value;
 }
 
 void StatementRun::Done(const std::string& sql, std::int64_t rows, bool readsOnly) noexcept {
@@ -48,9 +66,9 @@ void StatementRun::Refused(const std::string& sql, const std::string& reason) no
   Told(sql, 0, Outcome::Refused, reason);
 }
 
-// The event borrows the values bound for as long as the sink hands it out,
-// so telling copies none of them. One clock reading ends the run and stamps
-// its time.
+// The event borrows the values bound, where each lies, for as long as the
+// sink hands it out, so telling copies none of them. One clock reading ends
+// the run and stamps its time.
 void StatementRun::Told(const std::string& sql, std::int64_t rows, Outcome outcome, const std::string& reason) {
   try {
     Event& event = event_;
@@ -62,7 +80,10 @@ void StatementRun::Told(const std::string& sql, std::int64_t rows, Outcome outco
     }
     event.kind = EventKind::Statement;
     event.recordset = context.recordset;
-    event.values.Lend(values.data(), bound);
+    // Copies may have moved as more were kept: they are pointed at only now.
+    for (std::size_t i = 0; i < bound; ++i)
+      if (!at[i]) at[i] = &copies[i];
+    event.values.Lend(at.data(), bound);
     event.rows = rows;
     event.outcome = outcome;
     event.reason = reason;
