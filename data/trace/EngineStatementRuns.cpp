@@ -3,13 +3,14 @@
 namespace data::trace {
 
 // A send runs few statements, mostly the same one row after row.
-EngineStatementRuns::Kept& EngineStatementRuns::Of(const engine::Statement& statement) {
-  if (last_ < kept_.size() && kept_[last_]->statement == &statement) return *kept_[last_];
-  for (last_ = 0; last_ < kept_.size(); ++last_)
-    if (kept_[last_]->statement == &statement) return *kept_[last_];
-  kept_.push_back(std::make_unique<Kept>());
-  kept_.back()->statement = &statement;
-  return *kept_.back();
+EngineStatementRuns::Kept& EngineStatementRuns::Find(const engine::Statement& statement) {
+  for (const std::unique_ptr<Kept>& kept : kept_)
+    if (kept->statement == &statement) return *(last_ = kept.get());
+  auto kept = std::make_unique<Kept>();
+  kept->statement = &statement;
+  if (kept_.empty()) kept_.reserve(8);
+  kept_.push_back(std::move(kept));
+  return *(last_ = kept_.back().get());
 }
 
 void EngineStatementRuns::Bound(const engine::Statement& statement, int at, const Value& value) {
@@ -35,13 +36,13 @@ void EngineStatementRuns::Ran(const engine::Statement& statement, std::string_vi
                               std::int64_t rowsCarried, bool readsOnly,
                               const std::string* refusal) noexcept {
   try {
-    Kept& kept = Of(statement);
-    if (kept.sql.empty()) kept.sql = sql;
-    StatementRun& run = kept.run;
+    StatementRun& run = Of(statement).run;
+    // The text is asked of the statement only for the first run's event, which the later ones share.
+    if (!run.HasText()) run.SetText(sql.empty() ? statement.Text() : sql);
     run.Begin();  // a no-op when Begin was told
     run.rowsCarried = rowsCarried;
-    if (refusal) run.Refused(kept.sql, *refusal);
-    else run.Done(kept.sql, rows, readsOnly);
+    if (refusal) run.Refused({}, *refusal);
+    else run.Done({}, rows, readsOnly);
   } catch (...) {  // no room to tell it: the work it tells of is done all the same
   }
 }

@@ -25,20 +25,26 @@ class EngineStatementRuns {
   // A run begins: its time is from here to its end.
   void Begin(const engine::Statement& statement) noexcept;
   // The run that began, with the values bound since the last ended;
-  // `refusal` the engine's words when it failed.
+  // `refusal` the engine's words when it failed. `sql` as the engine ran
+  // it, or empty: the statement's own text, asked only for the first run.
   void Ran(const engine::Statement& statement, std::string_view sql, std::int64_t rows, std::int64_t rowsCarried,
            bool readsOnly, const std::string* refusal) noexcept;
 
  private:
   struct Kept {
     const engine::Statement* statement = nullptr;
-    std::string sql;  // as the events share it, from the first run on
     StatementRun run;
   };
-  Kept& Of(const engine::Statement& statement);
+  // A row's binding, its run's beginning and its end ask for one statement
+  // in turn: the one asked last is found without a search.
+  Kept& Of(const engine::Statement& statement) {
+    if (last_ && last_->statement == &statement) return *last_;
+    return Find(statement);
+  }
+  Kept& Find(const engine::Statement& statement);
 
   std::vector<std::unique_ptr<Kept>> kept_;
-  std::size_t last_ = 0;
+  Kept* last_ = nullptr;
 };
 
 }  // namespace data::trace

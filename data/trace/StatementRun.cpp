@@ -1,5 +1,6 @@
 #include "data/trace/StatementRun.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace data::trace {
@@ -21,16 +22,22 @@ std::string GroupConflict(std::int64_t rowsChanged, std::int64_t rowsCarried) {
          " rows were changed or deleted by another user after they were read";
 }
 
-// A parameter the run skips reads as Null, as the engine binds it.
+namespace {
+
+// What a parameter the run skips reads as, as the engine binds it.
+const Value& Skipped() noexcept {
+  static const Value null = Value::Null();
+  return null;
+}
+
+// Room for the parameters of nearly every statement, made at its first run.
+constexpr std::size_t kFirstRoom = 16;
+
+}  // namespace
+
 void StatementRun::Reach(std::size_t i) {
-  if (at.size() <= i) {
-    at.resize(i + 1);
-    copies.resize(i + 1);
-  }
-  for (; bound < i; ++bound) {
-    copies[bound] = Value::Null();
-    at[bound] = nullptr;
-  }
+  if (at.size() <= i) at.resize(std::max({i + 1, 2 * at.size(), kFirstRoom}));
+  for (; bound < i; ++bound) at[bound] = &Skipped();
   if (bound == i) ++bound;
 }
 
@@ -38,6 +45,7 @@ void StatementRun::Bound(int index, const Value& value) {
   if (index < 1) return;
   const auto i = static_cast<std::size_t>(index - 1);
   Reach(i);
+  if (copies.size() <= i) copies.resize(at.size());
   copies[i] = value;
   at[i] = nullptr;
 }
@@ -49,7 +57,7 @@ void StatementRun::BoundInPlaceFurther(int index, const Value& value) {
   at[i] = &value;
 }
 
-void StatementRun::Done(const std::string& sql, std::int64_t rows, bool readsOnly) noexcept {
+void StatementRun::Done(std::string_view sql, std::int64_t rows, bool readsOnly) noexcept {
   static const std::string none;
   const bool conflicted = IsConflict(context, rows, rowsCarried, readsOnly);
   if (!conflicted) return Told(sql, rows, Outcome::Done, none);
@@ -62,18 +70,18 @@ void StatementRun::Done(const std::string& sql, std::int64_t rows, bool readsOnl
   Told(sql, rows, Outcome::Conflict, reason);
 }
 
-void StatementRun::Refused(const std::string& sql, const std::string& reason) noexcept {
+void StatementRun::Refused(std::string_view sql, const std::string& reason) noexcept {
   Told(sql, 0, Outcome::Refused, reason);
 }
 
 // The event borrows the values bound, where each lies, for as long as the
 // sink hands it out, so telling copies none of them. One clock reading ends
 // the run and stamps its time.
-void StatementRun::Told(const std::string& sql, std::int64_t rows, Outcome outcome, const std::string& reason) {
+void StatementRun::Told(std::string_view sql, std::int64_t rows, Outcome outcome, const std::string& reason) {
   try {
     Event& event = event_;
     // A run belongs to one statement, whose SQL stays as prepared.
-    if (event.sql.Identity() == nullptr) event.sql = SharedText(sql);
+    if (!HasText()) SetText(sql);
     if (context.call != eventCall_ || event.call.empty()) {
       event.call = context.call ? context.call : "";
       eventCall_ = context.call;

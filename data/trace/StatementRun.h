@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/values/Value.h"
@@ -26,8 +27,8 @@ struct StatementRun {
   bool started = false;
   CallContext context;
   // By parameter number, from 1: the first `bound` are this run's, each
-  // where `at` points (null: in `copies`). The rest stay from earlier runs,
-  // so that binding the next run's values assigns into what they left
+  // where `at` points (null: its copy in `copies`). Copies stay from earlier
+  // runs, so that binding the next run's values assigns into what they left
   // instead of making new ones.
   std::vector<const Value*> at;
   std::vector<Value> copies;
@@ -55,15 +56,19 @@ struct StatementRun {
     ++bound;
   }
   void Unbound() noexcept { bound = 0; }
-  // `rows`: returned by a query, or changed by any other statement.
-  void Done(const std::string& sql, std::int64_t rows, bool readsOnly) noexcept;
-  void Refused(const std::string& sql, const std::string& reason) noexcept;
+  // `rows`: returned by a query, or changed by any other statement. `sql`
+  // is read only while the run has no text: every run after the first
+  // shares the first one's.
+  void Done(std::string_view sql, std::int64_t rows, bool readsOnly) noexcept;
+  void Refused(std::string_view sql, const std::string& reason) noexcept;
+  bool HasText() const noexcept { return event_.sql.Identity() != nullptr; }
+  void SetText(std::string_view sql) { event_.sql = SharedText(std::string(sql)); }
 
  private:
   void BoundInPlaceFurther(int index, const Value& value);
   // Makes room for parameter `i` (from 0), the ones skipped before it Null.
   void Reach(std::size_t i);
-  void Told(const std::string& sql, std::int64_t rows, Outcome outcome, const std::string& reason);
+  void Told(std::string_view sql, std::int64_t rows, Outcome outcome, const std::string& reason);
 
   // Every run's event, made anew in place: it keeps the statement's SQL as
   // its events share it, made at the first run, and the call's name as

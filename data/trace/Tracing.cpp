@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 
 #include "data/trace/Sink.h"
 
@@ -63,9 +64,12 @@ std::int64_t WallMicrosAt(std::int64_t steadyMicros) noexcept {
   return steadyMicros + g_wallLessSteady.load(std::memory_order_relaxed);
 }
 
+// The monotonic clock that std::chrono::steady_clock reads here, read
+// straight: every run of a statement told reads it twice.
 std::int64_t SteadyMicros() noexcept {
-  using namespace std::chrono;
-  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1'000;
 }
 
 }  // namespace data::trace
