@@ -58,26 +58,26 @@ void StatementRun::BoundInPlaceFurther(int index, const Value& value) {
 }
 
 void StatementRun::Done(std::string_view sql, std::int64_t rows, bool readsOnly) noexcept {
-  static const std::string none;
-  const bool conflicted = IsConflict(context, rows, rowsCarried, readsOnly);
-  if (!conflicted) return Told(sql, rows, Outcome::Done, none);
-  if (rowsCarried == 1) return Told(sql, rows, Outcome::Conflict, OneRowConflict());
+  // Nearly every run changes the rows it carries: the call's name is read only when it did not.
+  const bool conflicted = rows < rowsCarried && IsConflict(context, rows, rowsCarried, readsOnly);
+  if (!conflicted) return Told(sql, rows, Outcome::Done, nullptr);
+  if (rowsCarried == 1) return Told(sql, rows, Outcome::Conflict, &OneRowConflict());
   std::string reason;
   try {
     reason = GroupConflict(rows, rowsCarried);
   } catch (...) {  // no room to word it: the conflict is told without its reason
   }
-  Told(sql, rows, Outcome::Conflict, reason);
+  Told(sql, rows, Outcome::Conflict, &reason);
 }
 
 void StatementRun::Refused(std::string_view sql, const std::string& reason) noexcept {
-  Told(sql, 0, Outcome::Refused, reason);
+  Told(sql, 0, Outcome::Refused, &reason);
 }
 
 // The event borrows the values bound, where each lies, for as long as the
 // sink hands it out, so telling copies none of them. One clock reading ends
 // the run and stamps its time.
-void StatementRun::Told(std::string_view sql, std::int64_t rows, Outcome outcome, const std::string& reason) {
+void StatementRun::Told(std::string_view sql, std::int64_t rows, Outcome outcome, const std::string* reason) {
   try {
     Event& event = event_;
     // A run belongs to one statement, whose SQL stays as prepared.
@@ -94,7 +94,8 @@ void StatementRun::Told(std::string_view sql, std::int64_t rows, Outcome outcome
     event.values.Lend(at.data(), bound);
     event.rows = rows;
     event.outcome = outcome;
-    event.reason = reason;
+    if (reason) event.reason = *reason;
+    else if (!event.reason.empty()) event.reason.clear();
     const std::int64_t end = SteadyMicros();
     event.durationMicros = end - start;
     event.timeMicros = WallMicrosAt(end);

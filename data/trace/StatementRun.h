@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/trace/RecentTexts.h"
 #include "data/values/Value.h"
 #include "data/trace/Tracing.h"
 
@@ -62,13 +63,14 @@ struct StatementRun {
   void Done(std::string_view sql, std::int64_t rows, bool readsOnly) noexcept;
   void Refused(std::string_view sql, const std::string& reason) noexcept;
   bool HasText() const noexcept { return event_.sql.Identity() != nullptr; }
-  void SetText(std::string_view sql) { event_.sql = SharedText(std::string(sql)); }
+  void SetText(std::string_view sql) { event_.sql = RecentText(sql); }
 
  private:
   void BoundInPlaceFurther(int index, const Value& value);
   // Makes room for parameter `i` (from 0), the ones skipped before it Null.
   void Reach(std::size_t i);
-  void Told(std::string_view sql, std::int64_t rows, Outcome outcome, const std::string& reason);
+  // `reason`: none for a run that did its work.
+  void Told(std::string_view sql, std::int64_t rows, Outcome outcome, const std::string* reason);
 
   // Every run's event, made anew in place: it keeps the statement's SQL as
   // its events share it, made at the first run, and the call's name as

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <ctime>
 
 #include "data/trace/Sink.h"
 
@@ -62,14 +61,6 @@ std::int64_t WallMicrosAt(std::int64_t steadyMicros) noexcept {
   const std::int64_t matchedAt = g_matchedAt.load(std::memory_order_relaxed);
   if (matchedAt == 0 || steadyMicros - matchedAt > kRematchMicros) MatchClocks();
   return steadyMicros + g_wallLessSteady.load(std::memory_order_relaxed);
-}
-
-// The monotonic clock that std::chrono::steady_clock reads here, read
-// straight: every run of a statement told reads it twice.
-std::int64_t SteadyMicros() noexcept {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1'000;
 }
 
 }  // namespace data::trace

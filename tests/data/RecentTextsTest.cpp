@@ -1,0 +1,40 @@
+// The texts of statements told lately, shared between the events that tell
+// the same text and never with another.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/trace/RecentTexts.h"
+
+namespace {
+
+using data::trace::RecentText;
+using data::trace::SharedText;
+
+TEST(RecentText, IsSharedOnlyByTheSameTextAndReadsAsTold) {
+  // Texts of one size, texts one the start of another, and one too long to keep.
+  const std::vector<std::string> texts = {
+      "BEGIN IMMEDIATE", "COMMIT", "COMMIT ", "ROLLBACK", "UPDATE t SET a = ?1", "UPDATE t SET b = ?1",
+      "SAVEPOINT tralmona_row", "Šćepan Đurđa", std::string(5000, 'q'),
+  };
+  std::vector<SharedText> first;
+  for (const std::string& text : texts) first.push_back(RecentText(text));
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(texts[i].substr(0, 30));
+    const SharedText again = RecentText(texts[i]);
+    EXPECT_EQ(again.str(), texts[i]);
+    EXPECT_EQ(first[i].str(), texts[i]);
+    if (texts[i].size() < 1000) EXPECT_EQ(again.Identity(), first[i].Identity()) << "made again";
+    for (std::size_t j = 0; j < texts.size(); ++j)
+      if (j != i) EXPECT_NE(again.Identity(), first[j].Identity()) << texts[j].substr(0, 30);
+  }
+  // Many other texts later, each reads as told, the first ones too.
+  for (int n = 0; n < 100; ++n) {
+    const std::string text = "SELECT " + std::to_string(n);
+    EXPECT_EQ(RecentText(text).str(), text);
+  }
+  for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(RecentText(texts[i]).str(), texts[i]);
+}
+
+}  // namespace
