@@ -11,7 +11,12 @@ namespace {
 constexpr std::size_t kKept = 16;
 constexpr std::size_t kLongestKept = 4096;
 
+// Set as the thread's texts are let go at its end: what it tells after
+// that (an object ended after them that still tells) is made afresh.
+thread_local bool t_recentEnded = false;
+
 struct Recent {
+  ~Recent() { t_recentEnded = true; }
   std::array<SharedText, kKept> texts;
   std::size_t next = 0;  // the slot the next new text takes, the oldest
 };
@@ -21,7 +26,7 @@ thread_local Recent t_recent;
 }  // namespace
 
 SharedText RecentText(std::string_view text) {
-  if (text.size() > kLongestKept) return SharedText(std::string(text));
+  if (text.size() > kLongestKept || t_recentEnded) return SharedText(std::string(text));
   Recent& recent = t_recent;
   // The newest first: a send asks again for what it told a moment ago.
   for (std::size_t k = 1; k <= kKept; ++k) {
