@@ -1,5 +1,6 @@
 #include "data/trace/RecentTexts.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -17,8 +18,7 @@ thread_local bool t_recentEnded = false;
 
 struct Recent {
   ~Recent() { t_recentEnded = true; }
-  std::array<SharedText, kKept> texts;
-  std::size_t next = 0;  // the slot the next new text takes, the oldest
+  std::array<SharedText, kKept> texts;  // the one told last first
 };
 
 thread_local Recent t_recent;
@@ -27,16 +27,20 @@ thread_local Recent t_recent;
 
 SharedText RecentText(std::string_view text) {
   if (text.size() > kLongestKept || t_recentEnded) return SharedText(std::string(text));
-  Recent& recent = t_recent;
-  // The newest first: a send asks again for what it told a moment ago.
-  for (std::size_t k = 1; k <= kKept; ++k) {
-    const SharedText& kept = recent.texts[(recent.next + kKept - k) % kKept];
-    if (kept.Identity() == nullptr) break;
-    if (kept.str().size() == text.size() && std::string_view(kept.str()) == text) return kept;
+  std::array<SharedText, kKept>& texts = t_recent.texts;
+  const auto at = [&texts](std::size_t k) { return texts.begin() + static_cast<std::ptrdiff_t>(k); };
+  std::size_t k = 0;
+  for (; k < kKept && texts[k].Identity() != nullptr; ++k) {
+    if (texts[k].str().size() != text.size() || std::string_view(texts[k].str()) != text) continue;
+    // Told again: it goes first, so that the texts told every send outlast the rest.
+    std::rotate(at(0), at(k), at(k + 1));
+    return texts[0];
   }
+  // The least lately told makes room when every place is taken.
   SharedText made(std::string{text});
-  recent.texts[recent.next] = made;
-  recent.next = (recent.next + 1) % kKept;
+  const std::size_t kept = std::min(k, kKept - 1);
+  std::move_backward(at(0), at(kept), at(kept + 1));
+  texts[0] = made;
   return made;
 }
 

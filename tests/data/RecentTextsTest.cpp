@@ -29,10 +29,12 @@ TEST(RecentText, IsSharedOnlyByTheSameTextAndReadsAsTold) {
     for (std::size_t j = 0; j < texts.size(); ++j)
       if (j != i) EXPECT_NE(again.Identity(), first[j].Identity()) << texts[j].substr(0, 30);
   }
-  // Many other texts later, each reads as told, the first ones too.
+  // A text told again between many others stays shared; every text reads as told.
+  const SharedText everySend = RecentText("COMMIT");
   for (int n = 0; n < 100; ++n) {
     const std::string text = "SELECT " + std::to_string(n);
     EXPECT_EQ(RecentText(text).str(), text);
+    if (n % 8 == 0) EXPECT_EQ(RecentText("COMMIT").Identity(), everySend.Identity()) << n;
   }
   for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(RecentText(texts[i]).str(), texts[i]);
 }
