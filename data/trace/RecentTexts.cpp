@@ -1,9 +1,9 @@
 #include "data/trace/RecentTexts.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
+#include <utility>
 
 namespace data::trace {
 
@@ -18,7 +18,8 @@ thread_local bool t_recentEnded = false;
 
 struct Recent {
   ~Recent() { t_recentEnded = true; }
-  std::array<SharedText, kKept> texts;  // the one told last first
+  std::array<SharedText, kKept> texts;
+  std::size_t next = 0;  // the place the next new text takes: the oldest
 };
 
 thread_local Recent t_recent;
@@ -27,20 +28,25 @@ thread_local Recent t_recent;
 
 SharedText RecentText(std::string_view text) {
   if (text.size() > kLongestKept || t_recentEnded) return SharedText(std::string(text));
-  std::array<SharedText, kKept>& texts = t_recent.texts;
-  const auto at = [&texts](std::size_t k) { return texts.begin() + static_cast<std::ptrdiff_t>(k); };
-  std::size_t k = 0;
-  for (; k < kKept && texts[k].Identity() != nullptr; ++k) {
-    if (texts[k].str().size() != text.size() || std::string_view(texts[k].str()) != text) continue;
-    // Told again: it goes first, so that the texts told every send outlast the rest.
-    std::rotate(at(0), at(k), at(k + 1));
-    return texts[0];
+  Recent& recent = t_recent;
+  // The newest first: a send asks for the texts the last send told.
+  for (std::size_t age = 0; age < kKept; ++age) {
+    const std::size_t at = (recent.next + kKept - 1 - age) % kKept;
+    const SharedText& kept = recent.texts[at];
+    if (kept.Identity() == nullptr) break;
+    if (kept.str().size() != text.size() || std::string_view(kept.str()) != text) continue;
+    // Told again while among the older half of a full row: it changes
+    // places with the oldest, so that the texts told every send outlast the rest.
+    if (age >= kKept / 2 && recent.texts[recent.next].Identity() != nullptr) {
+      std::swap(recent.texts[at], recent.texts[recent.next]);
+      recent.next = (recent.next + 1) % kKept;
+      return recent.texts[(recent.next + kKept - 1) % kKept];
+    }
+    return kept;
   }
-  // The least lately told makes room when every place is taken.
   SharedText made(std::string{text});
-  const std::size_t kept = std::min(k, kKept - 1);
-  std::move_backward(at(0), at(kept), at(kept + 1));
-  texts[0] = made;
+  recent.texts[recent.next] = made;
+  recent.next = (recent.next + 1) % kKept;
   return made;
 }
 

@@ -2,7 +2,9 @@
 // the same text and never with another.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/trace/RecentTexts.h"
@@ -37,6 +39,30 @@ TEST(RecentText, IsSharedOnlyByTheSameTextAndReadsAsTold) {
     if (n % 8 == 0) EXPECT_EQ(RecentText("COMMIT").Identity(), everySend.Identity()) << n;
   }
   for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(RecentText(texts[i]).str(), texts[i]);
+}
+
+// On a thread of its own, whose texts start empty: a text told again from
+// among the oldest leaves every other one shared, the oldest too, before
+// the row is full and after.
+TEST(RecentText, AllAreFoundAgainWhicheverIsToldAgain) {
+  std::thread([] {
+    for (int told : {10, 16, 40}) {
+      SCOPED_TRACE(told);
+      std::vector<std::string> texts;
+      std::vector<SharedText> first;
+      for (int n = 0; n < told; ++n) {
+        texts.push_back("UPDATE t" + std::to_string(told) + " SET c" + std::to_string(n) + " = ?1");
+        first.push_back(RecentText(texts.back()));
+      }
+      const std::size_t last = texts.size() - 1, kept = std::min<std::size_t>(texts.size(), 16);
+      const std::size_t secondOldest = last + 2 - kept;
+      EXPECT_EQ(RecentText(texts[secondOldest]).Identity(), first[secondOldest].Identity());
+      for (std::size_t i = last + 1 - kept; i <= last; ++i) {
+        EXPECT_EQ(RecentText(texts[i]).Identity(), first[i].Identity()) << texts[i];
+        EXPECT_EQ(first[i].str(), texts[i]);
+      }
+    }
+  }).join();
 }
 
 }  // namespace

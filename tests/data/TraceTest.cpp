@@ -201,6 +201,36 @@ TEST_F(Trace, ASendsKeptEventsKeepTheirValuesAfterTheRecordsetIsGone) {
   listener.reset();
 }
 
+// Sends one after another on one thread, each on a recordset of its own
+// and changing its own columns, tell each its own statements and values:
+// nothing of an earlier send's statements is told as a later one's.
+TEST_F(Trace, EachOfSendsInTurnTellsItsOwnStatements) {
+  struct Send {
+    const char* column;
+    long row;
+    const char* value;
+  };
+  const Send sends[] = {{"Ime", 1, "Ana"}, {"Prezime", 2, "Šćepanović"}, {"Ime", 3, "Đurđa"}, {"Telefon", 1, "011 22"}};
+  for (const Send& send : sends) {
+    SCOPED_TRACE(send.column);
+    auto connection = db_.Connect();
+    auto rs = db_.OpenClient(connection);
+    rs->Move(send.row - 1, data::adBookmarkFirst);
+    const Value was = rs->Fields(send.column).GetValue();
+    rs->Fields(send.column).SetValue(Value::Text(send.value));
+    listener_.Take();
+    rs->UpdateBatch();
+    std::vector<Event> updates = listener_.Take();
+    std::erase_if(updates, [](const Event& e) { return e.kind != EventKind::Statement; });
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].sql, "UPDATE \"tbl_Korisnici\" SET \"" + std::string(send.column) + "\" = ?1 WHERE \"UserID\" IS ?2 AND \"" +
+                                  send.column + "\" IS ?3");
+    EXPECT_EQ(updates[0].values, (std::vector<Value>{Value::Text(send.value), Value::Integer(send.row), was}));
+    EXPECT_EQ(updates[0].call, "UpdateBatch");
+    EXPECT_EQ(updates[0].recordset, rs->Identity());
+  }
+}
+
 TEST_F(Trace, AFieldsNewValueIsACallCarryingTheValueExactly) {
   listener_.Take();
   rs_->Fields("Ime").SetValue(Value::Text("Đorđe \"Đole\""));
