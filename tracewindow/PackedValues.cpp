@@ -63,15 +63,16 @@ char* WriteDate(char* at, const data::DateTime& d) {
   return at;
 }
 
-}  // namespace
-
-std::size_t PackedBytes(std::span<const data::Value> values) noexcept {
+// The values of a live event are lent one by one, a kept list's lie in a row.
+template <class Values>
+std::size_t BytesOf(const Values& values) noexcept {
   std::size_t bytes = 0;
   for (const data::Value& v : values) bytes += 1 + PackedSize(v);
   return bytes;
 }
 
-char* PackValuesAt(char* at, std::span<const data::Value> values) noexcept {
+template <class Values>
+char* PackAt(char* at, const Values& values) noexcept {
   for (const data::Value& v : values) {
     *at++ = static_cast<char>(v.kind());
     switch (v.kind()) {
@@ -92,6 +93,13 @@ char* PackValuesAt(char* at, std::span<const data::Value> values) noexcept {
   }
   return at;
 }
+
+}  // namespace
+
+std::size_t PackedBytes(std::span<const data::Value> values) noexcept { return BytesOf(values); }
+std::size_t PackedBytes(const data::trace::EventValues& values) noexcept { return BytesOf(values); }
+char* PackValuesAt(char* at, std::span<const data::Value> values) noexcept { return PackAt(at, values); }
+char* PackValuesAt(char* at, const data::trace::EventValues& values) noexcept { return PackAt(at, values); }
 
 std::string PackValues(std::span<const data::Value> values) {
   std::string out(PackedBytes(values), '\0');

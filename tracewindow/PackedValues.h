@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/trace/EventValues.h"
 #include "data/values/Value.h"
 
 namespace tracewindow {
@@ -15,8 +16,10 @@ namespace tracewindow {
 // then only the bytes it needs (a number in 8, a date in 7, a text's length
 // and its bytes), instead of a variant and a string each.
 std::size_t PackedBytes(std::span<const data::Value> values) noexcept;
+std::size_t PackedBytes(const data::trace::EventValues& values) noexcept;
 // Writes exactly PackedBytes(values) bytes at `at`, and returns their end.
 char* PackValuesAt(char* at, std::span<const data::Value> values) noexcept;
+char* PackValuesAt(char* at, const data::trace::EventValues& values) noexcept;
 std::string PackValues(std::span<const data::Value> values);
 inline std::string PackValues(std::initializer_list<data::Value> values) {
   return PackValues(std::span<const data::Value>(values.begin(), values.size()));

@@ -147,9 +147,11 @@ void BatchSender::BindByColumn(engine::Statement& statement, int at, const Value
 
 bool BatchSender::Telling() const noexcept { return trace::Tracing(); }
 
+// The recordset's values stay as they are while its rows go, so the trace
+// keeps where each lies, not a copy.
 void BatchSender::NoteBound(trace::StatementRun& run, int at, const Value& value) noexcept {
   try {
-    run.Bound(at, value);
+    run.BoundInPlace(at, value);
   } catch (...) {  // no room to keep the value: the trace shows it missing
   }
 }

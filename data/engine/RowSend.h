@@ -80,7 +80,9 @@ class RowsToSend {
   virtual void NoteBoundIdentity(const Statement& statement, int at, std::int64_t identity) noexcept = 0;
   // A run of `statement` begins: the layer reads the clock for it, as for its own.
   virtual void Starting(const Statement& statement) noexcept = 0;
-  // A run of `statement` ended (null: its text could not be prepared).
+  // A run of `statement` ended (null: its text `sql` could not be prepared).
+  // A statement's `sql` may be left empty: the layer asks the statement
+  // (Text()) the one time it needs to.
   virtual void Ran(const Statement* statement, std::string_view sql, const RowRunTold& told) noexcept = 0;
 
  protected:

@@ -2,14 +2,62 @@
 
 namespace data::trace {
 
+namespace {
+
+constexpr std::size_t kRoom = 8;
+
+// Set as the thread's spare runs are let go at its end: a send that ends
+// after them keeps nothing for later.
+thread_local bool t_spareEnded = false;
+
+}  // namespace
+
+// The runs a thread's last send kept, each forgotten but with its room, and
+// the room of its row of them.
+struct EngineStatementRuns::Spare {
+  ~Spare() { t_spareEnded = true; }
+  std::vector<std::unique_ptr<Kept>> kept;
+  std::vector<std::unique_ptr<Kept>> row;
+};
+
+EngineStatementRuns::Spare* EngineStatementRuns::SpareOfThisThread() noexcept {
+  thread_local Spare spare;
+  return t_spareEnded ? nullptr : &spare;
+}
+
+EngineStatementRuns::~EngineStatementRuns() {
+  Spare* spare = SpareOfThisThread();
+  if (!spare) return;
+  for (std::unique_ptr<Kept>& kept : kept_) {
+    if (spare->kept.size() == spare->kept.capacity()) break;  // made room for when it was first taken from
+    kept->statement = nullptr;
+    kept->run.StartAnew();
+    spare->kept.push_back(std::move(kept));
+  }
+  kept_.clear();
+  if (spare->row.capacity() == 0) spare->row.swap(kept_);
+}
+
 // A send runs few statements, mostly the same one row after row.
-EngineStatementRuns::Kept& EngineStatementRuns::Of(const engine::Statement& statement) {
-  if (last_ < kept_.size() && kept_[last_]->statement == &statement) return *kept_[last_];
-  for (last_ = 0; last_ < kept_.size(); ++last_)
-    if (kept_[last_]->statement == &statement) return *kept_[last_];
-  kept_.push_back(std::make_unique<Kept>());
-  kept_.back()->statement = &statement;
-  return *kept_.back();
+EngineStatementRuns::Kept& EngineStatementRuns::Find(const engine::Statement& statement) {
+  for (const std::unique_ptr<Kept>& kept : kept_)
+    if (kept->statement == &statement) return *(last_ = kept.get());
+  Spare* spare = SpareOfThisThread();
+  if (kept_.capacity() == 0) {
+    if (spare) kept_.swap(spare->row);
+    kept_.reserve(kRoom);
+  }
+  std::unique_ptr<Kept> kept;
+  if (spare && !spare->kept.empty()) {
+    kept = std::move(spare->kept.back());
+    spare->kept.pop_back();
+  } else {
+    if (spare) spare->kept.reserve(kRoom);
+    kept = std::make_unique<Kept>();
+  }
+  kept->statement = &statement;
+  kept_.push_back(std::move(kept));
+  return *(last_ = kept_.back().get());
 }
 
 void EngineStatementRuns::Bound(const engine::Statement& statement, int at, const Value& value) {
@@ -35,13 +83,13 @@ void EngineStatementRuns::Ran(const engine::Statement& statement, std::string_vi
                               std::int64_t rowsCarried, bool readsOnly,
                               const std::string* refusal) noexcept {
   try {
-    Kept& kept = Of(statement);
-    if (kept.sql.empty()) kept.sql = sql;
-    StatementRun& run = kept.run;
+    StatementRun& run = Of(statement).run;
+    // The text is asked of the statement only for the first run's event, which the later ones share.
+    if (!run.HasText()) run.SetText(sql.empty() ? statement.Text() : sql);
     run.Begin();  // a no-op when Begin was told
     run.rowsCarried = rowsCarried;
-    if (refusal) run.Refused(kept.sql, *refusal);
-    else run.Done(kept.sql, rows, readsOnly);
+    if (refusal) run.Refused({}, *refusal);
+    else run.Done({}, rows, readsOnly);
   } catch (...) {  // no room to tell it: the work it tells of is done all the same
   }
 }

@@ -18,6 +18,13 @@ namespace data::trace {
 // Used only while someone listens.
 class EngineStatementRuns {
  public:
+  EngineStatementRuns() = default;
+  // Gives what it kept to the thread's next send, which runs the same few
+  // statements: a learner's every send would otherwise make it all anew.
+  ~EngineStatementRuns();
+  EngineStatementRuns(const EngineStatementRuns&) = delete;
+  EngineStatementRuns& operator=(const EngineStatementRuns&) = delete;
+
   void Bound(const engine::Statement& statement, int at, const Value& value);
   // The run of `statement`, for binding a row's values one after another
   // with one look-up; null when there is no room to keep it.
@@ -25,20 +32,28 @@ class EngineStatementRuns {
   // A run begins: its time is from here to its end.
   void Begin(const engine::Statement& statement) noexcept;
   // The run that began, with the values bound since the last ended;
-  // `refusal` the engine's words when it failed.
+  // `refusal` the engine's words when it failed. `sql` as the engine ran
+  // it, or empty: the statement's own text, asked only for the first run.
   void Ran(const engine::Statement& statement, std::string_view sql, std::int64_t rows, std::int64_t rowsCarried,
            bool readsOnly, const std::string* refusal) noexcept;
 
  private:
   struct Kept {
     const engine::Statement* statement = nullptr;
-    std::string sql;  // as the events share it, from the first run on
     StatementRun run;
   };
-  Kept& Of(const engine::Statement& statement);
+  // A row's binding, its run's beginning and its end ask for one statement
+  // in turn: the one asked last is found without a search.
+  Kept& Of(const engine::Statement& statement) {
+    if (last_ && last_->statement == &statement) return *last_;
+    return Find(statement);
+  }
+  Kept& Find(const engine::Statement& statement);
+  struct Spare;
+  static Spare* SpareOfThisThread() noexcept;
 
   std::vector<std::unique_ptr<Kept>> kept_;
-  std::size_t last_ = 0;
+  Kept* last_ = nullptr;
 };
 
 }  // namespace data::trace

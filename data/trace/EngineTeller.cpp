@@ -1,5 +1,6 @@
 #include "data/trace/EngineTeller.h"
 
+#include "data/trace/RecentTexts.h"
 #include "data/trace/StatementRun.h"
 
 namespace data::trace {
@@ -24,7 +25,7 @@ void EngineTeller::Ran(const engine::RanStatement& ran) noexcept {
     Event event;
     event.kind = ran.transaction ? EventKind::Transaction : EventKind::Statement;
     event.origin = ran.origin == engine::Origin::Engine ? Origin::Engine : Origin::Learner;
-    event.sql = std::string(ran.sql);
+    event.sql = RecentText(ran.sql);
     if (!ran.values.empty()) {
       std::vector<Value> values;
       values.reserve(ran.values.size());

@@ -17,11 +17,6 @@ std::int64_t NowMicros() noexcept {
 
 }  // namespace
 
-Sink& Sink::Instance() noexcept {
-  static Sink sink;
-  return sink;
-}
-
 void Sink::Add(Listener* listener) {
   if (!listener) return;
   std::lock_guard lock(mutex_);

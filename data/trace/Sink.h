@@ -29,7 +29,11 @@ class Listener {
 // an event.
 class Sink {
  public:
-  static Sink& Instance() noexcept;
+  // Inline: asked for every event told.
+  static Sink& Instance() noexcept {
+    static Sink sink;
+    return sink;
+  }
 
   bool Active() const noexcept { return active_.load(std::memory_order_relaxed); }
   bool WantsState() const noexcept { return wantsState_.load(std::memory_order_relaxed); }

@@ -49,8 +49,11 @@ std::string SqlLiteral(const Value& value) {
   return "NULL";
 }
 
+namespace {
+
 // Each engine's marks: SQLite's ?NNN and bare ?, the server's $N.
-std::string SqlWithLiterals(std::string_view sql, std::span<const Value> values) {
+template <class Values>
+std::string WithLiterals(std::string_view sql, const Values& values) {
   std::string out;
   out.reserve(sql.size() + values.size() * 8);
   std::size_t highest = 0;  // a bare `?` takes the number after the highest used so far
@@ -67,5 +70,11 @@ std::string SqlWithLiterals(std::string_view sql, std::span<const Value> values)
   }
   return out;
 }
+
+}  // namespace
+
+std::string SqlWithLiterals(std::string_view sql, std::span<const Value> values) { return WithLiterals(sql, values); }
+
+std::string SqlWithLiterals(std::string_view sql, const EventValues& values) { return WithLiterals(sql, values); }
 
 }  // namespace data::trace

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/trace/EventValues.h"
 #include "data/values/Value.h"
 
 namespace data::trace {
@@ -17,6 +18,7 @@ namespace data::trace {
 // time of day when it is not midnight). A parameter with no value stays as
 // written. For reading only: it is never run.
 std::string SqlWithLiterals(std::string_view sql, std::span<const Value> values);
+std::string SqlWithLiterals(std::string_view sql, const EventValues& values);
 
 // One value as SqlWithLiterals writes it.
 std::string SqlLiteral(const Value& value);

@@ -63,9 +63,4 @@ std::int64_t WallMicrosAt(std::int64_t steadyMicros) noexcept {
   return steadyMicros + g_wallLessSteady.load(std::memory_order_relaxed);
 }
 
-std::int64_t SteadyMicros() noexcept {
-  using namespace std::chrono;
-  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 }  // namespace data::trace

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "data/trace/Event.h"
@@ -66,8 +67,14 @@ void Tell(Event&& event) noexcept;
 void TellRefusedStatement(const std::string& sql, const std::string& reason) noexcept;
 Event RefusedStatement(const std::string& sql, const std::string& reason);
 
-// Microseconds of a steady clock, for durations.
-std::int64_t SteadyMicros() noexcept;
+// Microseconds of a steady clock, for durations: the monotonic clock that
+// std::chrono::steady_clock reads here, read straight and inline, as every
+// run of a statement told reads it twice.
+inline std::int64_t SteadyMicros() noexcept {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1'000;
+}
 
 // The wall clock's time (microseconds since the Unix epoch) at a reading of
 // SteadyMicros(), so that one reading gives an event both its end and its

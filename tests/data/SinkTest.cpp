@@ -52,26 +52,33 @@ TEST(Sink, TellsEveryListenerStampedAndStopsTellingWhenTheLastHasGone) {
   Sink::Instance().SetWindowNamer({});
 }
 
-// A run lends its event the values it binds into; a listener that keeps a
-// copy must keep those values as they were told, whatever the run binds
-// next, and however the copy is made.
+// A run lends its event the values it binds, each where it lies; a
+// listener that keeps a copy must keep those values as they were told,
+// whatever the run binds next, and however the copy is made (moved too).
 TEST(EventValues, AKeptCopyOwnsTheValuesItWasLent) {
   using data::Value;
   const std::vector<Value> told = {Value::Text("Đurđa čćšžđ"), Value::Null(), Value::Date({1987, 5, 20, 13, 5, 9}),
                                    Value::Integer(-1), Value::Text(std::string(5000, 'z'))};
   struct Case {
     const char* name;
-    Event (*keep)(const Event&);
+    Event (*keep)(Event&);
   };
   const Case cases[] = {
-      {"copied", [](const Event& e) { return Event(e); }},
-      {"assigned", [](const Event& e) {
+      {"copied", [](Event& e) { return Event(e); }},
+      {"moved", [](Event& e) { return Event(std::move(e)); }},
+      {"move-assigned", [](Event& e) {
+         Event kept;
+         kept.values = {Value::Integer(7)};
+         kept = std::move(e);
+         return kept;
+       }},
+      {"assigned", [](Event& e) {
          Event kept;
          kept.values = {Value::Integer(7)};
          kept = e;
          return kept;
        }},
-      {"values assigned", [](const Event& e) {
+      {"values assigned", [](Event& e) {
          Event kept;
          kept.values = e.values;
          return kept;
@@ -80,8 +87,10 @@ TEST(EventValues, AKeptCopyOwnsTheValuesItWasLent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<Value> bound = told;
+    std::vector<const Value*> at;
+    for (const Value& v : bound) at.push_back(&v);
     Event lent;
-    lent.values.Lend(bound.data(), bound.size());
+    lent.values.Lend(at.data(), at.size());
     EXPECT_EQ(lent.values, told);
     const Event kept = c.keep(lent);
     for (Value& v : bound) v = Value::Text("the next run's");

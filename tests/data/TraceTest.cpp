@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -151,6 +153,81 @@ TEST_F(Trace, EachRunOfASendsStatementCarriesItsOwnValuesAndItsTime) {
     EXPECT_GE(e.timeMicros, previous - 1'000);
     EXPECT_LE(e.timeMicros, after + 1'000);
     previous = e.timeMicros;
+  }
+}
+
+// Keeps a copy of every statement of the learner's told, where it stays: nothing is moved
+// after the copy, so a copy that only viewed what it was lent is read as made.
+class KeepsStatementsInPlace final : public data::trace::Listener {
+ public:
+  KeepsStatementsInPlace() { data::trace::Sink::Instance().Add(this); }
+  ~KeepsStatementsInPlace() { data::trace::Sink::Instance().Remove(this); }
+  void OnEvent(const Event& event) override {
+    if (event.kind == EventKind::Statement && event.origin == data::trace::Origin::Learner) kept.push_back(event);
+  }
+  std::deque<Event> kept;
+};
+
+// A send's events lend the recordset's own values while they are told; a
+// listener that keeps them keeps copies, whole after the rows are taken in
+// and the recordset and its connection are gone (a view left dangling
+// fails here, and under the sanitizers at its first read).
+TEST_F(Trace, ASendsKeptEventsKeepTheirValuesAfterTheRecordsetIsGone) {
+  const std::string longName = "Đurđa " + std::string(40, 'z');
+  const std::string longSurname = "O'Šćepanović " + std::string(30, 'y');
+  Go(1);
+  rs_->Fields("Ime").SetValue(Value::Text(longName));
+  Go(2);
+  rs_->Fields("Prezime").SetValue(Value::Text(longSurname));
+  Go(3);
+  rs_->Fields("Ime").SetValue(Value::Null());
+  std::optional<KeepsStatementsInPlace> listener(std::in_place);
+  rs_->UpdateBatch();
+  listener_.Take();
+  rs_.reset();
+  connection_.reset();
+  const std::deque<Event>& updates = listener->kept;
+  ASSERT_EQ(updates.size(), 3u);
+  const std::vector<std::vector<Value>> bound = {
+      {Value::Text(longName), Value::Integer(1), Value::Text("Ime1")},
+      {Value::Text(longSurname), Value::Integer(2), Value::Text("Prezime2")},
+      {Value::Null(), Value::Integer(3), Value::Text("Ime3")},
+  };
+  for (std::size_t i = 0; i < bound.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(updates[i].values.ToVector(), bound[i]);
+    EXPECT_EQ(Event(updates[i]).values, bound[i]);
+  }
+  listener.reset();
+}
+
+// Sends one after another on one thread, each on a recordset of its own
+// and changing its own columns, tell each its own statements and values:
+// nothing of an earlier send's statements is told as a later one's.
+TEST_F(Trace, EachOfSendsInTurnTellsItsOwnStatements) {
+  struct Send {
+    const char* column;
+    long row;
+    const char* value;
+  };
+  const Send sends[] = {{"Ime", 1, "Ana"}, {"Prezime", 2, "Šćepanović"}, {"Ime", 3, "Đurđa"}, {"Telefon", 1, "011 22"}};
+  for (const Send& send : sends) {
+    SCOPED_TRACE(send.column);
+    auto connection = db_.Connect();
+    auto rs = db_.OpenClient(connection);
+    rs->Move(send.row - 1, data::adBookmarkFirst);
+    const Value was = rs->Fields(send.column).GetValue();
+    rs->Fields(send.column).SetValue(Value::Text(send.value));
+    listener_.Take();
+    rs->UpdateBatch();
+    std::vector<Event> updates = listener_.Take();
+    std::erase_if(updates, [](const Event& e) { return e.kind != EventKind::Statement; });
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].sql, "UPDATE \"tbl_Korisnici\" SET \"" + std::string(send.column) + "\" = ?1 WHERE \"UserID\" IS ?2 AND \"" +
+                                  send.column + "\" IS ?3");
+    EXPECT_EQ(updates[0].values, (std::vector<Value>{Value::Text(send.value), Value::Integer(send.row), was}));
+    EXPECT_EQ(updates[0].call, "UpdateBatch");
+    EXPECT_EQ(updates[0].recordset, rs->Identity());
   }
 }
 

@@ -80,7 +80,8 @@ class Rows final : public data::engine::RowsToSend {
   bool Telling() const noexcept override { return true; }
   void NoteBoundIdentity(const Statement&, int, std::int64_t) noexcept override {}
   void Starting(const Statement&) noexcept override {}
-  void Ran(const Statement*, std::string_view sql, const data::engine::RowRunTold&) noexcept override {
+  void Ran(const Statement* statement, std::string_view sql, const data::engine::RowRunTold&) noexcept override {
+    if (sql.empty() && statement) sql = statement->Text();
     if (sql.find("FROM (VALUES") != std::string_view::npos) ++groupedRuns;
   }
 

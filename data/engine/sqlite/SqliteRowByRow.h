@@ -56,10 +56,10 @@ std::int64_t RowByRow::Run(SqliteStatement& s, std::int64_t rowsCarried, bool te
   try {
     rows = work();
   } catch (const Failure& failure) {
-    rows_.Ran(&s, s.Text(), RowRunTold{0, rowsCarried, s.ReadsOnly(), &failure});
+    rows_.Ran(&s, {}, RowRunTold{0, rowsCarried, s.ReadsOnly(), &failure});
     throw;
   }
-  rows_.Ran(&s, s.Text(), RowRunTold{rows, rowsCarried, s.ReadsOnly(), nullptr});
+  rows_.Ran(&s, {}, RowRunTold{rows, rowsCarried, s.ReadsOnly(), nullptr});
   return rows;
 }
 
