@@ -3,6 +3,7 @@
 #include "data/changes/CommitSettlement.h"
 #include "data/connection/Connection.h"
 #include "data/connection/ProviderError.h"
+#include "data/values/Prefetch.h"
 #include "data/values/QuotedForMessage.h"
 #include "data/errors/RuntimeError.h"
 #include "data/values/TextForm.h"
@@ -112,14 +113,28 @@ void BatchSender::Describe(const PendingChange& change, engine::SendRow& row) co
 }
 
 bool BatchSender::Next(engine::SendRow& row) {
-  if (firstGiven_) {
-    if (!pending_->Next(first_)) return false;
-  } else {
-    firstGiven_ = true;
-  }
-  Describe(first_, row);
+  if (!anyAhead_) return false;
+  Describe(ahead_, row);
+  anyAhead_ = pending_->Next(ahead_);
+  if (anyAhead_) AskForValues(ahead_);
   ++report_.sent;
   return true;
+}
+
+// The values a row's send reads: a changed row's key and changed columns,
+// now and as read; every value of any other row.
+void BatchSender::AskForValues(const PendingChange& change) const noexcept {
+  const auto ask = [](const RowValues& values, std::size_t column) { PrefetchValue(values[column]); };
+  if (change.kind == PendingChange::Kind::Update && change.changed) {
+    for (int k : shape_.keyColumns) ask(change.read, static_cast<std::size_t>(k));
+    change.changed->ForEach([&](std::size_t c) {
+      ask(change.now, c);
+      ask(change.read, c);
+    });
+    return;
+  }
+  const RowValues& values = change.kind == PendingChange::Kind::Insert ? change.now : change.read;
+  for (std::size_t c = 0; c < shape_.columns.size(); ++c) ask(values, c);
 }
 
 // Each value the engine asks for in turn, straight to it where it can.
@@ -262,7 +277,8 @@ SendReport BatchSender::Send(const std::vector<PendingChange>& changes) {
 }
 
 SendReport BatchSender::Send(PendingRows& changes) {
-  if (!changes.Next(first_)) return {};
+  if (!changes.Next(ahead_)) return {};
+  anyAhead_ = true;
   pending_ = &changes;
   // Take the write lock before the first row, so no other writer comes between the checks and the commit.
   try {

@@ -69,6 +69,7 @@ class BatchSender final : private engine::RowsToSend {
   void BindByColumn(engine::Statement& statement, int at, const Value& value, std::size_t column);
   void NoteBound(trace::StatementRun& run, int at, const Value& value) noexcept;
   void Describe(const PendingChange& change, engine::SendRow& row) const;
+  void AskForValues(const PendingChange& change) const noexcept;
   static const Value* ValuesOf(const engine::SendRow& row, engine::RowSide side) noexcept {
     return static_cast<const Value*>(side == engine::RowSide::Read ? row.read : row.now);
   }
@@ -84,10 +85,13 @@ class BatchSender final : private engine::RowsToSend {
   const std::string sending_;
   std::string source_;  // the engine's name, for the conflicts' entries
   const ColumnMask noColumns_;
-  // The rows being sent, the first already taken to see that there is one.
+  // The rows being sent, one taken ahead of the row the engine is given:
+  // its values are asked of memory while the row before is sent, so that
+  // the engine does not wait for them (a large send's values lie far beyond
+  // the processor's caches).
   PendingRows* pending_ = nullptr;
-  PendingChange first_;
-  bool firstGiven_ = false;
+  PendingChange ahead_;
+  bool anyAhead_ = false;
   SendReport report_;
   trace::EngineStatementRuns runs_;  // only while someone listens
 };

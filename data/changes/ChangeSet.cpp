@@ -6,6 +6,7 @@
 
 #include "data/values/BlockRows.h"
 #include "data/values/Constants.h"
+#include "data/values/Prefetch.h"
 
 namespace data {
 
@@ -181,6 +182,13 @@ const ChangeSet::Entry* ChangeSet::PendingWalk::NextEntry() {
   return nullptr;
 }
 
+const ChangeSet::Entry* ChangeSet::PendingWalk::Ahead(std::size_t n) const noexcept {
+  const std::vector<Entry>& entries = set_.entries_;
+  const std::size_t at = at_ - 1 + n;
+  if (set_.inRowOrder_) return at < entries.size() ? &entries[at] : nullptr;
+  return at < byRow_.size() ? &entries[byRow_[at]] : nullptr;
+}
+
 bool ChangeSet::PendingWalk::Next(PendingChange& change) {
   const Entry* entry = NextEntry();
   if (!entry) return false;
@@ -345,11 +353,21 @@ void ChangeSet::TakeSent(const std::vector<PendingChange>& sent, SendReport& rep
   DropVacant();
 }
 
+// The values a saved row's take-in reads; a large send's lie beyond the
+// processor's caches by the time it is taken in.
+void ChangeSet::AskForChangedValues(const Entry* entry) const noexcept {
+  if (!entry || entry->state != State::Modified || !entry->values) return;
+  entry->changed.ForEach([&](std::size_t c) { PrefetchValue(entry->values[c]); });
+}
+
+// Each row's values are asked for a few rows ahead of its take-in.
 void ChangeSet::TakeAllSent(SendReport& report, ReadRows& rows) {
+  constexpr std::size_t kRowsAhead = 8;
   auto unsaved = report.unsaved.begin();
   auto inserted = report.inserted.begin();
   PendingWalk walk(*this, nullptr);
   while (const Entry* next = walk.NextEntry()) {
+    AskForChangedValues(walk.Ahead(kRowsAhead));
     Entry& entry = const_cast<Entry&>(*next);
     const PendingChange::Kind kind = entry.state == State::Deleted    ? PendingChange::Kind::Delete
                                      : entry.state == State::Modified ? PendingChange::Kind::Update
