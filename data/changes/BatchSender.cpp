@@ -96,10 +96,11 @@ void BatchSender::Describe(const PendingChange& change, engine::SendRow& row) co
   const RowValues& keyed = isNew ? change.now : change.read;
   if (shape_.keyColumns.size() == 1) {  // the usual key, one column
     const Value& v = keyed[static_cast<std::size_t>(shape_.keyColumns.front())];
+    const std::int64_t* integer = isNew ? nullptr : v.IntegerIf();
     row.keyGiven = !v.IsEmpty();
-    row.integerKey = !isNew && v.kind() == Value::Kind::Integer;
-    row.keyHoldsNull = !isNew && !row.integerKey && (v.IsNull() || v.IsEmpty());
-    row.key = row.integerKey ? v.AsInteger() : 0;
+    row.integerKey = integer != nullptr;
+    row.keyHoldsNull = !isNew && !integer && (v.IsNull() || v.IsEmpty());
+    row.key = integer ? *integer : 0;
     return;
   }
   row.keyGiven = true;

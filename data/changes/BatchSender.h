@@ -107,8 +107,11 @@ inline bool BindDirectly(engine::Statement& engine, int at, const Value& v) noex
       engine.BindText(at, *text, engine::TextLifetime::OutlivesBinding);
       return true;
     }
+    if (const std::int64_t* integer = v.IntegerIf()) {
+      engine.BindInteger(at, *integer);
+      return true;
+    }
     switch (v.kind()) {
-      case Value::Kind::Integer: engine.BindInteger(at, v.AsInteger()); return true;
       case Value::Kind::Empty:
       case Value::Kind::Null: engine.BindNull(at); return true;
       default: return false;

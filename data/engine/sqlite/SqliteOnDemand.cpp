@@ -5,6 +5,8 @@
 // function of SQLite needs its line here.
 #include <sqlite3.h>
 
+#include <atomic>
+
 #include "data/engine/sqlite/SqliteLoader.h"
 
 namespace {
@@ -16,10 +18,21 @@ Function Real(const char* name) {
 
 }  // namespace
 
-#define TRALMONA_SQLITE_CALLS(Result, name, parameters, arguments) \
-  Result name parameters {                                          \
-    static const auto real = Real<decltype(&::name)>(#name);        \
-    return real arguments;                                          \
+// A call after the first costs a load and a jump: the look-up stays out of
+// line, where a guarded static in the call itself had the compiler keep
+// every argument aside on each call, and SQLite is called for every value
+// a send binds. A look-up that fails is tried again at the next call.
+#define TRALMONA_SQLITE_CALLS(Result, name, parameters, arguments)              \
+  static std::atomic<decltype(&::name)> real_##name{nullptr};                   \
+  [[gnu::noinline, gnu::cold]] static decltype(&::name) Find_##name() {         \
+    const auto real = Real<decltype(&::name)>(#name);                           \
+    real_##name.store(real, std::memory_order_release);                         \
+    return real;                                                                \
+  }                                                                             \
+  Result name parameters {                                                      \
+    auto real = real_##name.load(std::memory_order_acquire);                    \
+    if (!real) [[unlikely]] real = Find_##name();                               \
+    return real arguments;                                                      \
   }
 
 extern "C" {
