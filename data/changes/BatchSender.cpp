@@ -68,7 +68,7 @@ BatchSender::BatchSender(Connection& connection, const QueryShape& shape)
 
 // What the engine needs to know of a row to choose its way: the rest it
 // asks through Bind.
-void BatchSender::Describe(const PendingChange& change, engine::SendRow& row) const {
+[[gnu::hot]] void BatchSender::Describe(const PendingChange& change, engine::SendRow& row) const {
   const std::size_t n = shape_.columns.size();
   row.row = change.row;
   row.read = change.read.data();
@@ -113,7 +113,7 @@ void BatchSender::Describe(const PendingChange& change, engine::SendRow& row) co
   }
 }
 
-bool BatchSender::Next(engine::SendRow& row) {
+[[gnu::hot]] bool BatchSender::Next(engine::SendRow& row) {
   if (!anyAhead_) return false;
   Describe(ahead_, row);
   anyAhead_ = pending_->Next(ahead_);
@@ -124,7 +124,7 @@ bool BatchSender::Next(engine::SendRow& row) {
 
 // The values a row's send reads: a changed row's key and changed columns,
 // now and as read; every value of any other row.
-void BatchSender::AskForValues(const PendingChange& change) const noexcept {
+[[gnu::hot]] void BatchSender::AskForValues(const PendingChange& change) const noexcept {
   const auto ask = [](const RowValues& values, std::size_t column) { PrefetchValue(values[column]); };
   if (change.kind == PendingChange::Kind::Update && change.changed) {
     for (int k : shape_.keyColumns) ask(change.read, static_cast<std::size_t>(k));
@@ -139,7 +139,7 @@ void BatchSender::AskForValues(const PendingChange& change) const noexcept {
 }
 
 // Each value the engine asks for in turn, straight to it where it can.
-void BatchSender::Bind(engine::Statement& statement, int first, const engine::SendRow& row,
+[[gnu::hot]] void BatchSender::Bind(engine::Statement& statement, int first, const engine::SendRow& row,
                        std::span<const engine::Parameter> parameters, bool telling) {
   const Value* read = ValuesOf(row, engine::RowSide::Read);
   const Value* now = ValuesOf(row, engine::RowSide::Now);
@@ -161,7 +161,7 @@ void BatchSender::BindByColumn(engine::Statement& statement, int at, const Value
   }
 }
 
-bool BatchSender::Telling() const noexcept { return trace::Tracing(); }
+[[gnu::hot]] bool BatchSender::Telling() const noexcept { return trace::Tracing(); }
 
 void BatchSender::NoteBound(trace::StatementRun& run, int at, const Value& value) noexcept {
   try {
@@ -214,7 +214,7 @@ std::string BatchSender::RowName(const engine::SendRow& row) const {
 
 // A new row comes with what the database gave it (its key, defaults); when
 // it cannot be read back, with the values sent.
-void BatchSender::Saved(const engine::SendRow& row, const engine::Statement* stored) {
+[[gnu::hot]] void BatchSender::Saved(const engine::SendRow& row, const engine::Statement* stored) {
   if (row.change != engine::RowChange::Insert) return;
   if (stored) {
     report_.inserted.push_back(InsertedRow{row.row, RowOf(*stored)});

@@ -78,7 +78,7 @@ ChangeSet::Entry& ChangeSet::Append(Entry entry) {
   return entries_.back();
 }
 
-void ChangeSet::SetState(Entry& entry, State state) noexcept {
+[[gnu::hot]] void ChangeSet::SetState(Entry& entry, State state) noexcept {
   --inState_[static_cast<std::size_t>(entry.state)];
   ++inState_[static_cast<std::size_t>(state)];
   entry.state = state;
@@ -92,7 +92,7 @@ void ChangeSet::Reset(Entry& entry, State state) {
 
 // The entry stays, so that no other entry moves. A send leaves its values
 // to go with every other vacant entry's at its end.
-void ChangeSet::Vacate(Entry& entry, bool releaseValues) {
+[[gnu::hot]] void ChangeSet::Vacate(Entry& entry, bool releaseValues) {
   if (entry.state == State::Unmodified) return;
   if (releaseValues) return Reset(entry, State::Unmodified);
   SetState(entry, State::Unmodified);
@@ -167,7 +167,7 @@ ChangeSet::PendingWalk::PendingWalk(const ChangeSet& set, const ReadRows* rows) 
 // changed rows alone looks at each entry once. The pass looks at the
 // state each entry has now, so a walk that takes in what was sent, changing
 // states as it goes, meets the rows in the order they were sent.
-const ChangeSet::Entry* ChangeSet::PendingWalk::NextEntry() {
+[[gnu::hot]] const ChangeSet::Entry* ChangeSet::PendingWalk::NextEntry() {
   static constexpr State kPasses[] = {State::Deleted, State::Modified, State::New};
   const std::vector<Entry>& entries = set_.entries_;
   const std::size_t count = set_.inRowOrder_ ? entries.size() : byRow_.size();
@@ -182,14 +182,14 @@ const ChangeSet::Entry* ChangeSet::PendingWalk::NextEntry() {
   return nullptr;
 }
 
-const ChangeSet::Entry* ChangeSet::PendingWalk::Ahead(std::size_t n) const noexcept {
+[[gnu::hot]] const ChangeSet::Entry* ChangeSet::PendingWalk::Ahead(std::size_t n) const noexcept {
   const std::vector<Entry>& entries = set_.entries_;
   const std::size_t at = at_ - 1 + n;
   if (set_.inRowOrder_) return at < entries.size() ? &entries[at] : nullptr;
   return at < byRow_.size() ? &entries[byRow_[at]] : nullptr;
 }
 
-bool ChangeSet::PendingWalk::Next(PendingChange& change) {
+[[gnu::hot]] bool ChangeSet::PendingWalk::Next(PendingChange& change) {
   const Entry* entry = NextEntry();
   if (!entry) return false;
   const std::int64_t row = entry->row;
@@ -320,7 +320,7 @@ std::vector<PendingChange> ChangeSet::PendingOf(std::int64_t row, const ReadRows
 }
 
 // A saved row is left vacant, to be dropped with the others at the end.
-void ChangeSet::TakeOne(Entry& entry, PendingChange::Kind kind, std::vector<UnsavedRow>::iterator& unsaved,
+[[gnu::hot]] void ChangeSet::TakeOne(Entry& entry, PendingChange::Kind kind, std::vector<UnsavedRow>::iterator& unsaved,
                         const std::vector<UnsavedRow>::iterator& unsavedEnd,
                         std::vector<InsertedRow>::iterator& inserted, ReadRows& rows) {
   if (unsaved != unsavedEnd && unsaved->row == entry.row) {
@@ -355,13 +355,13 @@ void ChangeSet::TakeSent(const std::vector<PendingChange>& sent, SendReport& rep
 
 // The values a saved row's take-in reads; a large send's lie beyond the
 // processor's caches by the time it is taken in.
-void ChangeSet::AskForChangedValues(const Entry* entry) const noexcept {
+[[gnu::hot]] void ChangeSet::AskForChangedValues(const Entry* entry) const noexcept {
   if (!entry || entry->state != State::Modified || !entry->values) return;
   entry->changed.ForEach([&](std::size_t c) { PrefetchValue(entry->values[c]); });
 }
 
 // Each row's values are asked for a few rows ahead of its take-in.
-void ChangeSet::TakeAllSent(SendReport& report, ReadRows& rows) {
+[[gnu::hot]] void ChangeSet::TakeAllSent(SendReport& report, ReadRows& rows) {
   constexpr std::size_t kRowsAhead = 8;
   auto unsaved = report.unsaved.begin();
   auto inserted = report.inserted.begin();

@@ -23,7 +23,7 @@ void RowByRow::Around(Work&& work) {
   }
 }
 
-RowByRow::Outcome RowByRow::RunUpdate(const SendRow& row, bool telling) {
+[[gnu::hot]] RowByRow::Outcome RowByRow::RunUpdate(const SendRow& row, bool telling) {
   const ColumnMask& changed = row.columns;
   if (!changed.Any()) return Outcome::Saved;
   const auto [s, parameters] = statements_.For(SendStatement::Update, changed);
@@ -92,7 +92,7 @@ void RowByRow::Conflicted(const SendRow& row) {
 }
 
 // A failed statement is left for Send to judge: one row's refusal, or the whole send's failure.
-RowByRow::Outcome RowByRow::RunStatement(const SendRow& row, bool telling) {
+[[gnu::hot]] RowByRow::Outcome RowByRow::RunStatement(const SendRow& row, bool telling) {
   switch (row.change) {
     case RowChange::Update: return RunUpdate(row, telling);
     case RowChange::Delete: return RunDelete(row, telling);
@@ -101,7 +101,7 @@ RowByRow::Outcome RowByRow::RunStatement(const SendRow& row, bool telling) {
   return Outcome::Saved;
 }
 
-void RowByRow::Send(const SendRow& row) {
+[[gnu::hot]] void RowByRow::Send(const SendRow& row) {
   const bool telling = rows_.Telling();
   const bool ownSavepoint = savepointEach_ || row.keyHoldsNull;
   if (ownSavepoint) Around([&] { database_.Savepoint(); });

@@ -5,7 +5,7 @@
 
 namespace data::engine::sqlite {
 
-SendStatements::Ready SendStatements::For(SendStatement kind, const ColumnMask& columns, std::size_t rows) {
+[[gnu::hot]] SendStatements::Ready SendStatements::For(SendStatement kind, const ColumnMask& columns, std::size_t rows) {
   const auto k = static_cast<std::size_t>(kind);
   std::vector<Kept>& kept = kept_[k];
   std::size_t& last = last_[k];
