@@ -67,23 +67,37 @@ BatchSender::BatchSender(Connection& connection, const QueryShape& shape)
       noColumns_(shape.columns.size()) {}
 
 // What the engine needs to know of a row to choose its way: the rest it
-// asks through Bind.
+// asks through Bind. A changed row whose changed columns the change set
+// kept, keyed by one column, is nearly every row of a large send; the
+// other rows are described out of its way.
 [[gnu::hot]] void BatchSender::Describe(const PendingChange& change, engine::SendRow& row) const {
-  const std::size_t n = shape_.columns.size();
   row.row = change.row;
   row.read = change.read.data();
   row.now = change.now.data();
+  if (change.kind == PendingChange::Kind::Update && change.changed) [[likely]] {
+    row.change = engine::RowChange::Update;
+    row.columns = *change.changed;
+  } else {
+    DescribeColumns(change, row);
+  }
+  if (shape_.keyColumns.size() != 1) [[unlikely]] return DescribeKeyOfColumns(change, row);
   const bool isNew = change.kind == PendingChange::Kind::Insert;
+  const Value& v = (isNew ? change.now : change.read)[static_cast<std::size_t>(shape_.keyColumns.front())];
+  const std::int64_t* integer = isNew ? nullptr : v.IntegerIf();
+  row.keyGiven = !v.IsEmpty();
+  row.integerKey = integer != nullptr;
+  row.keyHoldsNull = !isNew && !integer && (v.IsNull() || v.IsEmpty());
+  row.key = integer ? *integer : 0;
+}
+
+void BatchSender::DescribeColumns(const PendingChange& change, engine::SendRow& row) const {
+  const std::size_t n = shape_.columns.size();
   switch (change.kind) {
     case PendingChange::Kind::Update:
       row.change = engine::RowChange::Update;
-      if (change.changed) {
-        row.columns = *change.changed;
-      } else {
-        row.columns = noColumns_;
-        for (std::size_t c = 0; c < n; ++c)
-          if (!(change.now[c] == change.read[c])) row.columns.Set(c);
-      }
+      row.columns = noColumns_;
+      for (std::size_t c = 0; c < n; ++c)
+        if (!(change.now[c] == change.read[c])) row.columns.Set(c);
       break;
     case PendingChange::Kind::Delete: row.change = engine::RowChange::Delete; break;
     case PendingChange::Kind::Insert:
@@ -93,16 +107,12 @@ BatchSender::BatchSender(Connection& connection, const QueryShape& shape)
         if (!change.now[c].IsEmpty()) row.columns.Set(c);
       break;
   }
+}
+
+// A key of several columns, or of none.
+void BatchSender::DescribeKeyOfColumns(const PendingChange& change, engine::SendRow& row) const {
+  const bool isNew = change.kind == PendingChange::Kind::Insert;
   const RowValues& keyed = isNew ? change.now : change.read;
-  if (shape_.keyColumns.size() == 1) {  // the usual key, one column
-    const Value& v = keyed[static_cast<std::size_t>(shape_.keyColumns.front())];
-    const std::int64_t* integer = isNew ? nullptr : v.IntegerIf();
-    row.keyGiven = !v.IsEmpty();
-    row.integerKey = integer != nullptr;
-    row.keyHoldsNull = !isNew && !integer && (v.IsNull() || v.IsEmpty());
-    row.key = integer ? *integer : 0;
-    return;
-  }
   row.keyGiven = true;
   row.keyHoldsNull = false;
   row.integerKey = false;
@@ -122,20 +132,16 @@ BatchSender::BatchSender(Connection& connection, const QueryShape& shape)
   return true;
 }
 
-// The values a row's send reads: a changed row's key and changed columns,
-// now and as read; every value of any other row.
+// The values a changed row's send reads: its key and its changed columns,
+// now and as read. A deleted row's values are made as it is taken, and new
+// rows are few.
 [[gnu::hot]] void BatchSender::AskForValues(const PendingChange& change) const noexcept {
-  const auto ask = [](const RowValues& values, std::size_t column) { PrefetchValue(values[column]); };
-  if (change.kind == PendingChange::Kind::Update && change.changed) {
-    for (int k : shape_.keyColumns) ask(change.read, static_cast<std::size_t>(k));
-    change.changed->ForEach([&](std::size_t c) {
-      ask(change.now, c);
-      ask(change.read, c);
-    });
-    return;
-  }
-  const RowValues& values = change.kind == PendingChange::Kind::Insert ? change.now : change.read;
-  for (std::size_t c = 0; c < shape_.columns.size(); ++c) ask(values, c);
+  if (change.kind != PendingChange::Kind::Update || !change.changed) return;
+  for (int k : shape_.keyColumns) PrefetchValue(change.read[static_cast<std::size_t>(k)]);
+  change.changed->ForEach([&](std::size_t c) {
+    PrefetchValue(change.now[c]);
+    PrefetchValue(change.read[c]);
+  });
 }
 
 // Each value the engine asks for in turn, straight to it where it can.
@@ -215,7 +221,10 @@ std::string BatchSender::RowName(const engine::SendRow& row) const {
 // A new row comes with what the database gave it (its key, defaults); when
 // it cannot be read back, with the values sent.
 [[gnu::hot]] void BatchSender::Saved(const engine::SendRow& row, const engine::Statement* stored) {
-  if (row.change != engine::RowChange::Insert) return;
+  if (row.change == engine::RowChange::Insert) [[unlikely]] SavedNew(row, stored);
+}
+
+void BatchSender::SavedNew(const engine::SendRow& row, const engine::Statement* stored) {
   if (stored) {
     report_.inserted.push_back(InsertedRow{row.row, RowOf(*stored)});
     return;

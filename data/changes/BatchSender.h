@@ -69,6 +69,9 @@ class BatchSender final : private engine::RowsToSend {
   void BindByColumn(engine::Statement& statement, int at, const Value& value, std::size_t column);
   void NoteBound(trace::StatementRun& run, int at, const Value& value) noexcept;
   void Describe(const PendingChange& change, engine::SendRow& row) const;
+  [[gnu::noinline]] void DescribeColumns(const PendingChange& change, engine::SendRow& row) const;
+  [[gnu::noinline]] void DescribeKeyOfColumns(const PendingChange& change, engine::SendRow& row) const;
+  [[gnu::noinline]] void SavedNew(const engine::SendRow& row, const engine::Statement* stored);
   void AskForValues(const PendingChange& change) const noexcept;
   static const Value* ValuesOf(const engine::SendRow& row, engine::RowSide side) noexcept {
     return static_cast<const Value*>(side == engine::RowSide::Read ? row.read : row.now);

@@ -44,7 +44,11 @@ class ColumnMask {
     for (std::uint64_t w : more_) n += BitsIn(w);
     return n;
   }
-  bool operator==(const ColumnMask& other) const noexcept { return first_ == other.first_ && more_ == other.more_; }
+  bool operator==(const ColumnMask& other) const noexcept {
+    if (first_ != other.first_) return false;
+    if (more_.empty() && other.more_.empty()) [[likely]] return true;
+    return MoreEqual(other);
+  }
 
   // Calls `visit` with each column of the set, in increasing order; a row
   // that changes few columns of a wide table costs only those.
@@ -74,6 +78,7 @@ class ColumnMask {
     for (; word; word &= word - 1) visit(base + static_cast<std::size_t>(std::countr_zero(word)));
   }
   [[gnu::noinline, gnu::cold]] void CopyMore(const ColumnMask& other) { more_ = other.more_; }
+  [[gnu::noinline, gnu::cold]] bool MoreEqual(const ColumnMask& other) const noexcept { return more_ == other.more_; }
   static std::size_t BitsIn(std::uint64_t word) noexcept {
     std::size_t n = 0;
     for (; word; word &= word - 1) ++n;

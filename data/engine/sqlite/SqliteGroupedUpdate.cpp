@@ -31,10 +31,12 @@ bool GroupedUpdate::MayGroup(const SqliteDatabase& database, const TableShape& s
   }
   if (groupRows_ == 0) return single_.Send(row);
   // The slots stay from one group to the next: a row held is copied over one.
-  if (held_ == slots_.size()) slots_.push_back(row);
+  if (held_ == slots_.size()) [[unlikely]] AddSlot(row);
   else slots_[held_] = row;
   if (++held_ == groupRows_) SendHeldAsGroup();
 }
+
+void GroupedUpdate::AddSlot(const SendRow& row) { slots_.push_back(row); }
 
 [[gnu::hot]] void GroupedUpdate::SendHeldRowByRow() {
   const std::size_t held = std::exchange(held_, 0);
