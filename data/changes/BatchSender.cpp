@@ -63,7 +63,6 @@ BatchSender::BatchSender(Connection& connection, const QueryShape& shape)
     : connection_(connection),
       database_(connection.Engine()),
       shape_(shape),
-      sending_("Sending the changes to " + shape.table),
       noColumns_(shape.columns.size()) {}
 
 // What the engine needs to know of a row to choose its way: the rest it
@@ -163,7 +162,7 @@ void BatchSender::BindByColumn(engine::Statement& statement, int at, const Value
   try {
     BindColumnValue(statement, at, v, &shape_.columns[column], true);
   } catch (const engine::Failure& failure) {
-    ThrowValueNotPassed(connection_, failure, sending_, shape_.columns[column].name);
+    ThrowValueNotPassed(connection_, failure, Sending(), shape_.columns[column].name);
   }
 }
 
@@ -257,11 +256,14 @@ void BatchSender::Refused(const engine::SendRow& row, const engine::Failure& fai
   report_.unsaved.push_back(std::move(unsaved));
 }
 
-std::string BatchSender::Failed() const { return sending_ + " in \"" + connection_.DataSource() + "\" failed: "; }
+// Worded only when something failed: a send that succeeds makes no text.
+std::string BatchSender::Sending() const { return "Sending the changes to " + shape_.table; }
+
+std::string BatchSender::Failed() const { return Sending() + " in \"" + connection_.DataSource() + "\" failed: "; }
 
 void BatchSender::ThrowSendFailed(const engine::Failure& failure) {
   ThrowProviderFailure(connection_, failure, ErrorNumber::ProviderFailure,
-                       sending_ + " in \"" + connection_.DataSource() + "\" failed (" + failure.message + ")" +
+                       Sending() + " in \"" + connection_.DataSource() + "\" failed (" + failure.message + ")" +
                            kNothingSaved);
 }
 
@@ -269,7 +271,7 @@ void BatchSender::ThrowStopped(const engine::SendStopped& stopped) {
   using Why = engine::SendStopped::Why;
   switch (stopped.why) {
     case Why::Refused: ThrowSendFailed(stopped.failure);
-    case Why::Step: ThrowEngineFailure(connection_, stopped.failure, sending_);
+    case Why::Step: ThrowEngineFailure(connection_, stopped.failure, Sending());
     case Why::TransactionEnded:
       ThrowProviderFailure(connection_, stopped.failure, ErrorNumber::ProviderFailure,
                            Failed() + "the database ended the transaction" + kNothingSaved);

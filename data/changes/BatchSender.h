@@ -78,6 +78,7 @@ class BatchSender final : private engine::RowsToSend {
   }
   std::vector<Value> RowOf(const engine::Statement& statement) const;
   std::string RowName(const engine::SendRow& row) const;
+  std::string Sending() const;
   std::string Failed() const;
   [[noreturn]] void ThrowSendFailed(const engine::Failure& failure);
   [[noreturn]] void ThrowStopped(const engine::SendStopped& stopped);
@@ -85,7 +86,6 @@ class BatchSender final : private engine::RowsToSend {
   Connection& connection_;
   engine::Database& database_;
   const QueryShape& shape_;
-  const std::string sending_;
   std::string source_;  // the engine's name, for the conflicts' entries
   const ColumnMask noColumns_;
   // The rows being sent, one taken ahead of the row the engine is given:

@@ -11,8 +11,7 @@ RowByRow::RowByRow(SqliteDatabase& database, const TableShape& shape, RowsToSend
       shape_(shape),
       rows_(rows),
       statements_(statements),
-      savepointEach_(savepointEach),
-      keyNow_(ParametersOf(SendStatement::ReadByKey, shape, ColumnMask(shape.columns.size()), RowSide::Now)) {}
+      savepointEach_(savepointEach) {}
 
 template <class Work>
 void RowByRow::Around(Work&& work) {
@@ -62,6 +61,8 @@ void RowByRow::ReadBackInserted(const SendRow& row, bool telling) {
   const std::int64_t rowId = database_.LastInsertedRowId();
   SqliteStatement& s = statements_.For(row.keyGiven ? SendStatement::ReadByKey : SendStatement::ReadByRowIdentity).statement;
   if (row.keyGiven) {
+    if (keyNow_.empty())
+      keyNow_ = ParametersOf(SendStatement::ReadByKey, shape_, ColumnMask(shape_.columns.size()), RowSide::Now);
     rows_.Bind(s, 1, row, keyNow_, telling);
   } else {
     Around([&] { s.BindInteger(1, rowId); });

@@ -47,7 +47,8 @@ class RowByRow {
   RowsToSend& rows_;
   SendStatements& statements_;
   bool savepointEach_;
-  const std::vector<Parameter> keyNow_;  // a new row's key as given, to read it back by
+  // A new row's key as given, to read it back by; made for the first new row.
+  std::vector<Parameter> keyNow_;
 };
 
 // Told only while someone listens: that way stays out of the way of a send
