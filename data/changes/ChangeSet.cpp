@@ -360,13 +360,15 @@ void ChangeSet::TakeSent(const std::vector<PendingChange>& sent, SendReport& rep
   entry->changed.ForEach([&](std::size_t c) { PrefetchValue(entry->values[c]); });
 }
 
-// Each row's values are asked for a few rows ahead of its take-in.
+// Each row's values are asked for a few rows ahead of its take-in, and its
+// entry, which tells where they lie, as many rows before that.
 [[gnu::hot]] void ChangeSet::TakeAllSent(SendReport& report, ReadRows& rows) {
   constexpr std::size_t kRowsAhead = 8;
   auto unsaved = report.unsaved.begin();
   auto inserted = report.inserted.begin();
   PendingWalk walk(*this, nullptr);
   while (const Entry* next = walk.NextEntry()) {
+    if (const Entry* later = walk.Ahead(2 * kRowsAhead)) Prefetch(later, sizeof(Entry));
     AskForChangedValues(walk.Ahead(kRowsAhead));
     Entry& entry = const_cast<Entry&>(*next);
     const PendingChange::Kind kind = entry.state == State::Deleted    ? PendingChange::Kind::Delete
