@@ -182,14 +182,7 @@ ChangeSet::PendingWalk::PendingWalk(const ChangeSet& set, const ReadRows* rows) 
   return nullptr;
 }
 
-[[gnu::hot]] const ChangeSet::Entry* ChangeSet::PendingWalk::Ahead(std::size_t n) const noexcept {
-  const std::vector<Entry>& entries = set_.entries_;
-  const std::size_t at = at_ - 1 + n;
-  if (set_.inRowOrder_) return at < entries.size() ? &entries[at] : nullptr;
-  return at < byRow_.size() ? &entries[byRow_[at]] : nullptr;
-}
-
-[[gnu::hot]] bool ChangeSet::PendingWalk::Next(PendingChange& change) {
+[[gnu::hot]] [[gnu::hot]] bool ChangeSet::PendingWalk::Next(PendingChange& change) {
   const Entry* entry = NextEntry();
   if (!entry) return false;
   const std::int64_t row = entry->row;
@@ -355,21 +348,26 @@ void ChangeSet::TakeSent(const std::vector<PendingChange>& sent, SendReport& rep
 
 // The values a saved row's take-in reads; a large send's lie beyond the
 // processor's caches by the time it is taken in.
-[[gnu::hot]] void ChangeSet::AskForChangedValues(const Entry* entry) const noexcept {
-  if (!entry || entry->state != State::Modified || !entry->values) return;
-  entry->changed.ForEach([&](std::size_t c) { PrefetchValue(entry->values[c]); });
+[[gnu::hot]] void ChangeSet::AskForChangedValues(const Entry& entry) const noexcept {
+  if (entry.state != State::Modified || !entry.values) return;
+  entry.changed.ForEach([&](std::size_t c) { PrefetchValue(entry.values[c]); });
 }
 
 // Each row's values are asked for a few rows ahead of its take-in, and its
-// entry, which tells where they lie, as many rows before that.
+// entry, which tells where they lie, as many rows before that. The rows are
+// taken in by the entries' places when they were touched in row order, the
+// usual case; otherwise nothing is asked for ahead.
 [[gnu::hot]] void ChangeSet::TakeAllSent(SendReport& report, ReadRows& rows) {
   constexpr std::size_t kRowsAhead = 8;
   auto unsaved = report.unsaved.begin();
   auto inserted = report.inserted.begin();
+  const Entry* const entries = entries_.data();
+  const std::size_t count = inRowOrder_ ? entries_.size() : 0;
   PendingWalk walk(*this, nullptr);
   while (const Entry* next = walk.NextEntry()) {
-    if (const Entry* later = walk.Ahead(2 * kRowsAhead)) Prefetch(later, sizeof(Entry));
-    AskForChangedValues(walk.Ahead(kRowsAhead));
+    const auto at = static_cast<std::size_t>(next - entries);
+    if (at + 2 * kRowsAhead < count) Prefetch(entries + at + 2 * kRowsAhead, sizeof(Entry));
+    if (at + kRowsAhead < count) AskForChangedValues(entries[at + kRowsAhead]);
     Entry& entry = const_cast<Entry&>(*next);
     const PendingChange::Kind kind = entry.state == State::Deleted    ? PendingChange::Kind::Delete
                                      : entry.state == State::Modified ? PendingChange::Kind::Update

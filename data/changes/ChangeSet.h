@@ -94,9 +94,6 @@ class ChangeSet {
     friend class ChangeSet;
     PendingWalk(const ChangeSet& set, const ReadRows* rows);
     const Entry* NextEntry();
-    // The entry `n` places after the one NextEntry gave last, in whatever
-    // state; null past the end.
-    const Entry* Ahead(std::size_t n) const noexcept;
 
     const ChangeSet& set_;
     const ReadRows* rows_;
@@ -170,7 +167,7 @@ class ChangeSet {
                const std::vector<UnsavedRow>::iterator& unsavedEnd, std::vector<InsertedRow>::iterator& inserted,
                ReadRows& rows);
   void Vacate(Entry& entry, bool releaseValues);
-  void AskForChangedValues(const Entry* entry) const noexcept;
+  void AskForChangedValues(const Entry& entry) const noexcept;
   void MoveKeptValuesToFreshPool();
   void DropVacant();
 

@@ -351,9 +351,4 @@ void RowStore::Put(std::int64_t row, const Value* values) {
                                                                      values);
 }
 
-[[gnu::hot]] void RowStore::PutColumns(std::int64_t row, const Value* values, const ColumnMask& changed) {
-  blocks_[static_cast<std::size_t>(row) / RowBlock::kRows].ReplaceColumns(static_cast<std::size_t>(row) % RowBlock::kRows,
-                                                                         values, changed);
-}
-
 }  // namespace data

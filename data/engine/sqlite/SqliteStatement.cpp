@@ -40,9 +40,7 @@ void Fill(Cell& cell, sqlite3_value* v) noexcept {
 }  // namespace
 
 // A failed bind leaves no message on the handle; the code's own words tell it.
-[[gnu::hot]] void SqliteStatement::CheckBind(int resultCode) const {
-  if (resultCode != SQLITE_OK) throw FailureOf(resultCode, sqlite3_errstr(resultCode));
-}
+void SqliteStatement::BindFailed(int resultCode) const { throw FailureOf(resultCode, sqlite3_errstr(resultCode)); }
 
 [[gnu::hot]] void SqliteStatement::BindNull(int index) { CheckBind(sqlite3_bind_null(stmt_, index)); }
 
