@@ -163,7 +163,7 @@ class ChangeSet {
   std::size_t InState(State state) const noexcept { return inState_[static_cast<std::size_t>(state)]; }
   void SetState(Entry& entry, State state) noexcept;
   void Reset(Entry& entry, State state);
-  void TakeOne(Entry& entry, PendingChange::Kind kind, std::vector<UnsavedRow>::iterator& unsaved,
+  [[gnu::always_inline]] inline void TakeOne(Entry& entry, PendingChange::Kind kind, std::vector<UnsavedRow>::iterator& unsaved,
                const std::vector<UnsavedRow>::iterator& unsavedEnd, std::vector<InsertedRow>::iterator& inserted,
                ReadRows& rows);
   void Vacate(Entry& entry, bool releaseValues);
