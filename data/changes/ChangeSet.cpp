@@ -48,10 +48,12 @@ void ChangeSet::ValuePool::Release() noexcept {
 // is left as it is when its slot goes; the entry notes every other one.
 void ChangeSet::Store(Entry& entry, std::size_t at, Value value) {
   entry.values[at] = std::move(value);
-  if (entry.values[at].OwnsMemory()) entry.owning.Set(at);
+  if (entry.values[at].OwnsMemory()) entry.owning.Set(at), anyOwning_ = true;
 }
 
+// With no value that owns memory (short texts, numbers), no entry is looked at.
 void ChangeSet::EndValues() noexcept {
+  if (!anyOwning_) return;
   for (Entry& entry : entries_)
     if (entry.values) entry.owning.ForEach([&](std::size_t at) { std::destroy_at(entry.values + at); });
 }
@@ -122,6 +124,7 @@ void ChangeSet::DropVacant() {
   if (unmodified == 0) return;
   if (unmodified == entries_.size() && !marksAlone_) {
     EndValues();
+    anyOwning_ = false;
     pool_.Release();
     entries_ = {};
     slots_ = {};

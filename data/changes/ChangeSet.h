@@ -184,6 +184,7 @@ class ChangeSet {
   bool inRowOrder_ = true;
   std::array<std::size_t, 5> inState_{};  // entries by state; Unmodified ones are vacant or marked alone
   bool marksAlone_ = false;               // some Unmodified entry may carry a mark, and so is not vacant
+  bool anyOwning_ = false;                // some value stored may own memory (the entries' `owning` marks)
 };
 
 }  // namespace data
