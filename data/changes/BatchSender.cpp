@@ -3,6 +3,7 @@
 #include "data/changes/CommitSettlement.h"
 #include "data/connection/Connection.h"
 #include "data/connection/ProviderError.h"
+#include "data/values/Prefetch.h"
 #include "data/values/QuotedForMessage.h"
 #include "data/errors/RuntimeError.h"
 #include "data/values/TextForm.h"
@@ -62,27 +63,40 @@ BatchSender::BatchSender(Connection& connection, const QueryShape& shape)
     : connection_(connection),
       database_(connection.Engine()),
       shape_(shape),
-      sending_("Sending the changes to " + shape.table),
       noColumns_(shape.columns.size()) {}
 
 // What the engine needs to know of a row to choose its way: the rest it
-// asks through Bind.
-void BatchSender::Describe(const PendingChange& change, engine::SendRow& row) const {
-  const std::size_t n = shape_.columns.size();
+// asks through Bind. A changed row whose changed columns the change set
+// kept, keyed by one column, is nearly every row of a large send; the
+// other rows are described out of its way.
+[[gnu::hot]] void BatchSender::Describe(const PendingChange& change, engine::SendRow& row) const {
   row.row = change.row;
   row.read = change.read.data();
   row.now = change.now.data();
+  if (change.kind == PendingChange::Kind::Update && change.changed) [[likely]] {
+    row.change = engine::RowChange::Update;
+    row.columns = *change.changed;
+  } else {
+    DescribeColumns(change, row);
+  }
+  if (shape_.keyColumns.size() != 1) [[unlikely]] return DescribeKeyOfColumns(change, row);
   const bool isNew = change.kind == PendingChange::Kind::Insert;
+  const Value& v = (isNew ? change.now : change.read)[static_cast<std::size_t>(shape_.keyColumns.front())];
+  const std::int64_t* integer = isNew ? nullptr : v.IntegerIf();
+  row.keyGiven = !v.IsEmpty();
+  row.integerKey = integer != nullptr;
+  row.keyHoldsNull = !isNew && !integer && (v.IsNull() || v.IsEmpty());
+  row.key = integer ? *integer : 0;
+}
+
+void BatchSender::DescribeColumns(const PendingChange& change, engine::SendRow& row) const {
+  const std::size_t n = shape_.columns.size();
   switch (change.kind) {
     case PendingChange::Kind::Update:
       row.change = engine::RowChange::Update;
-      if (change.changed) {
-        row.columns = *change.changed;
-      } else {
-        row.columns = noColumns_;
-        for (std::size_t c = 0; c < n; ++c)
-          if (!(change.now[c] == change.read[c])) row.columns.Set(c);
-      }
+      row.columns = noColumns_;
+      for (std::size_t c = 0; c < n; ++c)
+        if (!(change.now[c] == change.read[c])) row.columns.Set(c);
       break;
     case PendingChange::Kind::Delete: row.change = engine::RowChange::Delete; break;
     case PendingChange::Kind::Insert:
@@ -92,15 +106,12 @@ void BatchSender::Describe(const PendingChange& change, engine::SendRow& row) co
         if (!change.now[c].IsEmpty()) row.columns.Set(c);
       break;
   }
+}
+
+// A key of several columns, or of none.
+void BatchSender::DescribeKeyOfColumns(const PendingChange& change, engine::SendRow& row) const {
+  const bool isNew = change.kind == PendingChange::Kind::Insert;
   const RowValues& keyed = isNew ? change.now : change.read;
-  if (shape_.keyColumns.size() == 1) {  // the usual key, one column
-    const Value& v = keyed[static_cast<std::size_t>(shape_.keyColumns.front())];
-    row.keyGiven = !v.IsEmpty();
-    row.integerKey = !isNew && v.kind() == Value::Kind::Integer;
-    row.keyHoldsNull = !isNew && !row.integerKey && (v.IsNull() || v.IsEmpty());
-    row.key = row.integerKey ? v.AsInteger() : 0;
-    return;
-  }
   row.keyGiven = true;
   row.keyHoldsNull = false;
   row.integerKey = false;
@@ -111,19 +122,29 @@ void BatchSender::Describe(const PendingChange& change, engine::SendRow& row) co
   }
 }
 
-bool BatchSender::Next(engine::SendRow& row) {
-  if (firstGiven_) {
-    if (!pending_->Next(first_)) return false;
-  } else {
-    firstGiven_ = true;
-  }
-  Describe(first_, row);
+[[gnu::hot]] bool BatchSender::Next(engine::SendRow& row) {
+  if (!anyAhead_) return false;
+  Describe(ahead_, row);
+  anyAhead_ = pending_->Next(ahead_);
+  if (anyAhead_) AskForValues(ahead_);
   ++report_.sent;
   return true;
 }
 
+// The values a changed row's send reads: its key and its changed columns,
+// now and as read. A deleted row's values are made as it is taken, and new
+// rows are few.
+[[gnu::hot]] void BatchSender::AskForValues(const PendingChange& change) const noexcept {
+  if (change.kind != PendingChange::Kind::Update || !change.changed) return;
+  for (int k : shape_.keyColumns) PrefetchValue(change.read[static_cast<std::size_t>(k)]);
+  change.changed->ForEach([&](std::size_t c) {
+    PrefetchValue(change.now[c]);
+    PrefetchValue(change.read[c]);
+  });
+}
+
 // Each value the engine asks for in turn, straight to it where it can.
-void BatchSender::Bind(engine::Statement& statement, int first, const engine::SendRow& row,
+[[gnu::hot]] void BatchSender::Bind(engine::Statement& statement, int first, const engine::SendRow& row,
                        std::span<const engine::Parameter> parameters, bool telling) {
   const Value* read = ValuesOf(row, engine::RowSide::Read);
   const Value* now = ValuesOf(row, engine::RowSide::Now);
@@ -141,11 +162,11 @@ void BatchSender::BindByColumn(engine::Statement& statement, int at, const Value
   try {
     BindColumnValue(statement, at, v, &shape_.columns[column], true);
   } catch (const engine::Failure& failure) {
-    ThrowValueNotPassed(connection_, failure, sending_, shape_.columns[column].name);
+    ThrowValueNotPassed(connection_, failure, Sending(), shape_.columns[column].name);
   }
 }
 
-bool BatchSender::Telling() const noexcept { return trace::Tracing(); }
+[[gnu::hot]] bool BatchSender::Telling() const noexcept { return trace::Tracing(); }
 
 // The recordset's values stay as they are while its rows go, so the trace
 // keeps where each lies, not a copy.
@@ -200,8 +221,11 @@ std::string BatchSender::RowName(const engine::SendRow& row) const {
 
 // A new row comes with what the database gave it (its key, defaults); when
 // it cannot be read back, with the values sent.
-void BatchSender::Saved(const engine::SendRow& row, const engine::Statement* stored) {
-  if (row.change != engine::RowChange::Insert) return;
+[[gnu::hot]] void BatchSender::Saved(const engine::SendRow& row, const engine::Statement* stored) {
+  if (row.change == engine::RowChange::Insert) [[unlikely]] SavedNew(row, stored);
+}
+
+void BatchSender::SavedNew(const engine::SendRow& row, const engine::Statement* stored) {
   if (stored) {
     report_.inserted.push_back(InsertedRow{row.row, RowOf(*stored)});
     return;
@@ -234,11 +258,14 @@ void BatchSender::Refused(const engine::SendRow& row, const engine::Failure& fai
   report_.unsaved.push_back(std::move(unsaved));
 }
 
-std::string BatchSender::Failed() const { return sending_ + " in \"" + connection_.DataSource() + "\" failed: "; }
+// Worded only when something failed: a send that succeeds makes no text.
+std::string BatchSender::Sending() const { return "Sending the changes to " + shape_.table; }
+
+std::string BatchSender::Failed() const { return Sending() + " in \"" + connection_.DataSource() + "\" failed: "; }
 
 void BatchSender::ThrowSendFailed(const engine::Failure& failure) {
   ThrowProviderFailure(connection_, failure, ErrorNumber::ProviderFailure,
-                       sending_ + " in \"" + connection_.DataSource() + "\" failed (" + failure.message + ")" +
+                       Sending() + " in \"" + connection_.DataSource() + "\" failed (" + failure.message + ")" +
                            kNothingSaved);
 }
 
@@ -246,7 +273,7 @@ void BatchSender::ThrowStopped(const engine::SendStopped& stopped) {
   using Why = engine::SendStopped::Why;
   switch (stopped.why) {
     case Why::Refused: ThrowSendFailed(stopped.failure);
-    case Why::Step: ThrowEngineFailure(connection_, stopped.failure, sending_);
+    case Why::Step: ThrowEngineFailure(connection_, stopped.failure, Sending());
     case Why::TransactionEnded:
       ThrowProviderFailure(connection_, stopped.failure, ErrorNumber::ProviderFailure,
                            Failed() + "the database ended the transaction" + kNothingSaved);
@@ -264,7 +291,8 @@ SendReport BatchSender::Send(const std::vector<PendingChange>& changes) {
 }
 
 SendReport BatchSender::Send(PendingRows& changes) {
-  if (!changes.Next(first_)) return {};
+  if (!changes.Next(ahead_)) return {};
+  anyAhead_ = true;
   pending_ = &changes;
   // Take the write lock before the first row, so no other writer comes between the checks and the commit.
   try {

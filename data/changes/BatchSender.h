@@ -69,11 +69,16 @@ class BatchSender final : private engine::RowsToSend {
   void BindByColumn(engine::Statement& statement, int at, const Value& value, std::size_t column);
   void NoteBound(trace::StatementRun& run, int at, const Value& value) noexcept;
   void Describe(const PendingChange& change, engine::SendRow& row) const;
+  [[gnu::noinline]] void DescribeColumns(const PendingChange& change, engine::SendRow& row) const;
+  [[gnu::noinline]] void DescribeKeyOfColumns(const PendingChange& change, engine::SendRow& row) const;
+  [[gnu::noinline]] void SavedNew(const engine::SendRow& row, const engine::Statement* stored);
+  void AskForValues(const PendingChange& change) const noexcept;
   static const Value* ValuesOf(const engine::SendRow& row, engine::RowSide side) noexcept {
     return static_cast<const Value*>(side == engine::RowSide::Read ? row.read : row.now);
   }
   std::vector<Value> RowOf(const engine::Statement& statement) const;
   std::string RowName(const engine::SendRow& row) const;
+  std::string Sending() const;
   std::string Failed() const;
   [[noreturn]] void ThrowSendFailed(const engine::Failure& failure);
   [[noreturn]] void ThrowStopped(const engine::SendStopped& stopped);
@@ -81,13 +86,15 @@ class BatchSender final : private engine::RowsToSend {
   Connection& connection_;
   engine::Database& database_;
   const QueryShape& shape_;
-  const std::string sending_;
   std::string source_;  // the engine's name, for the conflicts' entries
   const ColumnMask noColumns_;
-  // The rows being sent, the first already taken to see that there is one.
+  // The rows being sent, one taken ahead of the row the engine is given:
+  // its values are asked of memory while the row before is sent, so that
+  // the engine does not wait for them (a large send's values lie far beyond
+  // the processor's caches).
   PendingRows* pending_ = nullptr;
-  PendingChange first_;
-  bool firstGiven_ = false;
+  PendingChange ahead_;
+  bool anyAhead_ = false;
   SendReport report_;
   trace::EngineStatementRuns runs_;  // only while someone listens
 };
@@ -103,8 +110,11 @@ inline bool BindDirectly(engine::Statement& engine, int at, const Value& v) noex
       engine.BindText(at, *text, engine::TextLifetime::OutlivesBinding);
       return true;
     }
+    if (const std::int64_t* integer = v.IntegerIf()) {
+      engine.BindInteger(at, *integer);
+      return true;
+    }
     switch (v.kind()) {
-      case Value::Kind::Integer: engine.BindInteger(at, v.AsInteger()); return true;
       case Value::Kind::Empty:
       case Value::Kind::Null: engine.BindNull(at); return true;
       default: return false;

@@ -6,6 +6,7 @@
 
 #include "data/values/BlockRows.h"
 #include "data/values/Constants.h"
+#include "data/values/Prefetch.h"
 
 namespace data {
 
@@ -47,10 +48,12 @@ void ChangeSet::ValuePool::Release() noexcept {
 // is left as it is when its slot goes; the entry notes every other one.
 void ChangeSet::Store(Entry& entry, std::size_t at, Value value) {
   entry.values[at] = std::move(value);
-  if (entry.values[at].OwnsMemory()) entry.owning.Set(at);
+  if (entry.values[at].OwnsMemory()) entry.owning.Set(at), anyOwning_ = true;
 }
 
+// With no value that owns memory (short texts, numbers), no entry is looked at.
 void ChangeSet::EndValues() noexcept {
+  if (!anyOwning_) return;
   for (Entry& entry : entries_)
     if (entry.values) entry.owning.ForEach([&](std::size_t at) { std::destroy_at(entry.values + at); });
 }
@@ -77,7 +80,7 @@ ChangeSet::Entry& ChangeSet::Append(Entry entry) {
   return entries_.back();
 }
 
-void ChangeSet::SetState(Entry& entry, State state) noexcept {
+[[gnu::hot]] void ChangeSet::SetState(Entry& entry, State state) noexcept {
   --inState_[static_cast<std::size_t>(entry.state)];
   ++inState_[static_cast<std::size_t>(state)];
   entry.state = state;
@@ -91,7 +94,7 @@ void ChangeSet::Reset(Entry& entry, State state) {
 
 // The entry stays, so that no other entry moves. A send leaves its values
 // to go with every other vacant entry's at its end.
-void ChangeSet::Vacate(Entry& entry, bool releaseValues) {
+[[gnu::hot]] void ChangeSet::Vacate(Entry& entry, bool releaseValues) {
   if (entry.state == State::Unmodified) return;
   if (releaseValues) return Reset(entry, State::Unmodified);
   SetState(entry, State::Unmodified);
@@ -121,6 +124,7 @@ void ChangeSet::DropVacant() {
   if (unmodified == 0) return;
   if (unmodified == entries_.size() && !marksAlone_) {
     EndValues();
+    anyOwning_ = false;
     pool_.Release();
     entries_ = {};
     slots_ = {};
@@ -166,7 +170,7 @@ ChangeSet::PendingWalk::PendingWalk(const ChangeSet& set, const ReadRows* rows) 
 // changed rows alone looks at each entry once. The pass looks at the
 // state each entry has now, so a walk that takes in what was sent, changing
 // states as it goes, meets the rows in the order they were sent.
-const ChangeSet::Entry* ChangeSet::PendingWalk::NextEntry() {
+[[gnu::hot]] const ChangeSet::Entry* ChangeSet::PendingWalk::NextEntry() {
   static constexpr State kPasses[] = {State::Deleted, State::Modified, State::New};
   const std::vector<Entry>& entries = set_.entries_;
   const std::size_t count = set_.inRowOrder_ ? entries.size() : byRow_.size();
@@ -181,7 +185,7 @@ const ChangeSet::Entry* ChangeSet::PendingWalk::NextEntry() {
   return nullptr;
 }
 
-bool ChangeSet::PendingWalk::Next(PendingChange& change) {
+[[gnu::hot]] [[gnu::hot]] bool ChangeSet::PendingWalk::Next(PendingChange& change) {
   const Entry* entry = NextEntry();
   if (!entry) return false;
   const std::int64_t row = entry->row;
@@ -312,7 +316,7 @@ std::vector<PendingChange> ChangeSet::PendingOf(std::int64_t row, const ReadRows
 }
 
 // A saved row is left vacant, to be dropped with the others at the end.
-void ChangeSet::TakeOne(Entry& entry, PendingChange::Kind kind, std::vector<UnsavedRow>::iterator& unsaved,
+[[gnu::hot]] void ChangeSet::TakeOne(Entry& entry, PendingChange::Kind kind, std::vector<UnsavedRow>::iterator& unsaved,
                         const std::vector<UnsavedRow>::iterator& unsavedEnd,
                         std::vector<InsertedRow>::iterator& inserted, ReadRows& rows) {
   if (unsaved != unsavedEnd && unsaved->row == entry.row) {
@@ -345,11 +349,28 @@ void ChangeSet::TakeSent(const std::vector<PendingChange>& sent, SendReport& rep
   DropVacant();
 }
 
-void ChangeSet::TakeAllSent(SendReport& report, ReadRows& rows) {
+// The values a saved row's take-in reads; a large send's lie beyond the
+// processor's caches by the time it is taken in.
+[[gnu::hot]] void ChangeSet::AskForChangedValues(const Entry& entry) const noexcept {
+  if (entry.state != State::Modified || !entry.values) return;
+  entry.changed.ForEach([&](std::size_t c) { PrefetchValue(entry.values[c]); });
+}
+
+// Each row's values are asked for a few rows ahead of its take-in, and its
+// entry, which tells where they lie, as many rows before that. The rows are
+// taken in by the entries' places when they were touched in row order, the
+// usual case; otherwise nothing is asked for ahead.
+[[gnu::hot]] void ChangeSet::TakeAllSent(SendReport& report, ReadRows& rows) {
+  constexpr std::size_t kRowsAhead = 8;
   auto unsaved = report.unsaved.begin();
   auto inserted = report.inserted.begin();
+  const Entry* const entries = entries_.data();
+  const std::size_t count = inRowOrder_ ? entries_.size() : 0;
   PendingWalk walk(*this, nullptr);
   while (const Entry* next = walk.NextEntry()) {
+    const auto at = static_cast<std::size_t>(next - entries);
+    if (at + 2 * kRowsAhead < count) Prefetch(entries + at + 2 * kRowsAhead, sizeof(Entry));
+    if (at + kRowsAhead < count) AskForChangedValues(entries[at + kRowsAhead]);
     Entry& entry = const_cast<Entry&>(*next);
     const PendingChange::Kind kind = entry.state == State::Deleted    ? PendingChange::Kind::Delete
                                      : entry.state == State::Modified ? PendingChange::Kind::Update

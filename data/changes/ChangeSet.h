@@ -163,10 +163,11 @@ class ChangeSet {
   std::size_t InState(State state) const noexcept { return inState_[static_cast<std::size_t>(state)]; }
   void SetState(Entry& entry, State state) noexcept;
   void Reset(Entry& entry, State state);
-  void TakeOne(Entry& entry, PendingChange::Kind kind, std::vector<UnsavedRow>::iterator& unsaved,
+  [[gnu::always_inline]] inline void TakeOne(Entry& entry, PendingChange::Kind kind, std::vector<UnsavedRow>::iterator& unsaved,
                const std::vector<UnsavedRow>::iterator& unsavedEnd, std::vector<InsertedRow>::iterator& inserted,
                ReadRows& rows);
   void Vacate(Entry& entry, bool releaseValues);
+  void AskForChangedValues(const Entry& entry) const noexcept;
   void MoveKeptValuesToFreshPool();
   void DropVacant();
 
@@ -183,6 +184,7 @@ class ChangeSet {
   bool inRowOrder_ = true;
   std::array<std::size_t, 5> inState_{};  // entries by state; Unmodified ones are vacant or marked alone
   bool marksAlone_ = false;               // some Unmodified entry may carry a mark, and so is not vacant
+  bool anyOwning_ = false;                // some value stored may own memory (the entries' `owning` marks)
 };
 
 }  // namespace data

@@ -14,13 +14,14 @@ class ColumnMask {
   explicit ColumnMask(std::size_t columns = 0)
       : more_(columns > kInline ? (columns - 1) / kInline : 0, 0) {}
   // Copied once a row as a send's rows pass to the engine: a table of up to
-  // 64 columns copies one word and touches no vector.
+  // 64 columns copies one word, and the copying of the words beyond stays
+  // out of the send's way.
   ColumnMask(const ColumnMask& other) : first_(other.first_) {
-    if (!other.more_.empty()) more_ = other.more_;
+    if (!other.more_.empty()) [[unlikely]] CopyMore(other);
   }
   ColumnMask& operator=(const ColumnMask& other) {
     first_ = other.first_;
-    if (!more_.empty() || !other.more_.empty()) more_ = other.more_;
+    if (!more_.empty() || !other.more_.empty()) [[unlikely]] CopyMore(other);
     return *this;
   }
   ColumnMask(ColumnMask&&) noexcept = default;
@@ -35,12 +36,19 @@ class ColumnMask {
       if (w) return true;
     return false;
   }
+  // Counted bit by bit: a row changes few columns, and std::popcount is a
+  // call into the compiler's library where the processor's own instruction
+  // may not be assumed.
   std::size_t Count() const noexcept {
-    std::size_t n = static_cast<std::size_t>(std::popcount(first_));
-    for (std::uint64_t w : more_) n += static_cast<std::size_t>(std::popcount(w));
+    std::size_t n = BitsIn(first_);
+    for (std::uint64_t w : more_) n += BitsIn(w);
     return n;
   }
-  bool operator==(const ColumnMask& other) const noexcept { return first_ == other.first_ && more_ == other.more_; }
+  bool operator==(const ColumnMask& other) const noexcept {
+    if (first_ != other.first_) return false;
+    if (more_.empty() && other.more_.empty()) [[likely]] return true;
+    return MoreEqual(other);
+  }
 
   // Calls `visit` with each column of the set, in increasing order; a row
   // that changes few columns of a wide table costs only those.
@@ -68,6 +76,13 @@ class ColumnMask {
   template <class Visit>
   static void ForEachIn(std::uint64_t word, std::size_t base, Visit& visit) {
     for (; word; word &= word - 1) visit(base + static_cast<std::size_t>(std::countr_zero(word)));
+  }
+  [[gnu::noinline, gnu::cold]] void CopyMore(const ColumnMask& other) { more_ = other.more_; }
+  [[gnu::noinline, gnu::cold]] bool MoreEqual(const ColumnMask& other) const noexcept { return more_ == other.more_; }
+  static std::size_t BitsIn(std::uint64_t word) noexcept {
+    std::size_t n = 0;
+    for (; word; word &= word - 1) ++n;
+    return n;
   }
   static std::uint64_t Bit(std::size_t column) noexcept { return std::uint64_t{1} << (column % kInline); }
   std::uint64_t& Word(std::size_t column) noexcept { return column < kInline ? first_ : more_[column / kInline - 1]; }

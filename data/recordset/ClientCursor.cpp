@@ -379,7 +379,7 @@ RowValues ClientCursor::RowsRead::Read(std::int64_t row) const {
 
 void ClientCursor::RowsRead::Replace(std::int64_t row, std::vector<Value>&& values) { rows_.Put(row, values.data()); }
 
-void ClientCursor::RowsRead::ReplaceColumns(std::int64_t row, const Value* values, const ColumnMask& changed) {
+[[gnu::hot]] void ClientCursor::RowsRead::ReplaceColumns(std::int64_t row, const Value* values, const ColumnMask& changed) {
   rows_.PutColumns(row, values, changed);
 }
 

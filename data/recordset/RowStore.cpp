@@ -211,7 +211,7 @@ void RowBlock::ReplaceRow(std::size_t row, const Value* values) {
 
 // The cells kept are copied from the row's old bytes as they are, found
 // by their offset: packing may move the arena.
-void RowBlock::ReplaceColumns(std::size_t row, const Value* values, const ColumnMask& changed) {
+[[gnu::hot]] void RowBlock::ReplaceColumns(std::size_t row, const Value* values, const ColumnMask& changed) {
   const std::uint32_t start = starts_[row];
   const auto* header = reinterpret_cast<const unsigned char*>(bytes_.data() + start);
   const unsigned width = header[0];
@@ -236,7 +236,7 @@ void RowBlock::ReplaceColumns(std::size_t row, const Value* values, const Column
 // Most saved rows change cells for values of the same size: those cells are
 // written over where they are, and nothing else of the row moves. Text, the
 // value most often changed, is written from the value itself.
-bool RowBlock::OverwriteCells(std::uint32_t start, const Value* values, const ColumnMask& changed) {
+[[gnu::hot]] bool RowBlock::OverwriteCells(std::uint32_t start, const Value* values, const ColumnMask& changed) {
   char* row = bytes_.data() + start;
   const unsigned width = static_cast<unsigned char>(row[0]);
   const auto* ends = reinterpret_cast<const unsigned char*>(row + 1 + columns_);
@@ -349,11 +349,6 @@ void RowStore::Put(std::int64_t row, const Value* values) {
   }
   blocks_[static_cast<std::size_t>(row) / RowBlock::kRows].ReplaceRow(static_cast<std::size_t>(row) % RowBlock::kRows,
                                                                      values);
-}
-
-void RowStore::PutColumns(std::int64_t row, const Value* values, const ColumnMask& changed) {
-  blocks_[static_cast<std::size_t>(row) / RowBlock::kRows].ReplaceColumns(static_cast<std::size_t>(row) % RowBlock::kRows,
-                                                                         values, changed);
 }
 
 }  // namespace data

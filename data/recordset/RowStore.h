@@ -131,7 +131,10 @@ class RowStore {
   // must be held.
   void Put(std::int64_t row, const Value* values);
   // Row `row`, which is held, takes the `changed` columns of `values`.
-  void PutColumns(std::int64_t row, const Value* values, const ColumnMask& changed);
+  void PutColumns(std::int64_t row, const Value* values, const ColumnMask& changed) {
+    blocks_[static_cast<std::size_t>(row) / RowBlock::kRows].ReplaceColumns(static_cast<std::size_t>(row) % RowBlock::kRows,
+                                                                           values, changed);
+  }
 
  private:
   std::int64_t RowsUpToLastBlock() const noexcept;

@@ -43,6 +43,7 @@ class Value {
   // The text, or null for a value of any other kind: for callers that look
   // at every value of many rows, without a check that may throw.
   const std::string* TextIf() const noexcept { return std::get_if<std::string>(&storage_); }
+  const std::int64_t* IntegerIf() const noexcept { return std::get_if<std::int64_t>(&storage_); }
   const DateTime& AsDate() const;
 
   bool operator==(const Value&) const = default;

@@ -113,6 +113,16 @@ TEST(ColumnMask, TellsColumnsApartBeyondTheFirstWord) {
   cleared.Clear(5);
   cleared.Clear(70);
   EXPECT_FALSE(cleared.Any());
+  ColumnMask every(130);
+  for (std::size_t column = 0; column < 130; ++column) every.Set(column);
+  EXPECT_EQ(every.Count(), 130u);
+  // Copies keep the words beyond the first, into a mask of one word or of as many.
+  ColumnMask copied(a), narrow(3), same(130);
+  narrow = a;
+  same = c;
+  same = b;
+  EXPECT_TRUE(copied == a && narrow == a && same == b);
+  EXPECT_TRUE(narrow.Has(129) && !same.Has(129));
 }
 
 // Rows that change different columns past the 64th each get a statement of

@@ -17,12 +17,12 @@ bool GroupedUpdate::MayGroup(const SqliteDatabase& database, const TableShape& s
 
 // A row that changes its key is sent alone: the key its group would give
 // back is the new one, which tells nothing of the row as it was read.
-bool GroupedUpdate::Groupable(const SendRow& row) const {
+[[gnu::hot]] bool GroupedUpdate::Groupable(const SendRow& row) const {
   const auto key = static_cast<std::size_t>(shape_.key.front());
   return row.change == RowChange::Update && row.columns.Any() && !row.columns.Has(key) && row.integerKey;
 }
 
-void GroupedUpdate::Hold(const SendRow& row) {
+[[gnu::hot]] void GroupedUpdate::Hold(const SendRow& row) {
   if (held_ > 0 && !(slots_.front().columns == row.columns)) SendHeldRowByRow();
   if (held_ == 0) {
     // Rows that change as many columns make groups of as many rows.
@@ -31,12 +31,14 @@ void GroupedUpdate::Hold(const SendRow& row) {
   }
   if (groupRows_ == 0) return single_.Send(row);
   // The slots stay from one group to the next: a row held is copied over one.
-  if (held_ == slots_.size()) slots_.push_back(row);
+  if (held_ == slots_.size()) [[unlikely]] AddSlot(row);
   else slots_[held_] = row;
   if (++held_ == groupRows_) SendHeldAsGroup();
 }
 
-void GroupedUpdate::SendHeldRowByRow() {
+void GroupedUpdate::AddSlot(const SendRow& row) { slots_.push_back(row); }
+
+[[gnu::hot]] void GroupedUpdate::SendHeldRowByRow() {
   const std::size_t held = std::exchange(held_, 0);
   for (std::size_t i = 0; i < held; ++i) single_.Send(slots_[i]);
 }

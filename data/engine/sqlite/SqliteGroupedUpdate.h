@@ -37,6 +37,7 @@ class GroupedUpdate {
   void SendHeldRowByRow();
 
  private:
+  [[gnu::noinline]] void AddSlot(const SendRow& row);
   bool HeldKeysDistinct() const;
   void SendHeldAsGroup();
   void TakeGroupOutcome();

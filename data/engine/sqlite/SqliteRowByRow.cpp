@@ -11,8 +11,7 @@ RowByRow::RowByRow(SqliteDatabase& database, const TableShape& shape, RowsToSend
       shape_(shape),
       rows_(rows),
       statements_(statements),
-      savepointEach_(savepointEach),
-      keyNow_(ParametersOf(SendStatement::ReadByKey, shape, ColumnMask(shape.columns.size()), RowSide::Now)) {}
+      savepointEach_(savepointEach) {}
 
 template <class Work>
 void RowByRow::Around(Work&& work) {
@@ -23,7 +22,7 @@ void RowByRow::Around(Work&& work) {
   }
 }
 
-RowByRow::Outcome RowByRow::RunUpdate(const SendRow& row, bool telling) {
+[[gnu::hot]] RowByRow::Outcome RowByRow::RunUpdate(const SendRow& row, bool telling) {
   const ColumnMask& changed = row.columns;
   if (!changed.Any()) return Outcome::Saved;
   const auto [s, parameters] = statements_.For(SendStatement::Update, changed);
@@ -62,6 +61,8 @@ void RowByRow::ReadBackInserted(const SendRow& row, bool telling) {
   const std::int64_t rowId = database_.LastInsertedRowId();
   SqliteStatement& s = statements_.For(row.keyGiven ? SendStatement::ReadByKey : SendStatement::ReadByRowIdentity).statement;
   if (row.keyGiven) {
+    if (keyNow_.empty())
+      keyNow_ = ParametersOf(SendStatement::ReadByKey, shape_, ColumnMask(shape_.columns.size()), RowSide::Now);
     rows_.Bind(s, 1, row, keyNow_, telling);
   } else {
     Around([&] { s.BindInteger(1, rowId); });
@@ -92,7 +93,7 @@ void RowByRow::Conflicted(const SendRow& row) {
 }
 
 // A failed statement is left for Send to judge: one row's refusal, or the whole send's failure.
-RowByRow::Outcome RowByRow::RunStatement(const SendRow& row, bool telling) {
+[[gnu::hot]] RowByRow::Outcome RowByRow::RunStatement(const SendRow& row, bool telling) {
   switch (row.change) {
     case RowChange::Update: return RunUpdate(row, telling);
     case RowChange::Delete: return RunDelete(row, telling);
@@ -101,7 +102,7 @@ RowByRow::Outcome RowByRow::RunStatement(const SendRow& row, bool telling) {
   return Outcome::Saved;
 }
 
-void RowByRow::Send(const SendRow& row) {
+[[gnu::hot]] void RowByRow::Send(const SendRow& row) {
   const bool telling = rows_.Telling();
   const bool ownSavepoint = savepointEach_ || row.keyHoldsNull;
   if (ownSavepoint) Around([&] { database_.Savepoint(); });

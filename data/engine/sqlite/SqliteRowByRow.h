@@ -30,6 +30,8 @@ class RowByRow {
   std::int64_t Run(SqliteStatement& s, std::int64_t rowsCarried, bool telling, Work&& work);
 
  private:
+  template <class Work>
+  [[gnu::noinline]] std::int64_t RunTold(SqliteStatement& s, std::int64_t rowsCarried, Work& work);
   enum class Outcome : std::uint8_t { Saved, Conflict, Refused };
   Outcome RunStatement(const SendRow& row, bool telling);
   Outcome RunUpdate(const SendRow& row, bool telling);
@@ -45,12 +47,20 @@ class RowByRow {
   RowsToSend& rows_;
   SendStatements& statements_;
   bool savepointEach_;
-  const std::vector<Parameter> keyNow_;  // a new row's key as given, to read it back by
+  // A new row's key as given, to read it back by; made for the first new row.
+  std::vector<Parameter> keyNow_;
 };
 
+// Told only while someone listens: that way stays out of the way of a send
+// that nobody watches.
 template <class Work>
 std::int64_t RowByRow::Run(SqliteStatement& s, std::int64_t rowsCarried, bool telling, Work&& work) {
-  if (!telling) return work();
+  if (!telling) [[likely]] return work();
+  return RunTold(s, rowsCarried, work);
+}
+
+template <class Work>
+std::int64_t RowByRow::RunTold(SqliteStatement& s, std::int64_t rowsCarried, Work& work) {
   rows_.Starting(s);
   std::int64_t rows = 0;
   try {

@@ -49,6 +49,7 @@ class SendStatements {
     std::unique_ptr<SqliteStatement> statement;
     std::vector<Parameter> parameters;
   };
+  [[gnu::noinline]] std::size_t Find(SendStatement kind, const ColumnMask& columns, std::size_t rows);
   std::unique_ptr<SqliteStatement> Prepared(SendStatement kind, const ColumnMask& columns, std::size_t rows);
 
   SqliteDatabase& database_;

@@ -40,23 +40,21 @@ void Fill(Cell& cell, sqlite3_value* v) noexcept {
 }  // namespace
 
 // A failed bind leaves no message on the handle; the code's own words tell it.
-void SqliteStatement::CheckBind(int resultCode) const {
-  if (resultCode != SQLITE_OK) throw FailureOf(resultCode, sqlite3_errstr(resultCode));
-}
+void SqliteStatement::BindFailed(int resultCode) const { throw FailureOf(resultCode, sqlite3_errstr(resultCode)); }
 
-void SqliteStatement::BindNull(int index) { CheckBind(sqlite3_bind_null(stmt_, index)); }
+[[gnu::hot]] void SqliteStatement::BindNull(int index) { CheckBind(sqlite3_bind_null(stmt_, index)); }
 
-void SqliteStatement::BindInteger(int index, std::int64_t value) { CheckBind(sqlite3_bind_int64(stmt_, index, value)); }
+[[gnu::hot]] void SqliteStatement::BindInteger(int index, std::int64_t value) { CheckBind(sqlite3_bind_int64(stmt_, index, value)); }
 
 void SqliteStatement::BindDouble(int index, double value) { CheckBind(sqlite3_bind_double(stmt_, index, value)); }
 
-void SqliteStatement::BindText(int index, std::string_view utf8, TextLifetime lifetime) {
+[[gnu::hot]] void SqliteStatement::BindText(int index, std::string_view utf8, TextLifetime lifetime) {
   CheckBind(sqlite3_bind_text64(stmt_, index, utf8.data(), utf8.size(),
                                 lifetime == TextLifetime::OutlivesBinding ? SQLITE_STATIC : SQLITE_TRANSIENT,
                                 SQLITE_UTF8));
 }
 
-bool SqliteStatement::Step() {
+[[gnu::hot]] bool SqliteStatement::Step() {
   const int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) {
     ReadRow();
@@ -67,7 +65,7 @@ bool SqliteStatement::Step() {
   return false;
 }
 
-void SqliteStatement::Reset() noexcept {
+[[gnu::hot]] void SqliteStatement::Reset() noexcept {
   sqlite3_reset(stmt_);
   sqlite3_clear_bindings(stmt_);
 }

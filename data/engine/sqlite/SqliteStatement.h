@@ -32,7 +32,11 @@ class SqliteStatement final : public Statement {
   }
 
  private:
-  void CheckBind(int resultCode) const;
+  // Inline, as every value a send binds passes here; the failure is out of line.
+  void CheckBind(int resultCode) const {
+    if (resultCode != SQLITE_OK) [[unlikely]] BindFailed(resultCode);
+  }
+  [[noreturn, gnu::cold, gnu::noinline]] void BindFailed(int resultCode) const;
   void ReadRow() noexcept;
 
   sqlite3* db_;
