@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "chapters/ColumnHeadings.h"
 #include "chapters/GridCellDelegate.h"
 #include "chapters/RecordSelectors.h"
 #include "chapters/RecordsetModel.h"
@@ -37,6 +38,7 @@ void RequireBindable(const data::Recordset& rs) {
 DataGrid::DataGrid(QWidget* parent)
     : QTableView(parent), model_(new RecordsetModel(this)), cells_(new GridCellDelegate(this)) {
   setVerticalHeader(new RecordSelectors(this));
+  setHorizontalHeader(new ColumnHeadings(this));
   setItemDelegate(cells_);
   setFont(ui::DesignFont("MS Sans Serif", 8.25));
   horizontalHeader()->setFont(ui::DesignFont("Tahoma", 9));

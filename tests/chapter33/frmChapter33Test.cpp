@@ -369,6 +369,40 @@ TEST_F(Chapter33, ColumnsAreAsWideAsTheirHeadingsAndFirstScreenTextsMeasure) {
   }
 }
 
+// The headings are as high as Qt's own header makes them for the same
+// headings, font and style, whatever was shown before: each name, a heading
+// on two lines, another font.
+TEST_F(Chapter33, TheHeadingsAreAsHighAsQtsOwnHeaderMakesThem) {
+  testsupport::MakeDatabase(db_, std::string(kFixture) +
+                                     "DROP VIEW qry_Tekstovi;"
+                                     "CREATE VIEW qry_Tekstovi AS SELECT Naslov AS \"dva\nreda\", TekstID FROM tbl_Tekstovi;");
+  const auto asQtMakesIt = [] {
+    QHeaderView plain(Qt::Horizontal);
+    plain.setModel(grid().model());
+    plain.setFont(grid().horizontalHeader()->font());
+    return plain.sizeHint().height();
+  };
+  Open();
+  struct Case {
+    const char* name;
+    std::function<void()> show;
+  } cases[] = {
+      {"the users", [] { c().optTable(0).click(); }},
+      {"the texts", [] { c().optTable(1).click(); }},
+      {"a heading on two lines", [] { c().optTable(3).click(); }},
+      {"the users again", [] { c().optTable(0).click(); }},
+      {"a larger font", [] { grid().horizontalHeader()->setFont(ui::DesignFont("Tahoma", 14)); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    k.show();
+    Display();
+    form().Window()->repaint();
+    EXPECT_EQ(grid().horizontalHeader()->sizeHint().height(), asQtMakesIt());
+    EXPECT_EQ(grid().horizontalHeader()->height(), asQtMakesIt());
+  }
+}
+
 TEST_F(Chapter33, CellsAndHeadingsUseTheDesignFonts) {
   Open();
   EXPECT_EQ(QFontInfo(grid().font()).family(), "Liberation Sans");
