@@ -21,7 +21,8 @@ QSize ColumnHeadings::sizeHint() const {
 // its own): such a hint is worked out afresh each time.
 std::optional<ColumnHeadings::Basis> ColumnHeadings::BasisNow() const {
   const QAbstractItemModel* headings = model();
-  if (!headings) return std::nullopt;
+  // Past 200 headings Qt's header looks at only the first and the last hundred, as cheaply as this would.
+  if (!headings || count() > 200) return std::nullopt;
   Basis basis;
   basis.font = font();
   basis.style = style();
