@@ -2,7 +2,8 @@
 // models (QSqlQueryModel and QSqlTableModel in a QTableView of the grid's
 // size and fonts, over the same file) and against reading only the keys,
 // all in the same rounds:
-//   - pressing "Prikazi podatke" until the first screen is painted;
+//   - pressing "Prikazi podatke" until the first screen is painted, under
+//     the toolkit's style and again under the program's own;
 //   - that, then a jump to the last row and its paint;
 //   - the peak memory of each, after the jump, in a process of its own;
 //   - the press, then the scroll bar dragged to the middle row and painted,
@@ -29,6 +30,7 @@
 #include "chapters/frmChapter33.h"
 #include "data/connection/Connection.h"
 #include "data/recordset/Recordset.h"
+#include "ui/ExtensionIconsOnDemand.h"
 #include "ui/Fonts.h"
 #include "ui/Twips.h"
 
@@ -291,12 +293,23 @@ void Measure() {
 
   const double jumpLarge = JumpSeconds(large);
   const double jumpSmall = JumpSeconds(small);
+  // The program draws under its own style, its toolkit's behind an icon of
+  // its own (the lines above run under the toolkit's alone): the press again,
+  // as the learner has it, both contenders under it.
+  ui::UseExtensionIconsOnDemand();
+  const auto styled = bench::MedianSeconds(
+      kRounds, {bench::Timed([&] { Display(large); }, releaseAll),
+                bench::Timed([&] { qt->Press(large); }, qtShown(QtModel::Query))});
+  releaseAll();
   chapters::frmChapter33::Instance().Unload();
 
   std::printf(
       "# 1M rows, medians of %d rounds: press to first paint %.4f s (opening the recordset alone %.4f s);"
       " QSqlQueryModel %.4f s, QSqlTableModel %.4f s; reading only the keys %.4f s\n",
       kRounds, paint[0], paint[1], paint[2], paint[3], paint[4]);
+  std::printf("# 1M rows, under the program's own style, medians of %d rounds: press to first paint %.4f s;"
+              " QSqlQueryModel %.4f s\n",
+              kRounds, styled[0], styled[1]);
   std::printf(
       "# 1M rows, first paint + jump to the last row + paint: %.4f s; QSqlQueryModel %.4f s,"
       " QSqlTableModel %.4f s; reading only the keys %.4f s\n",
@@ -310,6 +323,7 @@ void Measure() {
               bench::Median(dragRounds[0]), bench::Median(dragRounds[1]));
   bench::PrintRatio("chapter33_jump_to_last_1m_vs_1k", jumpLarge / jumpSmall, 1.5);
   bench::PrintRatio("chapter33_first_paint_vs_qsqlquerymodel", paint[0] / paint[2], 1.0);
+  bench::PrintRatio("chapter33_first_paint_vs_qsqlquerymodel_program_style", styled[0] / styled[1], 1.0);
   bench::PrintRatio("chapter33_first_paint_jump_paint_vs_qsqlquerymodel", jump[0] / jump[1], 0.25);
   // The median of the rounds' own ratios, the two taking turns.
   bench::PrintRatio("chapter33_drag_to_middle_and_paint_vs_keys_only", bench::MedianRatio(dragRounds[0], dragRounds[1]),

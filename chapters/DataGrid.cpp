@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "chapters/ColumnHeadings.h"
 #include "chapters/GridCellDelegate.h"
 #include "chapters/RecordSelectors.h"
 #include "chapters/RecordsetModel.h"
@@ -34,9 +35,11 @@ void RequireBindable(const data::Recordset& rs) {
 
 }  // namespace
 
-DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new RecordsetModel(this)) {
+DataGrid::DataGrid(QWidget* parent)
+    : QTableView(parent), model_(new RecordsetModel(this)), cells_(new GridCellDelegate(this)) {
   setVerticalHeader(new RecordSelectors(this));
-  setItemDelegate(new GridCellDelegate(this));
+  setHorizontalHeader(new ColumnHeadings(this));
+  setItemDelegate(cells_);
   setFont(ui::DesignFont("MS Sans Serif", 8.25));
   horizontalHeader()->setFont(ui::DesignFont("Tahoma", 9));
   setModel(model_);
@@ -119,14 +122,17 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
 }
 
 // Each column as wide as its heading and the texts of the first screen of
-// rows; the rows further down are not read for it.
+// rows; the rows further down are not read for it. The texts' layouts are
+// kept for the first paint.
 void DataGrid::FitColumnsToFirstScreen() {
-  const QFontMetrics cells(font()), headings(horizontalHeader()->font());
+  const QFontMetrics headings(horizontalHeader()->font());
+  CellTextLayouts& cells = cells_->FirstScreen();
+  cells.Reset(font());
   const int padding = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + 6;
   const int rowsInView = std::min(model_->rowCount(), height() / verticalHeader()->defaultSectionSize() + 1);
   for (int column = 0; column < model_->columnCount(); ++column) {
     int width = headings.horizontalAdvance(Heading(column));
-    for (int row = 0; row < rowsInView; ++row) width = std::max(width, cells.horizontalAdvance(CellText(row, column)));
+    for (int row = 0; row < rowsInView; ++row) width = std::max(width, cells.Width(CellText(row, column)));
     setColumnWidth(column, std::min(width + padding, kWidestColumn));
   }
 }

@@ -7,6 +7,7 @@
 
 namespace chapters {
 
+class GridCellDelegate;
 class RecordsetModel;
 
 // A data grid: shows the rows of the recordset set as its DataSource, every
@@ -41,6 +42,7 @@ class DataGrid final : public QTableView {
   bool painted_ = false;  // since the recordset was bound
 
   RecordsetModel* model_;
+  GridCellDelegate* cells_;
 };
 
 }  // namespace chapters

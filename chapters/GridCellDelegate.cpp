@@ -5,19 +5,34 @@
 #include <QStyle>
 #include <QTextLayout>
 
+#include "ui/ExtensionIconsOnDemand.h"
+
 namespace chapters {
 
 namespace {
 
-// What the style draws besides the text: a selection, a focus frame, an
-// editor's frame, a background, a check box or an icon.
 // Styles whose item drawing is the common one, which PaintPlainText follows;
 // any other (a platform's own, a style sheet's) draws every cell itself.
 bool DrawsItemsAsCommon(const QStyle* style) {
+  // The program's own style changes only an icon of the style behind it.
+  if (const auto* own = qobject_cast<const ui::ExtensionIconsOnDemand*>(style)) style = own->baseStyle();
   const char* name = style->metaObject()->className();
   return qstrcmp(name, "QFusionStyle") == 0 || qstrcmp(name, "QWindowsStyle") == 0;
 }
 
+// In the pen of the item's colour group, inside the cell.
+void DrawText(QPainter* painter, const QStyleOptionViewItem& opt, const QTextLayout& layout, QPointF at) {
+  QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+  if (group == QPalette::Normal && !(opt.state & QStyle::State_Active)) group = QPalette::Inactive;
+  painter->save();
+  painter->setClipRect(opt.rect);
+  painter->setPen(opt.palette.color(group, QPalette::Text));
+  layout.draw(painter, at);
+  painter->restore();
+}
+
+// What the style draws besides the text: a selection, a focus frame, an
+// editor's frame, a background, a check box or an icon.
 bool OnlyText(const QStyleOptionViewItem& opt) {
   constexpr QStyle::State kMarked = QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_Editing;
   return !(opt.state & kMarked) && opt.features == QStyleOptionViewItem::HasDisplay &&
@@ -44,11 +59,13 @@ bool GridCellDelegate::PaintPlainText(QPainter* painter, const QStyleOptionViewI
   const QStyle* style = widget ? widget->style() : QApplication::style();
   const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
   const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+  if (PaintLaidOut(painter, opt, textRect)) return true;
   QTextOption textOption;
   textOption.setWrapMode(QTextOption::ManualWrap);
   textOption.setTextDirection(opt.direction);
   textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
   QTextLayout layout(opt.text, opt.font);
+  layout.setCacheEnabled(true);  // else its glyphs are let go of at endLayout, to be shaped again to draw
   layout.setTextOption(textOption);
   layout.beginLayout();
   QTextLine line = layout.createLine();
@@ -64,13 +81,21 @@ bool GridCellDelegate::PaintPlainText(QPainter* painter, const QStyleOptionViewI
 
   const QRect layoutRect =
       QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment, layout.boundingRect().size().toSize(), textRect);
-  QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-  if (group == QPalette::Normal && !(opt.state & QStyle::State_Active)) group = QPalette::Inactive;
-  painter->save();
-  painter->setClipRect(opt.rect);
-  painter->setPen(opt.palette.color(group, QPalette::Text));
-  layout.draw(painter, QPointF(textRect.x(), layoutRect.top()));
-  painter->restore();
+  DrawText(painter, opt, layout, QPointF(textRect.x(), layoutRect.top()));
+  return true;
+}
+
+// A left-aligned text the column fitting laid out, drawn where PaintPlainText
+// would draw its own layout of it: a line's place within its width does not
+// depend on the width when the line is left-aligned, nor its height.
+bool GridCellDelegate::PaintLaidOut(QPainter* painter, const QStyleOptionViewItem& opt, const QRect& textRect) const {
+  constexpr Qt::Alignment kHorizontal = Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify;
+  if ((QStyle::visualAlignment(opt.direction, opt.displayAlignment) & kHorizontal) != Qt::AlignLeft) return false;
+  const CellTextLayouts::Laid* laid = firstScreen_.Find(opt.text, opt.font);
+  if (!laid || laid->line.naturalTextWidth() > textRect.width()) return false;
+  const QRect layoutRect =
+      QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment, QSize(textRect.width(), laid->height), textRect);
+  DrawText(painter, opt, laid->layout, QPointF(textRect.x(), layoutRect.top()));
   return true;
 }
 

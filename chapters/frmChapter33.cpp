@@ -46,9 +46,10 @@ void frmChapter33::optTable_Click(std::int16_t index) { m_sTableName = Ctl().opt
 
 // The new objects take the places of the old ones, which the window drops
 // without closing; the grid moves to the new recordset only once it is open.
+// The recordset's reading waits from the start until the grid has painted.
 void frmChapter33::cmdDisplay_Click() {
   common::Trap([&] {
-    common::OpenClientRecordset(m_adoConn, m_adoRS, m_sTableName);
+    common::OpenClientRecordset(m_adoConn, m_adoRS, m_sTableName, common::ReadingAtOpen::Paused);
     Ctl().dgrData->SetDataSource(m_adoRS);
   });
 }

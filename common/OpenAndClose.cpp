@@ -12,11 +12,12 @@ void OpenConnection(std::shared_ptr<data::Connection>& connection) {
 }
 
 void OpenClientRecordset(std::shared_ptr<data::Connection>& connection, std::shared_ptr<data::Recordset>& recordset,
-                         const std::string& tableName) {
+                         const std::string& tableName, ReadingAtOpen reading) {
   OpenConnection(connection);
   const std::string query = QueryFor(tableName);
   recordset = std::make_shared<data::Recordset>();
   recordset->SetCursorLocation(data::adUseClient);
+  if (reading == ReadingAtOpen::Paused) recordset->PauseReading();
   recordset->Open(query, connection, data::adOpenDynamic, data::adLockBatchOptimistic, data::adCmdUnspecified);
 }
 

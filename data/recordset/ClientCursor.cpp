@@ -9,12 +9,12 @@
 
 namespace data {
 
-ClientCursor::ClientCursor(PreparedQuery query, bool writable, Connection& connection)
+ClientCursor::ClientCursor(PreparedQuery query, bool writable, Connection& connection, bool paused)
     : shape_(std::move(query.shape)),
       writable_(writable),
       rows_(shape_->columns.size()),
       changes_(shape_->columns.size()) {
-  reader_ = std::make_unique<SnapshotReader>(connection, shape_);
+  reader_ = std::make_unique<SnapshotReader>(connection, shape_, paused);
   const std::int64_t count = reader_->CountSoFar();
   countPending_ = count < 0;
   // Until the count comes, only the first rows are reached (a grid's first

@@ -27,8 +27,9 @@ namespace data {
 // rows shown) but stay pending until sent.
 class ClientCursor final : public Cursor {
  public:
-  // Counts the rows and reads the first of them; fails as a whole.
-  ClientCursor(PreparedQuery query, bool writable, Connection& connection);
+  // Counts the rows and reads the first of them; fails as a whole. `paused`:
+  // the reading of the rest waits as after PauseReading, from the start.
+  ClientCursor(PreparedQuery query, bool writable, Connection& connection, bool paused = false);
 
   bool Bof() const override;
   bool Eof() const override;

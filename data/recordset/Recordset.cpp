@@ -6,6 +6,8 @@
 #include "data/errors/RuntimeError.h"
 #include "data/recordset/StreamCursor.h"
 
+#include <utility>
+
 namespace data {
 
 // --- Impl ---
@@ -43,14 +45,14 @@ Connection& Recordset::Impl::UsableConnection(const char* forWhat) const {
   return *connection;
 }
 
-Recordset::Impl::Opening Recordset::Impl::OpenCursor(Connection& conn, const std::string& query) const {
+Recordset::Impl::Opening Recordset::Impl::OpenCursor(Connection& conn, const std::string& query, bool paused) const {
   PreparedQuery prepared = PrepareQuery(conn, query);
   auto shapeRead = prepared.shape;
   const bool streaming =
       location != adUseClient && (cursorType == adOpenUnspecified || cursorType == adOpenForwardOnly);
   if (streaming) return Opening{std::make_unique<StreamCursor>(std::move(prepared)), shapeRead};
   const bool writable = lockType != adLockUnspecified && lockType != adLockReadOnly;
-  return Opening{std::make_unique<ClientCursor>(std::move(prepared), writable, conn), shapeRead};
+  return Opening{std::make_unique<ClientCursor>(std::move(prepared), writable, conn, paused), shapeRead};
 }
 
 void Recordset::Impl::Attach(std::shared_ptr<Connection> newConnection) {
@@ -85,6 +87,7 @@ void Recordset::Open(const std::string& source, std::shared_ptr<Connection> acti
                      CursorTypeEnum cursorType, LockTypeEnum lockType, long options) {
   RecordsetCall traced(*impl_, "Recordset.Open");
   if (impl_->cursor) throw RuntimeError(ErrorNumber::ObjectOpen, "The recordset is already open; close it first.");
+  const bool paused = std::exchange(impl_->pausedAtOpen, false);
   if (cursorType < adOpenUnspecified || cursorType > adOpenStatic)
     throw RuntimeError(ErrorNumber::WrongArguments, "The cursor type " + std::to_string(cursorType) + " is not known.");
   if (lockType < adLockUnspecified || lockType == 0 || lockType > adLockBatchOptimistic)
@@ -99,7 +102,7 @@ void Recordset::Open(const std::string& source, std::shared_ptr<Connection> acti
     throw RuntimeError(ErrorNumber::ConnectionNotUsable, "The connection is closed; open it before the recordset.");
   impl_->cursorType = cursorType;
   impl_->lockType = lockType;
-  Impl::Opening opened = impl_->OpenCursor(*connection, source);
+  Impl::Opening opened = impl_->OpenCursor(*connection, source, paused);
   impl_->source = source;
   impl_->shape = std::move(opened.shape);
   impl_->cursor = std::move(opened.cursor);
@@ -238,6 +241,7 @@ void Recordset::WhenCounted(std::function<void()> then) {
 
 void Recordset::PauseReading() noexcept {
   if (impl_->cursor) impl_->cursor->PauseReading();
+  else impl_->pausedAtOpen = true;
 }
 
 void Recordset::ReadOn() noexcept {

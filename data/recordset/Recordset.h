@@ -135,6 +135,8 @@ class Recordset {
   // pauses at its next block, so that it takes no processor from the paint,
   // until ReadOn, until anything waits for the rows or the count, or for a
   // tenth of a second at most. Nothing for a recordset that reads nothing more.
+  // Asked before Open, it holds for that Open: the reading pauses before
+  // the rest of the first rows' block, on the same terms.
   void PauseReading() noexcept;
   void ReadOn() noexcept;
   // Changes whenever the rows shown, their order or a value changes, so a

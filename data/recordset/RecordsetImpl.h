@@ -51,13 +51,14 @@ struct Recordset::Impl final : ConnectionUser {
     std::unique_ptr<Cursor> cursor;
     std::shared_ptr<const QueryShape> shape;
   };
-  Opening OpenCursor(Connection& connection, const std::string& query) const;
+  Opening OpenCursor(Connection& connection, const std::string& query, bool paused = false) const;
   void Attach(std::shared_ptr<Connection> connection);
 
   const std::uint64_t identity = NextSequenceNumber();
   CursorLocationEnum location = adUseServer;
   CursorTypeEnum cursorType = adOpenUnspecified;
   LockTypeEnum lockType = adLockUnspecified;
+  bool pausedAtOpen = false;  // PauseReading was asked before Open
   std::string source;
   std::string sort;  // as last set, "" for the order read
   // With adLockOptimistic a row's change goes as the row is left: before

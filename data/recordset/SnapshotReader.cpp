@@ -96,7 +96,7 @@ void SetCountObserver(std::function<void()> observer) {
   CountObserver() = std::move(observer);
 }
 
-SnapshotReader::SnapshotReader(Connection& connection, std::shared_ptr<const QueryShape> shape)
+SnapshotReader::SnapshotReader(Connection& connection, std::shared_ptr<const QueryShape> shape, bool paused)
     : shape_(std::move(shape)), what_("reading " + shape_->source), dataSource_(connection.DataSource()) {
   if (trace::Tracing()) {
     traceContext_ = trace::CurrentCall();
@@ -113,6 +113,7 @@ SnapshotReader::SnapshotReader(Connection& connection, std::shared_ptr<const Que
                          e.Number(), e.Description());
   }
   if (ended_) return;
+  paused_ = paused;
   thread_ = std::thread([this] { ReadTheRest(); });
 }
 
@@ -510,6 +511,7 @@ void SnapshotReader::ReadTail() {
 void SnapshotReader::ReadTheRest() noexcept {
   std::string failure;
   try {
+    WaitWhilePaused();  // when opened paused
     bool more = read_ % static_cast<std::int64_t>(RowBlock::kRows) == 0 || ReadRestOfFirstBlock();
     WaitWhilePaused();
     if (countLater_) {

@@ -43,7 +43,9 @@ class Connection;
 class SnapshotReader {
  public:
   // Fails as opening the recordset fails, with the connection's Errors filled.
-  SnapshotReader(Connection& connection, std::shared_ptr<const QueryShape> shape);
+  // `paused`: the thread's reading starts paused (Pause), before the rest of
+  // the first rows' block.
+  SnapshotReader(Connection& connection, std::shared_ptr<const QueryShape> shape, bool paused = false);
   ~SnapshotReader();  // stops a reading still under way
   SnapshotReader(const SnapshotReader&) = delete;
   SnapshotReader& operator=(const SnapshotReader&) = delete;

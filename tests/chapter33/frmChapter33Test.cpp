@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTest>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 
 #include "chapters/frmChapter33.h"
 #include "common/DataSource.h"
+#include "ui/Fonts.h"
 #include "tests/support/CountHeld.h"
 #include "tests/support/ReadingHeld.h"
 #include "tests/support/OpenHandles.h"
@@ -320,6 +322,9 @@ TEST_F(Chapter33, CellsArePaintedAsTheStylesOwnItemDrawingPaintsThem) {
   };
   const Case cases[] = {
       {"as bound", [] {}},
+      // The first screen's texts were laid out for the columns' widths: too wide now, or in another font.
+      {"a column narrower than its texts", [] { grid().setColumnWidth(1, 24); }},
+      {"another font for the cells", [] { grid().setFont(ui::DesignFont("Arial", 10)); }},
       {"a row selected", [] { grid().selectRow(1); }},
       {"the focus on a cell", [&] {
          grid().setFocus(Qt::TabFocusReason);
@@ -337,6 +342,64 @@ TEST_F(Chapter33, CellsArePaintedAsTheStylesOwnItemDrawingPaintsThem) {
     const QImage byTheStyle = grid().viewport()->grab().toImage();
     grid().setItemDelegate(ours);
     EXPECT_EQ(painted, byTheStyle);
+  }
+}
+
+// Each column is as wide as QFontMetrics measures its heading and the texts
+// of its first screen, also texts that a line's own width would measure
+// otherwise: spaces at the end, kerning, ligatures, a tab, a line break, and
+// U+009C, where QFontMetrics stops.
+TEST_F(Chapter33, ColumnsAreAsWideAsTheirHeadingsAndFirstScreenTextsMeasure) {
+  testsupport::MakeDatabase(
+      db_,
+      "CREATE TABLE tbl_Korisnici (UserID INTEGER PRIMARY KEY, A TEXT, B TEXT, C TEXT, D TEXT, E TEXT, F TEXT);"
+      "INSERT INTO tbl_Korisnici VALUES (1, 'ab          ', 'AVAVAV WAWA', 'fi ffl ffi', 'a' || char(9) || 'b',"
+      " 'jedan' || char(10) || 'dva reda', 'Đorđe' || char(156) || 'Čolić Đorđević'),"
+      " (2, 'ab', 'To.Ty', 'fi', NULL, 'jedan', '   ');");
+  Open();
+  Display();
+  const QFontMetrics cells(grid().font()), headings(grid().horizontalHeader()->font());
+  const int padding = 2 * grid().style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &grid()) + 6;
+  for (int column = 0; column < grid().model()->columnCount(); ++column) {
+    SCOPED_TRACE(column);
+    int widest = headings.horizontalAdvance(grid().Heading(column));
+    for (int row = 0; row < grid().model()->rowCount(); ++row)
+      widest = std::max(widest, cells.horizontalAdvance(grid().CellText(row, column)));
+    EXPECT_EQ(grid().columnWidth(column), std::min(widest + padding, 320));
+  }
+}
+
+// The headings are as high as Qt's own header makes them for the same
+// headings, font and style, whatever was shown before: each name, a heading
+// on two lines, another font.
+TEST_F(Chapter33, TheHeadingsAreAsHighAsQtsOwnHeaderMakesThem) {
+  testsupport::MakeDatabase(db_, std::string(kFixture) +
+                                     "DROP VIEW qry_Tekstovi;"
+                                     "CREATE VIEW qry_Tekstovi AS SELECT Naslov AS \"dva\nreda\", TekstID FROM tbl_Tekstovi;");
+  const auto asQtMakesIt = [] {
+    QHeaderView plain(Qt::Horizontal);
+    plain.setModel(grid().model());
+    plain.setFont(grid().horizontalHeader()->font());
+    return plain.sizeHint().height();
+  };
+  Open();
+  struct Case {
+    const char* name;
+    std::function<void()> show;
+  } cases[] = {
+      {"the users", [] { c().optTable(0).click(); }},
+      {"the texts", [] { c().optTable(1).click(); }},
+      {"a heading on two lines", [] { c().optTable(3).click(); }},
+      {"the users again", [] { c().optTable(0).click(); }},
+      {"a larger font", [] { grid().horizontalHeader()->setFont(ui::DesignFont("Tahoma", 14)); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    k.show();
+    Display();
+    form().Window()->repaint();
+    EXPECT_EQ(grid().horizontalHeader()->sizeHint().height(), asQtMakesIt());
+    EXPECT_EQ(grid().horizontalHeader()->height(), asQtMakesIt());
   }
 }
 

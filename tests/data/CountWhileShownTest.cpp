@@ -5,11 +5,14 @@
 // number of rows, AbsolutePosition after them) waits for it and is exact.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <future>
 #include <thread>
 
 #include "data/recordset/Recordset.h"
+#include "data/recordset/SnapshotReader.h"
+#include "data/values/BlockRows.h"
 #include "tests/data/TestDatabase.h"
 #include "tests/support/CountHeld.h"
 
@@ -26,6 +29,16 @@ struct Asked {
   long (*ask)(data::Recordset& rs);
   long expected;
 };
+
+// As the grid's window opens its recordset: its reading paused before Open.
+std::unique_ptr<data::Recordset> OpenPaused(const std::shared_ptr<data::Connection>& connection) {
+  auto rs = std::make_unique<data::Recordset>();
+  rs->SetCursorLocation(data::adUseClient);
+  rs->PauseReading();
+  rs->Open("SELECT * FROM tbl_Korisnici", connection, data::adOpenDynamic, data::adLockBatchOptimistic,
+           data::adCmdUnspecified);
+  return rs;
+}
 
 long CountOf(data::Recordset& rs) { return rs.RecordCount(); }
 long LastPosition(data::Recordset& rs) {
@@ -126,11 +139,13 @@ TEST(CountWhileShownPaused, APausedReadingGoesOnAndEndsExact) {
       {"nothing at all", [](data::Recordset&) {}},
   };
   TestDatabase db(kUsers);
+  for (const bool beforeOpen : {false, true})
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    SCOPED_TRACE(beforeOpen ? "paused before Open" : "paused once open");
     auto connection = db.Connect();
-    auto rs = db.OpenClient(connection);
-    rs->PauseReading();
+    auto rs = beforeOpen ? OpenPaused(connection) : db.OpenClient(connection);
+    if (!beforeOpen) rs->PauseReading();
     EXPECT_EQ(rs->CellValue(0, 1).AsText(), "user1");
     std::promise<void> counted;
     rs->WhenCounted([&] { counted.set_value(); });
@@ -142,6 +157,25 @@ TEST(CountWhileShownPaused, APausedReadingGoesOnAndEndsExact) {
     EXPECT_EQ(rs->AbsolutePosition(), kUsers);
     rs->Close();
   }
+}
+
+// Paused before Open, the reading waits from the start: the rest of the
+// first block is not read while another recordset's is (within the longest
+// pause), and the rows are all there once it goes on.
+TEST(CountWhileShownPaused, PausedBeforeOpenTheRestOfTheFirstBlockWaits) {
+  TestDatabase db(kUsers);
+  auto connection = db.Connect();
+  const auto opened = std::chrono::steady_clock::now();
+  auto paused = OpenPaused(connection);
+  auto reading = db.OpenClient(connection);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (reading->RecordsAtHand() < kFirstRows && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  const long atHand = paused->RecordsAtHand();
+  if (std::chrono::steady_clock::now() - opened < data::SnapshotReader::kLongestPause)
+    EXPECT_EQ(atHand, static_cast<long>(data::kRowsReadAtOpen));
+  paused->ReadOn();
+  EXPECT_EQ(paused->RecordCount(), kUsers);
+  EXPECT_EQ(paused->CellValue(kUsers - 1, 1).AsText(), "user5000");
 }
 
 // A small table's first block holds every row: its count is there at Open,
