@@ -54,6 +54,21 @@ QRect InkIn(const QImage& image, const QRect& area, QRgb background) {
   return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// Puts the picture's pixels in place row by row. The painter would blend
+// them over what is there, which with pixels of full alpha gives the same;
+// the image it paints in is its own, so writing there is writing what it
+// would write.
+void PutPixels(QPainter& painter, QImage& target, QPoint at, QPoint shift, const QImage& ink) {
+  if (ink.format() != target.format() || !target.isDetached() || !target.rect().contains(QRect(at, ink.size()))) {
+    painter.drawImage(at - shift, ink);
+    return;
+  }
+  const std::size_t bytes = static_cast<std::size_t>(ink.width()) * sizeof(QRgb);
+  auto* into = const_cast<uchar*>(target.constBits()) + static_cast<qsizetype>(at.y()) * target.bytesPerLine() +
+               static_cast<qsizetype>(at.x()) * static_cast<qsizetype>(sizeof(QRgb));
+  for (int y = 0; y < ink.height(); ++y, into += target.bytesPerLine()) std::memcpy(into, ink.constScanLine(y), bytes);
+}
+
 }  // namespace
 
 void WordPictures::Clear() {
@@ -115,7 +130,7 @@ bool WordPictures::Copied(QPainter& painter, QPointF topLeft, const QString& wor
     if (picture.ink.isNull() || !picture.seen.translated(pixel).contains(seen)) return false;
     const QRect ink(pixel + picture.offset, picture.ink.size());
     if (!AllBackground(*target, ink.adjusted(-1, -1, 1, 1) & open, background)) return false;
-    painter.drawImage(ink.topLeft() - shift, picture.ink);
+    PutPixels(painter, *target, ink.topLeft(), shift, picture.ink);
     return true;
   }
   // Drawn here on the background alone, the word's pixels are its picture.

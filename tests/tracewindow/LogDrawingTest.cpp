@@ -304,8 +304,8 @@ namespace {
 // in black or in the light pen, on white, on a selected row's colour, and
 // across a line that is not background.
 struct Scene {
-  QImage image{640, 120, QImage::Format_RGB32};
-  explicit Scene(bool crossed) {
+  QImage image;
+  explicit Scene(bool crossed, QImage::Format format = QImage::Format_RGB32) : image(640, 120, format) {
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.fillRect(QRect(0, 40, 640, 30), QColor(48, 140, 198));
@@ -363,6 +363,29 @@ TEST(WordPictures, CopiesGiveThePixelsThatDrawingTheWordsGave) {
   DrawWords(crossedDrawn.image, nullptr, laidOut);
   DrawWords(crossedCopied.image, &pictures, laidOut);
   EXPECT_EQ(crossedCopied.image, crossedDrawn.image);
+}
+
+// A picture is put in place by writing its pixels where the painter would
+// have blended them: in either format a window may paint in, copies give
+// what drawing gave, and so do pictures taken in the other format.
+TEST(WordPictures, CopiesInEitherFormatAWindowPaintsIn) {
+  tracewindow::LaidOutTexts laidOut(100);
+  for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+    SCOPED_TRACE(format);
+    tracewindow::WordPictures pictures(1 << 20);
+    Scene drawn(false, format), first(false, format), copied(false, format);
+    DrawWords(drawn.image, nullptr, laidOut);
+    DrawWords(first.image, &pictures, laidOut);
+    DrawWords(copied.image, &pictures, laidOut);
+    EXPECT_EQ(first.image, drawn.image);
+    EXPECT_EQ(copied.image, drawn.image);
+    const QImage::Format other =
+        format == QImage::Format_RGB32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    Scene drawnInOther(false, other), copiedInOther(false, other);
+    DrawWords(drawnInOther.image, nullptr, laidOut);
+    DrawWords(copiedInOther.image, &pictures, laidOut);
+    EXPECT_EQ(copiedInOther.image, drawnInOther.image);
+  }
 }
 
 }  // namespace
