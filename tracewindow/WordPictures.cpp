@@ -1,38 +1,17 @@
 #include "tracewindow/WordPictures.h"
 
-#include <QPaintEngine>
 #include <QPainter>
-#include <QRegion>
 #include <QStaticText>
-#include <QTransform>
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
 
+#include "tracewindow/RasterTarget.h"
+
 namespace tracewindow {
 
 namespace {
-
-// The image the painter's pixels land in, when a picture can be copied there
-// as it is: painted by Qt's own raster engine, pixels of 32 bits, no scaling,
-// blending or clip of the painter's own, moved by whole pixels.
-QImage* CopyTarget(QPainter& painter, QPoint& shift) {
-  QPaintEngine* engine = painter.paintEngine();
-  if (!engine || engine->type() != QPaintEngine::Raster) return nullptr;
-  QPaintDevice* device = engine->paintDevice();
-  if (!device || device->devType() != QInternal::Image) return nullptr;
-  auto* image = static_cast<QImage*>(device);
-  if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied) return nullptr;
-  if (image->devicePixelRatio() != 1.0 || painter.hasClipping() || painter.opacity() != 1.0 ||
-      painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-      painter.pen().brush().style() != Qt::SolidPattern)
-    return nullptr;
-  const QTransform& t = painter.deviceTransform();
-  if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy())) return nullptr;
-  shift = QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
-  return image;
-}
 
 const QRgb* Row(const QImage& image, int y) { return reinterpret_cast<const QRgb*>(image.constScanLine(y)); }
 
@@ -52,21 +31,6 @@ QRect InkIn(const QImage& image, const QRect& area, QRgb background) {
     bottom = y;
   }
   return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
-// Puts the picture's pixels in place row by row. The painter would blend
-// them over what is there, which with pixels of full alpha gives the same;
-// the image it paints in is its own, so writing there is writing what it
-// would write.
-void PutPixels(QPainter& painter, QImage& target, QPoint at, QPoint shift, const QImage& ink) {
-  if (ink.format() != target.format() || !target.isDetached() || !target.rect().contains(QRect(at, ink.size()))) {
-    painter.drawImage(at - shift, ink);
-    return;
-  }
-  const std::size_t bytes = static_cast<std::size_t>(ink.width()) * sizeof(QRgb);
-  auto* into = const_cast<uchar*>(target.constBits()) + static_cast<qsizetype>(at.y()) * target.bytesPerLine() +
-               static_cast<qsizetype>(at.x()) * static_cast<qsizetype>(sizeof(QRgb));
-  for (int y = 0; y < ink.height(); ++y, into += target.bytesPerLine()) std::memcpy(into, ink.constScanLine(y), bytes);
 }
 
 }  // namespace
@@ -94,9 +58,11 @@ void WordPictures::Draw(QPainter& painter, QPointF topLeft, const QString& word,
 }
 
 bool WordPictures::Copied(QPainter& painter, QPointF topLeft, const QString& word, const QStaticText& laid) {
-  QPoint shift;
-  QImage* target = CopyTarget(painter, shift);
-  if (!target) return false;
+  const std::optional<RasterTarget> raster = RasterTargetOf(painter);
+  if (!raster || painter.pen().brush().style() != Qt::SolidPattern) return false;
+  QImage* target = raster->image;
+  const QPoint shift = raster->shift;
+  const QRect& open = raster->open;
   // Letters are sized for the screen's resolution: on another, every picture is of other letters.
   if (const int dpi = painter.device()->logicalDpiY(); dpi != dpi_) {
     Clear();
@@ -107,10 +73,6 @@ bool WordPictures::Copied(QPainter& painter, QPointF topLeft, const QString& wor
   // Where the painter puts the word: in 64ths of a pixel, cut toward zero.
   const int fixed = static_cast<int>(at.x() * 64);
   const QPoint pixel(fixed >> 6, static_cast<int>(at.y()));
-  // What may change: the part of the image being painted.
-  const QRegion painted = painter.paintEngine()->systemClip();
-  if (painted.rectCount() > 1) return false;
-  const QRect open = painted.isEmpty() ? target->rect() : painted.boundingRect() & target->rect();
   // Where the word's ink may fall, and a pixel round it: a word that starts
   // with a space has none of its ink in the space's first pixels, which the
   // word before may reach. Of that, what may be looked at and changed.
@@ -130,7 +92,7 @@ bool WordPictures::Copied(QPainter& painter, QPointF topLeft, const QString& wor
     if (picture.ink.isNull() || !picture.seen.translated(pixel).contains(seen)) return false;
     const QRect ink(pixel + picture.offset, picture.ink.size());
     if (!AllBackground(*target, ink.adjusted(-1, -1, 1, 1) & open, background)) return false;
-    PutPixels(painter, *target, ink.topLeft(), shift, picture.ink);
+    PutPixels(painter, *raster, ink.topLeft(), picture.ink);
     return true;
   }
   // Drawn here on the background alone, the word's pixels are its picture.
