@@ -115,12 +115,13 @@ void LogRowDelegate::DrawText(QPainter* painter, QPointF topLeft, const QString&
     painter->drawText(topLeft + QPointF(0, painter->fontMetrics().ascent()), text);
     return;
   }
+  const WordPictures::Canvas canvas = pictures_.CanvasOf(*painter);
   for (qsizetype from = 0, size = text.size(); from < size;) {
     qsizetype to = text.indexOf(u' ', from + 1);
     if (to < 0) to = size;
     const QString word = text.sliced(from, to - from);
     const QStaticText& laid = laidOut_.Of(word, *painter);
-    pictures_.Draw(*painter, topLeft, word, laid);
+    pictures_.Draw(*painter, canvas, topLeft, word, laid);
     topLeft.rx() += laid.size().width();
     from = to;
   }

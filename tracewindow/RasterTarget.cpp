@@ -47,7 +47,9 @@ void PutPixels(QPainter& painter, const RasterTarget& target, QPoint at, const Q
   }
   const std::size_t bytes = static_cast<std::size_t>(ink.width()) * sizeof(QRgb);
   uchar* into = PixelAt(image, at);
-  for (int y = 0; y < ink.height(); ++y, into += image.bytesPerLine()) std::memcpy(into, ink.constScanLine(y), bytes);
+  const uchar* from = ink.constBits();
+  const qsizetype intoLine = image.bytesPerLine(), fromLine = ink.bytesPerLine();
+  for (int y = 0, rows = ink.height(); y < rows; ++y, into += intoLine, from += fromLine) std::memcpy(into, from, bytes);
 }
 
 }  // namespace tracewindow

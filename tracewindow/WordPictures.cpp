@@ -13,7 +13,10 @@ namespace tracewindow {
 
 namespace {
 
-const QRgb* Row(const QImage& image, int y) { return reinterpret_cast<const QRgb*>(image.constScanLine(y)); }
+// Without the image's own look-up of a line, which is a call for each.
+const QRgb* Row(const QImage& image, int y) {
+  return reinterpret_cast<const QRgb*>(image.constBits() + static_cast<qsizetype>(y) * image.bytesPerLine());
+}
 
 // The bounds of the pixels of `area` unlike `background`.
 QRect InkIn(const QImage& image, const QRect& area, QRgb background) {
@@ -45,29 +48,42 @@ qsizetype WordPictures::Pictures() const {
 }
 
 bool WordPictures::AllBackground(const QImage& image, const QRect& area, QRgb background) {
+  if (area.isEmpty()) return true;
   if (plain_.empty() || plain_.front() != background || plain_.size() < static_cast<std::size_t>(area.width()))
     plain_.assign(std::max<std::size_t>(static_cast<std::size_t>(area.width()), 256), background);
   const std::size_t bytes = static_cast<std::size_t>(area.width()) * sizeof(QRgb);
-  for (int y = area.top(); y <= area.bottom(); ++y)
-    if (std::memcmp(Row(image, y) + area.left(), plain_.data(), bytes) != 0) return false;
+  const qsizetype line = image.bytesPerLine();
+  const uchar* row = reinterpret_cast<const uchar*>(Row(image, area.top()) + area.left());
+  for (int y = area.top(); y <= area.bottom(); ++y, row += line)
+    if (std::memcmp(row, plain_.data(), bytes) != 0) return false;
   return true;
 }
 
-void WordPictures::Draw(QPainter& painter, QPointF topLeft, const QString& word, const QStaticText& laid) {
-  if (!Copied(painter, topLeft, word, laid)) painter.drawStaticText(topLeft, laid);
-}
-
-bool WordPictures::Copied(QPainter& painter, QPointF topLeft, const QString& word, const QStaticText& laid) {
-  const std::optional<RasterTarget> raster = RasterTargetOf(painter);
-  if (!raster || painter.pen().brush().style() != Qt::SolidPattern) return false;
-  QImage* target = raster->image;
-  const QPoint shift = raster->shift;
-  const QRect& open = raster->open;
+WordPictures::Canvas WordPictures::CanvasOf(QPainter& painter) {
+  Canvas canvas;
+  if (painter.pen().brush().style() != Qt::SolidPattern) return canvas;
+  canvas.raster = RasterTargetOf(painter);
+  if (!canvas.raster) return canvas;
+  canvas.pen = painter.pen().color().rgba();
   // Letters are sized for the screen's resolution: on another, every picture is of other letters.
   if (const int dpi = painter.device()->logicalDpiY(); dpi != dpi_) {
     Clear();
     dpi_ = dpi;
   }
+  return canvas;
+}
+
+void WordPictures::Draw(QPainter& painter, const Canvas& canvas, QPointF topLeft, const QString& word,
+                        const QStaticText& laid) {
+  if (!canvas.raster || !Copied(painter, *canvas.raster, canvas.pen, topLeft, word, laid))
+    painter.drawStaticText(topLeft, laid);
+}
+
+bool WordPictures::Copied(QPainter& painter, const RasterTarget& raster, QRgb pen, QPointF topLeft,
+                          const QString& word, const QStaticText& laid) {
+  QImage* target = raster.image;
+  const QPoint shift = raster.shift;
+  const QRect& open = raster.open;
   const QPointF at = topLeft + QPointF(shift);
   if (at.x() < 0 || at.x() >= INT_MAX / 128 || at.y() != std::floor(at.y())) return false;
   // Where the painter puts the word: in 64ths of a pixel, cut toward zero.
@@ -84,7 +100,7 @@ bool WordPictures::Copied(QPainter& painter, QPointF topLeft, const QString& wor
   const QRgb background = Row(*target, seen.top())[seen.left()];
   if (qAlpha(background) != 255) return false;
 
-  const Key key{word, painter.pen().color().rgba(), background, fixed & 63};
+  const Key key{word, pen, background, fixed & 63};
   if (const auto kept = pictures_.constFind(key); kept != pictures_.cend()) {
     const Picture& picture = *kept;
     // The copy gives the pixels the drawing gave where the picture was taken,
@@ -92,7 +108,7 @@ bool WordPictures::Copied(QPainter& painter, QPointF topLeft, const QString& wor
     if (picture.ink.isNull() || !picture.seen.translated(pixel).contains(seen)) return false;
     const QRect ink(pixel + picture.offset, picture.ink.size());
     if (!AllBackground(*target, ink.adjusted(-1, -1, 1, 1) & open, background)) return false;
-    PutPixels(painter, *raster, ink.topLeft(), picture.ink);
+    PutPixels(painter, raster, ink.topLeft(), picture.ink);
     return true;
   }
   // Drawn here on the background alone, the word's pixels are its picture.

@@ -5,7 +5,10 @@
 #include <QPoint>
 #include <QRgb>
 #include <QString>
+#include <optional>
 #include <vector>
+
+#include "tracewindow/RasterTarget.h"
 
 class QPainter;
 class QStaticText;
@@ -26,8 +29,19 @@ class WordPictures {
  public:
   explicit WordPictures(qsizetype mostBytes) : mostBytes_(mostBytes) {}
 
-  // Draws `word`, laid out as `laid`, with its top left at `topLeft`.
-  void Draw(QPainter& painter, QPointF topLeft, const QString& word, const QStaticText& laid);
+  // What the words of one text share while the painter stays as it is:
+  // where its pixels land, and its pen. Taken once before the first word.
+  struct Canvas {
+    std::optional<RasterTarget> raster;  // none where pictures cannot be copied
+    QRgb pen = 0;
+  };
+  Canvas CanvasOf(QPainter& painter);
+  // Draws `word`, laid out as `laid`, with its top left at `topLeft`, on a
+  // canvas taken from the painter as it is now.
+  void Draw(QPainter& painter, const Canvas& canvas, QPointF topLeft, const QString& word, const QStaticText& laid);
+  void Draw(QPainter& painter, QPointF topLeft, const QString& word, const QStaticText& laid) {
+    Draw(painter, CanvasOf(painter), topLeft, word, laid);
+  }
   // After a change of font or style, which the pictures were drawn in (a
   // change of the screen's resolution it notices itself).
   void Clear();
@@ -50,7 +64,8 @@ class WordPictures {
     QRect seen;     // the part of the image, from that pixel, whose drawing the picture holds
   };
   // Whether it drew the word, by copying its picture or by drawing it and taking one.
-  bool Copied(QPainter& painter, QPointF topLeft, const QString& word, const QStaticText& laid);
+  bool Copied(QPainter& painter, const RasterTarget& raster, QRgb pen, QPointF topLeft, const QString& word,
+              const QStaticText& laid);
   bool AllBackground(const QImage& image, const QRect& area, QRgb background);
 
   qsizetype mostBytes_;
