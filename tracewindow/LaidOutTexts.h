@@ -14,9 +14,11 @@ namespace tracewindow {
 class LaidOutTexts {
  public:
   explicit LaidOutTexts(qsizetype most) : most_(most) {}
+  // `text` may lend letters it does not own (QString::fromRawData): what is kept is a copy.
   const QStaticText& Of(const QString& text, QPainter& painter);
   // After a change of font or style, which the kept layouts were made for.
   void Clear() { texts_.clear(); }
+  qsizetype Kept() const { return texts_.size(); }
 
  private:
   qsizetype most_;

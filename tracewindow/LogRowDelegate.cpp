@@ -92,14 +92,25 @@ void LogRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
   const Fitted text = Fit(index.data(Qt::DisplayRole).toString(), room.width(), option.font);
   if (text.text.isEmpty()) return;
   const auto alignment = index.data(Qt::TextAlignmentRole).value<Qt::Alignment>();
-  const QFontMetrics& m = option.fontMetrics;
   const qreal x = alignment & Qt::AlignRight ? room.right() + 1 - text.width : room.left();
-  const int baseline = room.top() + (room.height() - m.height()) / 2 + m.ascent();
-  const QPen before = painter->pen();
+  const int top = room.top() + (room.height() - LineHeight(option)) / 2;
   if (painter->font() != option.font) painter->setFont(option.font);
-  painter->setPen(pen);
-  DrawText(painter, QPointF(x, baseline - m.ascent()), text.text);
-  painter->setPen(before);
+  // Most cells are drawn in the pen the cell before left.
+  const QPen& current = painter->pen();
+  const bool repen = current.style() == Qt::NoPen || current.brush().style() != Qt::SolidPattern || current.color() != pen;
+  const QPen before = repen ? current : QPen();
+  if (repen) painter->setPen(pen);
+  DrawText(painter, QPointF(x, top), text.text);
+  if (repen) painter->setPen(before);
+}
+
+// Asked of the metrics each time, the height looks the font's engine up again.
+int LogRowDelegate::LineHeight(const QStyleOptionViewItem& option) const {
+  if (option.font != heightFont_ || lineHeight_ < 0) {
+    heightFont_ = option.font;
+    lineHeight_ = option.fontMetrics.height();
+  }
+  return lineHeight_;
 }
 
 // A cell's text is drawn word by word, each word laid out once and kept:
@@ -119,7 +130,8 @@ void LogRowDelegate::DrawText(QPainter* painter, QPointF topLeft, const QString&
   for (qsizetype from = 0, size = text.size(); from < size;) {
     qsizetype to = text.indexOf(u' ', from + 1);
     if (to < 0) to = size;
-    const QString word = text.sliced(from, to - from);
+    // Lent from the text, not copied: what is kept of a word is copied where it is kept.
+    const QString word = QString::fromRawData(text.constData() + from, to - from);
     const QStaticText& laid = laidOut_.Of(word, *painter);
     pictures_.Draw(*painter, canvas, topLeft, word, laid);
     topLeft.rx() += laid.size().width();

@@ -33,12 +33,15 @@ class LogRowDelegate final : public QStyledItemDelegate {
   void Measure(const QFont& font) const;
   void DrawGrid(QPainter* painter, const QStyleOptionViewItem& option) const;
   void DrawText(QPainter* painter, QPointF topLeft, const QString& text) const;
+  int LineHeight(const QStyleOptionViewItem& option) const;
 
   // Widths of the letters met so far, by code up to the end of Cyrillic; others are measured each time.
   mutable QFont measured_;
   mutable bool measuring_ = false;
   mutable std::vector<qreal> advances_;
   mutable qreal ellipsis_ = 0;
+  mutable QFont heightFont_;
+  mutable int lineHeight_ = -1;
   mutable QColor grid_;
   mutable const QStyle* gridStyle_ = nullptr;
   mutable qint64 gridPalette_ = 0;

@@ -128,7 +128,8 @@ bool WordPictures::Copied(QPainter& painter, const RasterTarget& raster, QRgb pe
   const qsizetype size = picture.ink.sizeInBytes() + word.size() * 2 + 64;
   if (bytes_ + size > mostBytes_) Clear();
   bytes_ += size;
-  pictures_.insert(key, std::move(picture));
+  // The word may lend letters it does not own: the key keeps a copy.
+  pictures_.insert(Key{QString(word.constData(), word.size()), pen, background, fixed & 63}, std::move(picture));
   return true;
 }
 

@@ -37,7 +37,8 @@ class WordPictures {
   };
   Canvas CanvasOf(QPainter& painter);
   // Draws `word`, laid out as `laid`, with its top left at `topLeft`, on a
-  // canvas taken from the painter as it is now.
+  // canvas taken from the painter as it is now. The word may lend letters it
+  // does not own (QString::fromRawData): what is kept is a copy.
   void Draw(QPainter& painter, const Canvas& canvas, QPointF topLeft, const QString& word, const QStaticText& laid);
   void Draw(QPainter& painter, QPointF topLeft, const QString& word, const QStaticText& laid) {
     Draw(painter, CanvasOf(painter), topLeft, word, laid);

@@ -266,6 +266,48 @@ TEST(LogCell, DrawnWordByWordLandsWhereTheWholeTextWouldBeDrawn) {
   }
 }
 
+// A view paints its cells one after another with one painter, which each
+// cell leaves in some pen: a cell looks the same whatever pen the cell
+// before it was drawn in, and the painter is left as the cell found it.
+TEST(LogCell, LooksTheSameWhateverPenTheCellBeforeLeft) {
+  QStandardItemModel model(4, 1);
+  const QColor light = QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+  for (int row = 0; row < 4; ++row) model.setData(model.index(row, 0), QString("UPDATE \"tbl_Korisnici\" SET %1").arg(row));
+  model.setData(model.index(1, 0), light, Qt::ForegroundRole);
+  const tracewindow::LogRowDelegate together, apart;
+  const auto optionFor = [](int row) {
+    QStyleOptionViewItem option;
+    option.palette = QApplication::palette();
+    option.font = QApplication::font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.rect = QRect(0, row * (option.fontMetrics.height() + 6), 400, option.fontMetrics.height() + 6);
+    option.state = QStyle::State_Enabled | QStyle::State_Active | (row == 2 ? QStyle::State_Selected : QStyle::State_None);
+    return option;
+  };
+  QImage oneByOne(400, 120, QImage::Format_RGB32), inTurn(400, 120, QImage::Format_RGB32);
+  oneByOne.fill(Qt::white);
+  inTurn.fill(Qt::white);
+  // Each alone, on a painter already in the pen the cell is drawn in.
+  for (int row = 0; row < 4; ++row) {
+    QPainter painter(&oneByOne);
+    painter.setFont(QApplication::font());
+    const QPalette& palette = QApplication::palette();
+    painter.setPen(row == 1 ? light : palette.color(QPalette::Active, row == 2 ? QPalette::HighlightedText : QPalette::Text));
+    apart.paint(&painter, optionFor(row), model.index(row, 0));
+  }
+  QPainter painter(&inTurn);
+  painter.setFont(QApplication::font());
+  const QPen dashed(QColor(Qt::black), 3, Qt::DashLine);
+  for (const int row : {0, 1, 2, 3}) {
+    if (row == 3) painter.setPen(dashed);  // the text's colour, but wide and dashed
+    const QPen before = painter.pen();
+    together.paint(&painter, optionFor(row), model.index(row, 0));
+    EXPECT_EQ(painter.pen(), before);
+  }
+  painter.end();
+  EXPECT_EQ(inTurn, oneByOne);
+}
+
 }  // namespace
 }  // namespace tracewindowtest
 
@@ -386,6 +428,43 @@ TEST(WordPictures, CopiesInEitherFormatAWindowPaintsIn) {
     DrawWords(copiedInOther.image, &pictures, laidOut);
     EXPECT_EQ(copiedInOther.image, drawnInOther.image);
   }
+}
+
+// The log lends each word of a cell from the cell's text, which is gone
+// when the cell is drawn: what the layouts and the pictures keep of a word
+// is their own copy.
+TEST(WordPictures, KeepTheirOwnCopyOfAWordLentForOneDrawing) {
+  tracewindow::LaidOutTexts laidOut(100);
+  tracewindow::WordPictures pictures(1 << 20);
+  Scene lent(false), again(false), drawn(false);
+  QString letters = QStringView(u"'0815").toString();  // letters of its own, changed in place below
+  const QPointF at(10.25, 4);
+  {
+    QPainter painter(&lent.image);
+    painter.setFont(QApplication::font());
+    painter.setPen(Qt::black);
+    const QString word = QString::fromRawData(letters.constData(), letters.size());
+    pictures.Draw(painter, at, word, laidOut.Of(word, painter));
+  }
+  letters.fill(u'x');  // the cell's text now says something else
+  ASSERT_EQ(pictures.Pictures(), 1);
+  for (QImage* image : {&again.image, &drawn.image}) {
+    QPainter painter(image);
+    painter.setFont(QApplication::font());
+    painter.setPen(Qt::black);
+    const QString word = QStringLiteral("'0815");
+    const QStaticText& laid = laidOut.Of(word, painter);
+    EXPECT_EQ(laid.text(), word);
+    if (image == &again.image)
+      pictures.Draw(painter, at, word, laid);
+    else
+      painter.drawStaticText(at, laid);
+  }
+  // The word was found again, not laid out or taken anew.
+  EXPECT_EQ(laidOut.Kept(), 1);
+  EXPECT_EQ(pictures.Pictures(), 1);
+  EXPECT_EQ(again.image, drawn.image);
+  EXPECT_EQ(lent.image, drawn.image);
 }
 
 }  // namespace
