@@ -165,6 +165,39 @@ TEST(SteadyScrollBar, LooksAsAPlainBarDoesInEveryStateItGoesThrough) {
   }
 }
 
+// The holder a view keeps its bar in is left unpainted beneath the bar only
+// while the bar fills it: with a widget of its own beside the bar, what the
+// view and the window paint there shows again, on the screen as drawn.
+TEST(SteadyScrollBar, LetsItsHolderGoUnpaintedOnlyWhileItFillsIt) {
+  QTableView view;
+  QStandardItemModel model(200, 3);
+  view.setModel(&model);
+  view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  view.setVerticalScrollBar(new tracewindow::SteadyScrollBar(Qt::Vertical));
+  view.setHorizontalScrollBar(new tracewindow::SteadyScrollBar(Qt::Horizontal));
+  view.resize(420, 300);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  const auto expectAsDrawn = [&view] {
+    view.repaint();
+    const QImage onScreen = view.screen()->grabWindow(view.winId()).toImage();
+    EXPECT_EQ(onScreen.convertToFormat(QImage::Format_RGB32), view.grab().toImage().convertToFormat(QImage::Format_RGB32));
+  };
+  QWidget* holder = view.verticalScrollBar()->parentWidget();
+  EXPECT_TRUE(holder->testAttribute(Qt::WA_OpaquePaintEvent));
+  expectAsDrawn();
+  auto* beside = new QLabel("·");
+  view.addScrollBarWidget(beside, Qt::AlignBottom);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(holder->testAttribute(Qt::WA_OpaquePaintEvent));
+  expectAsDrawn();
+  delete beside;
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(holder->testAttribute(Qt::WA_OpaquePaintEvent));
+  expectAsDrawn();
+}
+
 TEST(SteadyHeader, LooksAsAPlainHeadingDoesAsColumnsChangeAndRowsAreSelected) {
   QStandardItemModel model(20, 4);
   model.setHorizontalHeaderLabels({"Vreme", "Prozor", "SQL sa vrednostima", "Ishod"});
