@@ -1,10 +1,17 @@
 #include "tracewindow/LaidOutTexts.h"
 
 #include <QPainter>
+#include <atomic>
 
 namespace tracewindow {
 
-const QStaticText& LaidOutTexts::Of(const QString& text, QPainter& painter) {
+namespace {
+
+std::atomic<std::uint64_t> lastId{0};
+
+}  // namespace
+
+const LaidOutText& LaidOutTexts::Of(const QString& text, QPainter& painter) {
   const auto found = texts_.constFind(text);
   if (found == texts_.cend()) {
     if (texts_.size() >= most_) texts_.clear();
@@ -12,7 +19,7 @@ const QStaticText& LaidOutTexts::Of(const QString& text, QPainter& painter) {
     QStaticText laid(kept);
     laid.setTextFormat(Qt::PlainText);
     laid.prepare(painter.transform(), painter.font());
-    return *texts_.insert(kept, laid);
+    return *texts_.insert(kept, LaidOutText{laid, ++lastId});
   }
   return *found;
 }

@@ -132,9 +132,9 @@ void LogRowDelegate::DrawText(QPainter* painter, QPointF topLeft, const QString&
     if (to < 0) to = size;
     // Lent from the text, not copied: what is kept of a word is copied where it is kept.
     const QString word = QString::fromRawData(text.constData() + from, to - from);
-    const QStaticText& laid = laidOut_.Of(word, *painter);
+    const LaidOutText& laid = laidOut_.Of(word, *painter);
     pictures_.Draw(*painter, canvas, topLeft, word, laid);
-    topLeft.rx() += laid.size().width();
+    topLeft.rx() += laid.text.size().width();
     from = to;
   }
 }

@@ -1,7 +1,6 @@
 #include "tracewindow/WordPictures.h"
 
 #include <QPainter>
-#include <QStaticText>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -74,13 +73,13 @@ WordPictures::Canvas WordPictures::CanvasOf(QPainter& painter) {
 }
 
 void WordPictures::Draw(QPainter& painter, const Canvas& canvas, QPointF topLeft, const QString& word,
-                        const QStaticText& laid) {
+                        const LaidOutText& laid) {
   if (!canvas.raster || !Copied(painter, *canvas.raster, canvas.pen, topLeft, word, laid))
-    painter.drawStaticText(topLeft, laid);
+    painter.drawStaticText(topLeft, laid.text);
 }
 
 bool WordPictures::Copied(QPainter& painter, const RasterTarget& raster, QRgb pen, QPointF topLeft,
-                          const QString& word, const QStaticText& laid) {
+                          const QString& word, const LaidOutText& laid) {
   QImage* target = raster.image;
   const QPoint shift = raster.shift;
   const QRect& open = raster.open;
@@ -93,14 +92,14 @@ bool WordPictures::Copied(QPainter& painter, const RasterTarget& raster, QRgb pe
   // with a space has none of its ink in the space's first pixels, which the
   // word before may reach. Of that, what may be looked at and changed.
   const QRect box(QPoint(pixel.x() + (word.startsWith(u' ') ? 1 : -1), pixel.y() - 1),
-                  QPoint(pixel.x() + static_cast<int>(std::ceil(laid.size().width())) + 1,
-                         pixel.y() + static_cast<int>(std::ceil(laid.size().height()))));
+                  QPoint(pixel.x() + static_cast<int>(std::ceil(laid.text.size().width())) + 1,
+                         pixel.y() + static_cast<int>(std::ceil(laid.text.size().height()))));
   const QRect seen = box & open;
   if (seen.isEmpty()) return false;
   const QRgb background = Row(*target, seen.top())[seen.left()];
   if (qAlpha(background) != 255) return false;
 
-  const Key key{word, pen, background, fixed & 63};
+  const Key key{laid.id, pen, background, fixed & 63};
   if (const auto kept = pictures_.constFind(key); kept != pictures_.cend()) {
     const Picture& picture = *kept;
     // The copy gives the pixels the drawing gave where the picture was taken,
@@ -113,7 +112,7 @@ bool WordPictures::Copied(QPainter& painter, const RasterTarget& raster, QRgb pe
   }
   // Drawn here on the background alone, the word's pixels are its picture.
   if (!AllBackground(*target, seen, background)) return false;
-  painter.drawStaticText(topLeft, laid);
+  painter.drawStaticText(topLeft, laid.text);
   Picture picture;
   const QRect ink = InkIn(*target, seen, background);
   // Ink that reaches an edge of the box may go on past it; where the part
@@ -128,8 +127,7 @@ bool WordPictures::Copied(QPainter& painter, const RasterTarget& raster, QRgb pe
   const qsizetype size = picture.ink.sizeInBytes() + word.size() * 2 + 64;
   if (bytes_ + size > mostBytes_) Clear();
   bytes_ += size;
-  // The word may lend letters it does not own: the key keeps a copy.
-  pictures_.insert(Key{QString(word.constData(), word.size()), pen, background, fixed & 63}, std::move(picture));
+  pictures_.insert(key, std::move(picture));
   return true;
 }
 

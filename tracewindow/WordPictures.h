@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
+#include "tracewindow/LaidOutTexts.h"
 #include "tracewindow/RasterTarget.h"
 
 class QPainter;
-class QStaticText;
 
 namespace tracewindow {
 
@@ -37,10 +37,10 @@ class WordPictures {
   };
   Canvas CanvasOf(QPainter& painter);
   // Draws `word`, laid out as `laid`, with its top left at `topLeft`, on a
-  // canvas taken from the painter as it is now. The word may lend letters it
-  // does not own (QString::fromRawData): what is kept is a copy.
-  void Draw(QPainter& painter, const Canvas& canvas, QPointF topLeft, const QString& word, const QStaticText& laid);
-  void Draw(QPainter& painter, QPointF topLeft, const QString& word, const QStaticText& laid) {
+  // canvas taken from the painter as it is now. Its pictures are known by
+  // the layout's number, so only one look-up finds the word.
+  void Draw(QPainter& painter, const Canvas& canvas, QPointF topLeft, const QString& word, const LaidOutText& laid);
+  void Draw(QPainter& painter, QPointF topLeft, const QString& word, const LaidOutText& laid) {
     Draw(painter, CanvasOf(painter), topLeft, word, laid);
   }
   // After a change of font or style, which the pictures were drawn in (a
@@ -51,7 +51,7 @@ class WordPictures {
 
  private:
   struct Key {
-    QString word;
+    std::uint64_t word = 0;  // the number of its layout
     QRgb pen = 0, background = 0;
     int phase = 0;  // the 64ths of a pixel the word starts past a whole pixel
     bool operator==(const Key&) const = default;
@@ -66,7 +66,7 @@ class WordPictures {
   };
   // Whether it drew the word, by copying its picture or by drawing it and taking one.
   bool Copied(QPainter& painter, const RasterTarget& raster, QRgb pen, QPointF topLeft, const QString& word,
-              const QStaticText& laid);
+              const LaidOutText& laid);
   bool AllBackground(const QImage& image, const QRect& area, QRgb background);
 
   qsizetype mostBytes_;

@@ -402,12 +402,12 @@ void DrawWords(QImage& image, tracewindow::WordPictures* pictures, tracewindow::
     QPointF at(3.0 + line * 0.37, 4 + line * 22);
     for (int i = 0; i < words.size(); ++i) {
       const QString word = i == 0 ? words[i] : ' ' + words[i];
-      const QStaticText& laid = laidOut.Of(word, painter);
+      const tracewindow::LaidOutText& laid = laidOut.Of(word, painter);
       if (pictures)
         pictures->Draw(painter, at, word, laid);
       else
-        painter.drawStaticText(at, laid);
-      at.rx() += laid.size().width();
+        painter.drawStaticText(at, laid.text);
+      at.rx() += laid.text.size().width();
     }
   }
 }
@@ -463,6 +463,34 @@ TEST(WordPictures, CopiesInEitherFormatAWindowPaintsIn) {
   }
 }
 
+// Pictures are known by their layout's number: layouts let go of when they
+// grew many, and others made after, never take each other's pictures, nor
+// do the layouts of another owner.
+TEST(WordPictures, AWordLaidOutAfterOthersWereLetGoOfNeverTakesTheirPicture) {
+  tracewindow::LaidOutTexts fewLaidOut(1), otherLaidOut(1);  // let go of all before each new text
+  tracewindow::WordPictures pictures(1 << 20);
+  const QPointF at(10.25, 4);
+  const QString words[] = {"'0815", "'0816", " gotovo"};
+  const auto draw = [&](QImage& image, tracewindow::LaidOutTexts& laidOut, const QString& word, bool fromPictures) {
+    QPainter painter(&image);
+    painter.setFont(QApplication::font());
+    painter.setPen(Qt::black);
+    const tracewindow::LaidOutText& laid = laidOut.Of(word, painter);
+    if (fromPictures)
+      pictures.Draw(painter, at, word, laid);
+    else
+      painter.drawStaticText(at, laid.text);
+  };
+  for (tracewindow::LaidOutTexts* laidOut : {&fewLaidOut, &otherLaidOut})
+    for (const QString& word : words) {
+      SCOPED_TRACE(word.toStdString());
+      Scene copied(false), drawn(false);
+      draw(copied.image, *laidOut, word, true);
+      draw(drawn.image, *laidOut, word, false);
+      EXPECT_EQ(copied.image, drawn.image);
+    }
+}
+
 // The log lends each word of a cell from the cell's text, which is gone
 // when the cell is drawn: what the layouts and the pictures keep of a word
 // is their own copy.
@@ -486,12 +514,12 @@ TEST(WordPictures, KeepTheirOwnCopyOfAWordLentForOneDrawing) {
     painter.setFont(QApplication::font());
     painter.setPen(Qt::black);
     const QString word = QStringLiteral("'0815");
-    const QStaticText& laid = laidOut.Of(word, painter);
-    EXPECT_EQ(laid.text(), word);
+    const tracewindow::LaidOutText& laid = laidOut.Of(word, painter);
+    EXPECT_EQ(laid.text.text(), word);
     if (image == &again.image)
       pictures.Draw(painter, at, word, laid);
     else
-      painter.drawStaticText(at, laid);
+      painter.drawStaticText(at, laid.text);
   }
   // The word was found again, not laid out or taken anew.
   EXPECT_EQ(laidOut.Kept(), 1);
