@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QTransform>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -50,6 +51,19 @@ void PutPixels(QPainter& painter, const RasterTarget& target, QPoint at, const Q
   const uchar* from = ink.constBits();
   const qsizetype intoLine = image.bytesPerLine(), fromLine = ink.bytesPerLine();
   for (int y = 0, rows = ink.height(); y < rows; ++y, into += intoLine, from += fromLine) std::memcpy(into, from, bytes);
+}
+
+void FillRect(QPainter& painter, const std::optional<RasterTarget>& target, const QRect& area, const QColor& colour) {
+  if (!target || colour.alpha() != 255) {
+    painter.fillRect(area, colour);
+    return;
+  }
+  const QRect cut = area.translated(target->shift) & target->open;
+  if (cut.isEmpty()) return;
+  const QRgb pixel = colour.rgba();
+  const qsizetype line = target->image->bytesPerLine();
+  uchar* row = PixelAt(*target->image, cut.topLeft());
+  for (int y = 0; y < cut.height(); ++y, row += line) std::fill_n(reinterpret_cast<QRgb*>(row), cut.width(), pixel);
 }
 
 }  // namespace tracewindow

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -26,5 +27,8 @@ std::optional<RasterTarget> RasterTargetOf(QPainter& painter);
 // `ink`, of the image's format, with its top left at `at` in the image
 // (inside `open`); drawn by the painter where the formats differ.
 void PutPixels(QPainter& painter, const RasterTarget& target, QPoint at, const QImage& ink);
+// `area`, in the painter's coordinates, filled with `colour` as the painter
+// fills it: cut to what is being painted, written where the colour is opaque.
+void FillRect(QPainter& painter, const std::optional<RasterTarget>& target, const QRect& area, const QColor& colour);
 
 }  // namespace tracewindow

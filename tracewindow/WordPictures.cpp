@@ -58,11 +58,10 @@ bool WordPictures::AllBackground(const QImage& image, const QRect& area, QRgb ba
   return true;
 }
 
-WordPictures::Canvas WordPictures::CanvasOf(QPainter& painter) {
+WordPictures::Canvas WordPictures::CanvasOf(QPainter& painter, const std::optional<RasterTarget>& raster) {
   Canvas canvas;
-  if (painter.pen().brush().style() != Qt::SolidPattern) return canvas;
-  canvas.raster = RasterTargetOf(painter);
-  if (!canvas.raster) return canvas;
+  if (!raster || painter.pen().brush().style() != Qt::SolidPattern) return canvas;
+  canvas.raster = raster;
   canvas.pen = painter.pen().color().rgba();
   // Letters are sized for the screen's resolution: on another, every picture is of other letters.
   if (const int dpi = painter.device()->logicalDpiY(); dpi != dpi_) {

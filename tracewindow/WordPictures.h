@@ -35,7 +35,9 @@ class WordPictures {
     std::optional<RasterTarget> raster;  // none where pictures cannot be copied
     QRgb pen = 0;
   };
-  Canvas CanvasOf(QPainter& painter);
+  Canvas CanvasOf(QPainter& painter) { return CanvasOf(painter, RasterTargetOf(painter)); }
+  // The same, where the painter's target was looked at already.
+  Canvas CanvasOf(QPainter& painter, const std::optional<RasterTarget>& raster);
   // Draws `word`, laid out as `laid`, with its top left at `topLeft`, on a
   // canvas taken from the painter as it is now. Its pictures are known by
   // the layout's number, so only one look-up finds the word.

@@ -341,6 +341,44 @@ TEST(LogCell, LooksTheSameWhateverPenTheCellBeforeLeft) {
   EXPECT_EQ(inTurn, oneByOne);
 }
 
+// Where it may, a cell writes its grid and copies its words' pictures
+// straight into the image being painted; a painter with a clip of its own
+// takes the plain way. Both give the same pixels, drawn once or again.
+TEST(LogCell, WrittenStraightIntoTheImageLooksAsPaintedThePlainWay) {
+  QStandardItemModel model(6, 2);
+  for (int row = 0; row < 6; ++row) {
+    model.setData(model.index(row, 0), QString("UPDATE \"tbl_Korisnici\" SET \"Ime\" = 'Đorđe %1' WHERE…").arg(row));
+    model.setData(model.index(row, 1), QString("0.0%1 ms").arg(row % 3));
+  }
+  model.setData(model.index(4, 0), QApplication::palette().color(QPalette::Disabled, QPalette::Text), Qt::ForegroundRole);
+  const auto optionFor = [](int row, int column) {
+    QStyleOptionViewItem option;
+    option.palette = QApplication::palette();
+    option.font = QApplication::font();
+    option.fontMetrics = QFontMetrics(option.font);
+    const int height = option.fontMetrics.height() + 6;
+    option.rect = column == 0 ? QRect(0, row * height, 430, height) : QRect(430, row * height, 90, height);
+    option.state = QStyle::State_Enabled | QStyle::State_Active | (row == 2 ? QStyle::State_Selected : QStyle::State_None);
+    return option;
+  };
+  const auto paintAll = [&](QImage& image, const tracewindow::LogRowDelegate& delegate, bool plain) {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(QApplication::font());
+    if (plain) painter.setClipRect(image.rect());
+    for (int row = 0; row < 6; ++row)
+      for (int column = 0; column < 2; ++column) delegate.paint(&painter, optionFor(row, column), model.index(row, column));
+  };
+  const tracewindow::LogRowDelegate straight, plainly;
+  QImage expected(520, 160, QImage::Format_RGB32), first(expected.size(), QImage::Format_RGB32),
+      again(expected.size(), QImage::Format_RGB32);
+  paintAll(expected, plainly, true);
+  paintAll(first, straight, false);
+  paintAll(again, straight, false);  // the words now from their pictures
+  EXPECT_EQ(first, expected);
+  EXPECT_EQ(again, expected);
+}
+
 }  // namespace
 }  // namespace tracewindowtest
 
