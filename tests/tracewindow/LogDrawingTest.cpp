@@ -85,6 +85,25 @@ TEST(LogTime, ReadsEachMomentInLocalTimeAcrossMinutesAndAChangeOfTheClock) {
   }
 }
 
+// A duration is written from its whole microseconds, as milliseconds with
+// three decimals just as formatting the double would write them; a text
+// with a line break or a tab in it stays on one line.
+TEST(LogRow, WritesDurationsAsMillisecondsAndKeepsEveryCellOnOneLine) {
+  const std::int64_t durations[] = {0, 1, 7, 42, 999, 1000, 1001, 1234, 59'999, 1'000'000, 86'400'000'000, 123'456'789'012,
+                                    -5, -1234};
+  for (const std::int64_t micros : durations) {
+    SCOPED_TRACE(micros);
+    data::trace::Event e = Statement("SELECT 1", {});
+    e.durationMicros = micros;
+    EXPECT_EQ(tracewindow::LogRow(e)[tracewindow::kDuration],
+              QString::number(static_cast<double>(micros) / 1000.0, 'f', 3) + " ms");
+  }
+  data::trace::Event e = Statement("SELECT 1", {});
+  e.outcome = data::trace::Outcome::Refused;
+  e.reason = "no such table:\ttbl_X\r\nnear line 2";
+  EXPECT_EQ(tracewindow::LogRow(e)[tracewindow::kOutcome], "odbijeno: no such table: tbl_X  near line 2");
+}
+
 TEST(LogCell, IsCutToItsRoomAsQtWouldCutIt) {
   const QFont font = QApplication::font();
   const QFontMetrics m(font);
