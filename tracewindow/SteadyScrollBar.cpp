@@ -64,7 +64,14 @@ void SteadyScrollBar::moveEvent(QMoveEvent* event) {
 void SteadyScrollBar::CoverHolder() {
   QWidget* holder = parentWidget();
   if (!holder || holder->isWindow() || !qobject_cast<QAbstractScrollArea*>(holder->parentWidget())) return;
-  holder->setAttribute(Qt::WA_OpaquePaintEvent, geometry() == holder->rect());
+  holder->setAttribute(Qt::WA_OpaquePaintEvent, !isHidden() && geometry() == holder->rect());
+}
+
+bool SteadyScrollBar::event(QEvent* event) {
+  const bool handled = QScrollBar::event(event);
+  // Hidden, it fills nothing.
+  if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) CoverHolder();
+  return handled;
 }
 
 void SteadyScrollBar::changeEvent(QEvent* event) {

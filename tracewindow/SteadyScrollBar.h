@@ -16,6 +16,7 @@ class SteadyScrollBar final : public QScrollBar {
   explicit SteadyScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
 
  protected:
+  bool event(QEvent* event) override;
   void sliderChange(SliderChange change) override;
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;

@@ -215,6 +215,11 @@ TEST(SteadyScrollBar, LetsItsHolderGoUnpaintedOnlyWhileItFillsIt) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(holder->testAttribute(Qt::WA_OpaquePaintEvent));
   expectAsDrawn();
+  // A bar hidden in its holder fills nothing.
+  view.verticalScrollBar()->hide();
+  EXPECT_FALSE(holder->testAttribute(Qt::WA_OpaquePaintEvent));
+  view.verticalScrollBar()->show();
+  EXPECT_TRUE(holder->testAttribute(Qt::WA_OpaquePaintEvent));
 }
 
 TEST(SteadyHeader, LooksAsAPlainHeadingDoesAsColumnsChangeAndRowsAreSelected) {
