@@ -73,14 +73,19 @@ void EventLog::Append(const data::trace::Event& event) {
   ++end_;
 }
 
-// A statement's events share one text: the same text as the last event's
-// is known by its identity, without reading it. The log keeps a share of
-// that text, so no other text can take its identity meanwhile.
+// A statement's events share one text: a text met lately is known by its
+// identity, without reading it. The log keeps a share of each such text, so
+// no other text can take its identity meanwhile.
 TextPool::Id EventLog::SqlId(const data::trace::SharedText& sql) {
-  if (sql.Identity() != nullptr && sql.Identity() == lastSqlSource_.Identity() && pool_.AcquireAgain(lastSql_))
-    return lastSql_;
-  lastSqlSource_ = sql;
-  return pool_.Acquire(sql.str(), lastSql_);
+  if (const void* identity = sql.Identity(); identity != nullptr)
+    for (const RecentSql& recent : recentSqls_)
+      if (recent.source.Identity() == identity && pool_.AcquireAgain(recent.id, recent.generation)) return recent.id;
+  const TextPool::Id id = pool_.Acquire(sql.str(), lastSql_);
+  if (sql.Identity() != nullptr && id != TextPool::kEmpty) {
+    recentSqls_[nextRecentSql_] = RecentSql{sql, id, pool_.Generation(id)};
+    nextRecentSql_ = (nextRecentSql_ + 1) % recentSqls_.size();
+  }
+  return id;
 }
 
 EventLog::Block& EventLog::BlockForNext() {
@@ -163,8 +168,8 @@ void EventLog::Clear() {
   }
   first_ = end_;
   dropped_ = 0;
-  // What the last event used is let go of too.
-  lastSqlSource_ = {};
+  // What the last events used is let go of too.
+  recentSqls_ = {};
 }
 
 void EventLog::Release(const Record& r) noexcept {

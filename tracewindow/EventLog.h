@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -93,7 +94,15 @@ class EventLog {
   std::uint64_t first_ = 0, end_ = 0, dropped_ = 0;
   // The texts the last event used, tried first for the next.
   TextPool::Id lastWindow_ = 0, lastCall_ = 0, lastSql_ = 0, lastReason_ = 0;
-  data::trace::SharedText lastSqlSource_;  // the text lastSql_ was made from
+  // The statements met last, known again by their text's identity: a send
+  // whose rows change different columns runs a few statements in turn.
+  struct RecentSql {
+    data::trace::SharedText source;  // a share of it, so no other text takes its identity
+    TextPool::Id id = TextPool::kEmpty;
+    std::uint32_t generation = 0;
+  };
+  std::array<RecentSql, 8> recentSqls_;
+  std::size_t nextRecentSql_ = 0;
 };
 
 }  // namespace tracewindow

@@ -17,7 +17,7 @@ void FactLabel::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setFont(font());
   painter.setPen(palette().color(foregroundRole()));
-  const QStaticText& laid = laidOut_.Of(shown, painter);
+  const LaidOutText& laid = laidOut_.Of(shown, painter);
   const QRect room = contentsRect();
   pictures_.Draw(painter, QPointF(room.left(), room.top() + (room.height() - fontMetrics().height()) / 2), shown, laid);
 }

@@ -4,7 +4,9 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringView>
+#include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "data/trace/SqlWithLiterals.h"
 
@@ -17,8 +19,11 @@ using data::trace::EventKind;
 using data::trace::Outcome;
 
 QString OnOneLine(QString text) {
+  const auto breaksLine = [](QChar c) { return c == '\n' || c == '\r' || c == '\t'; };
+  // Read first: writing through the text would copy it even where nothing changes.
+  if (std::none_of(std::as_const(text).begin(), std::as_const(text).end(), breaksLine)) return text;
   for (QChar& c : text)
-    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    if (breaksLine(c)) c = ' ';
   return text;
 }
 
@@ -77,9 +82,18 @@ QString SqlText(const Event& e) {
   return QString::fromStdString(data::trace::SqlWithLiterals(e.sql.str(), e.values));
 }
 
+// Milliseconds with three decimals, written from the whole microseconds as
+// a number of a double's would write them, without the double's formatting.
 QString DurationText(const Event& e) {
   if (e.kind == EventKind::Call || e.kind == EventKind::Attachment) return QString();
-  return QString::number(static_cast<double>(e.durationMicros) / 1000.0, 'f', 3) + " ms";
+  const std::int64_t micros = e.durationMicros;
+  const std::uint64_t magnitude = micros < 0 ? 0 - static_cast<std::uint64_t>(micros) : static_cast<std::uint64_t>(micros);
+  const unsigned thousandths = static_cast<unsigned>(magnitude % 1000);
+  const char16_t decimals[] = {u'.', char16_t(u'0' + thousandths / 100), char16_t(u'0' + thousandths / 10 % 10),
+                               char16_t(u'0' + thousandths % 10), u' ', u'm', u's'};
+  QString text = QString::number(magnitude / 1000);
+  if (micros < 0) text.prepend(u'-');
+  return text.append(QStringView(decimals, 7));
 }
 
 QString OutcomeText(const Event& e) {

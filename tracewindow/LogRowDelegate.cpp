@@ -67,7 +67,8 @@ LogRowDelegate::Fitted LogRowDelegate::Fit(const QString& text, qreal room, cons
 // The view's own grid is stroked line by line over the whole screen; a
 // cell's two edges filled as it is drawn look the same and cost far less.
 // The grid's colour is the style's, asked once for each palette.
-void LogRowDelegate::DrawGrid(QPainter* painter, const QStyleOptionViewItem& option) const {
+void LogRowDelegate::DrawGrid(QPainter* painter, const std::optional<RasterTarget>& raster,
+                              const QStyleOptionViewItem& option) const {
   const QWidget* view = option.widget;
   const QStyle* style = view ? view->style() : QApplication::style();
   if (style != gridStyle_ || option.palette.cacheKey() != gridPalette_) {
@@ -76,8 +77,8 @@ void LogRowDelegate::DrawGrid(QPainter* painter, const QStyleOptionViewItem& opt
     gridPalette_ = option.palette.cacheKey();
   }
   const QRect& r = option.rect;
-  painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), grid_);
-  painter->fillRect(QRect(r.right(), r.top(), 1, r.height() - 1), grid_);
+  FillRect(*painter, raster, QRect(r.left(), r.bottom(), r.width(), 1), grid_);
+  FillRect(*painter, raster, QRect(r.right(), r.top(), 1, r.height() - 1), grid_);
 }
 
 void LogRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -87,19 +88,32 @@ void LogRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
   QColor pen = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
   if (const QVariant foreground = index.data(Qt::ForegroundRole); foreground.isValid() && !selected)
     pen = foreground.value<QColor>();
-  DrawGrid(painter, option);
+  // Where the painter's pixels land, looked at once for the grid and the words.
+  const std::optional<RasterTarget> raster = RasterTargetOf(*painter);
+  DrawGrid(painter, raster, option);
   const QRect room = option.rect.adjusted(4, 0, -5, -1);  // inside the grid
   const Fitted text = Fit(index.data(Qt::DisplayRole).toString(), room.width(), option.font);
   if (text.text.isEmpty()) return;
   const auto alignment = index.data(Qt::TextAlignmentRole).value<Qt::Alignment>();
-  const QFontMetrics& m = option.fontMetrics;
   const qreal x = alignment & Qt::AlignRight ? room.right() + 1 - text.width : room.left();
-  const int baseline = room.top() + (room.height() - m.height()) / 2 + m.ascent();
-  const QPen before = painter->pen();
+  const int top = room.top() + (room.height() - LineHeight(option)) / 2;
   if (painter->font() != option.font) painter->setFont(option.font);
-  painter->setPen(pen);
-  DrawText(painter, QPointF(x, baseline - m.ascent()), text.text);
-  painter->setPen(before);
+  // Most cells are drawn in the pen the cell before left.
+  const QPen& current = painter->pen();
+  const bool repen = current.style() == Qt::NoPen || current.brush().style() != Qt::SolidPattern || current.color() != pen;
+  const QPen before = repen ? current : QPen();
+  if (repen) painter->setPen(pen);
+  DrawText(painter, raster, QPointF(x, top), text.text);
+  if (repen) painter->setPen(before);
+}
+
+// Asked of the metrics each time, the height looks the font's engine up again.
+int LogRowDelegate::LineHeight(const QStyleOptionViewItem& option) const {
+  if (option.font != heightFont_ || lineHeight_ < 0) {
+    heightFont_ = option.font;
+    lineHeight_ = option.fontMetrics.height();
+  }
+  return lineHeight_;
 }
 
 // A cell's text is drawn word by word, each word laid out once and kept:
@@ -108,20 +122,23 @@ void LogRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
 // and a word drawn before is copied from its picture.
 // Text in other scripts than those the log is written in is drawn whole, as
 // its words may join or run from the right.
-void LogRowDelegate::DrawText(QPainter* painter, QPointF topLeft, const QString& text) const {
+void LogRowDelegate::DrawText(QPainter* painter, const std::optional<RasterTarget>& raster, QPointF topLeft,
+                              const QString& text) const {
   const bool plain =
       std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < kTabled || c.unicode() == kEllipsis; });
   if (!plain) {
     painter->drawText(topLeft + QPointF(0, painter->fontMetrics().ascent()), text);
     return;
   }
+  const WordPictures::Canvas canvas = pictures_.CanvasOf(*painter, raster);
   for (qsizetype from = 0, size = text.size(); from < size;) {
     qsizetype to = text.indexOf(u' ', from + 1);
     if (to < 0) to = size;
-    const QString word = text.sliced(from, to - from);
-    const QStaticText& laid = laidOut_.Of(word, *painter);
-    pictures_.Draw(*painter, topLeft, word, laid);
-    topLeft.rx() += laid.size().width();
+    // Lent from the text, not copied: what is kept of a word is copied where it is kept.
+    const QString word = QString::fromRawData(text.constData() + from, to - from);
+    const LaidOutText& laid = laidOut_.Of(word, *painter);
+    pictures_.Draw(*painter, canvas, topLeft, word, laid);
+    topLeft.rx() += laid.text.size().width();
     from = to;
   }
 }

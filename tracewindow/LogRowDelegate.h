@@ -4,9 +4,11 @@
 #include <QFont>
 #include <QString>
 #include <QStyledItemDelegate>
+#include <optional>
 #include <vector>
 
 #include "tracewindow/LaidOutTexts.h"
+#include "tracewindow/RasterTarget.h"
 #include "tracewindow/WordPictures.h"
 
 namespace tracewindow {
@@ -31,14 +33,17 @@ class LogRowDelegate final : public QStyledItemDelegate {
  private:
   qreal Advance(const QString& text, qsizetype at, qsizetype letters) const;
   void Measure(const QFont& font) const;
-  void DrawGrid(QPainter* painter, const QStyleOptionViewItem& option) const;
-  void DrawText(QPainter* painter, QPointF topLeft, const QString& text) const;
+  void DrawGrid(QPainter* painter, const std::optional<RasterTarget>& raster, const QStyleOptionViewItem& option) const;
+  void DrawText(QPainter* painter, const std::optional<RasterTarget>& raster, QPointF topLeft, const QString& text) const;
+  int LineHeight(const QStyleOptionViewItem& option) const;
 
   // Widths of the letters met so far, by code up to the end of Cyrillic; others are measured each time.
   mutable QFont measured_;
   mutable bool measuring_ = false;
   mutable std::vector<qreal> advances_;
   mutable qreal ellipsis_ = 0;
+  mutable QFont heightFont_;
+  mutable int lineHeight_ = -1;
   mutable QColor grid_;
   mutable const QStyle* gridStyle_ = nullptr;
   mutable qint64 gridPalette_ = 0;

@@ -1,5 +1,6 @@
 #include "tracewindow/SteadyScrollBar.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -47,9 +48,36 @@ void SteadyScrollBar::paintEvent(QPaintEvent* event) {
   QPainter(this).drawPixmap(0, 0, drawn_);
 }
 
+void SteadyScrollBar::resizeEvent(QResizeEvent* event) {
+  QScrollBar::resizeEvent(event);
+  CoverHolder();
+}
+
+void SteadyScrollBar::moveEvent(QMoveEvent* event) {
+  QScrollBar::moveEvent(event);
+  CoverHolder();
+}
+
+// A view restacks its bars' holders with every layout, which repaints them
+// and, beneath them, the view's frame and the window: a holder the bar
+// fills whole is drawn by the bar alone.
+void SteadyScrollBar::CoverHolder() {
+  QWidget* holder = parentWidget();
+  if (!holder || holder->isWindow() || !qobject_cast<QAbstractScrollArea*>(holder->parentWidget())) return;
+  holder->setAttribute(Qt::WA_OpaquePaintEvent, !isHidden() && geometry() == holder->rect());
+}
+
+bool SteadyScrollBar::event(QEvent* event) {
+  const bool handled = QScrollBar::event(event);
+  // Hidden, it fills nothing.
+  if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) CoverHolder();
+  return handled;
+}
+
 void SteadyScrollBar::changeEvent(QEvent* event) {
   // A new palette, style or font changes how the same bar looks.
   drawn_ = QPixmap();
+  if (event->type() == QEvent::ParentChange) CoverHolder();
   QScrollBar::changeEvent(event);
 }
 

@@ -9,15 +9,19 @@ namespace tracewindow {
 // itself out with every burst of rows, setting its bars' steps and
 // restacking them, which repaints both bars whole; a bar whose range,
 // place and state stayed the same is shown as it was last drawn. It fills
-// its whole place itself, so the window need not paint beneath it.
+// its whole place itself, so the window need not paint beneath it, nor
+// beneath the holder a view puts it in while it fills that holder whole.
 class SteadyScrollBar final : public QScrollBar {
  public:
   explicit SteadyScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
 
  protected:
+  bool event(QEvent* event) override;
   void sliderChange(SliderChange change) override;
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   struct Look {
@@ -28,6 +32,7 @@ class SteadyScrollBar final : public QScrollBar {
     bool operator==(const Look&) const = default;
   };
   Look Now() const;
+  void CoverHolder();
 
   int shownSingleStep_ = -1, shownPageStep_ = -1;
   QPixmap drawn_;

@@ -17,7 +17,8 @@ TextPool::Id TextPool::Acquire(std::string_view text) {
   } else {
     id = free_.back();
     free_.pop_back();
-    entries_[id] = Entry{std::string(text), 1};
+    entries_[id].text = std::string(text);
+    entries_[id].uses = 1;
   }
   index_.emplace(std::string_view(entries_[id].text), id);
   return id;
@@ -28,6 +29,7 @@ void TextPool::Forget(Id id) noexcept {
   Entry& entry = entries_[id];
   index_.erase(std::string_view(entry.text));
   std::string().swap(entry.text);
+  ++entry.generation;
   free_.push_back(id);
 }
 

@@ -42,6 +42,12 @@ class TextPool {
     ++entries_[id].uses;
     return true;
   }
+  // The same, only while `id` still holds the text it held in `generation`:
+  // an id let go of is given to other texts after.
+  bool AcquireAgain(Id id, std::uint32_t generation) noexcept {
+    return id < entries_.size() && entries_[id].generation == generation && AcquireAgain(id);
+  }
+  std::uint32_t Generation(Id id) const noexcept { return entries_[id].generation; }
   void Release(Id id) noexcept {
     if (id != kEmpty && --entries_[id].uses == 0) Forget(id);
   }
@@ -54,6 +60,7 @@ class TextPool {
   struct Entry {
     std::string text;
     std::uint32_t uses = 0;
+    std::uint32_t generation = 0;  // how many texts this id held before
   };
   // A deque keeps each entry where it is as the pool grows, so the index's
   // views of the texts stay valid.

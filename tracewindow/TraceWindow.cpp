@@ -113,7 +113,7 @@ TraceWindow::~TraceWindow() {
 }
 
 void TraceWindow::BuildLog() {
-  log_ = new QTableView;
+  log_ = new LogView;
   log_->setModel(model_);
   log_->setItemDelegate(new LogRowDelegate(log_));
   log_->setAccessibleName("Dnevnik naredbi");
@@ -214,7 +214,7 @@ void TraceWindow::CatchUp() {
   // Rows that left above, less the row that came to count them.
   const qint64 shift = static_cast<qint64>(gone) - (model_->HasDroppedRow() && !droppedRowBefore ? 1 : 0);
   if (following) {
-    log_->scrollToBottom();
+    log_->FollowToEnd();
   } else if (shift != 0) {
     // Keep the rows the learner is reading where they are.
     bar->setValue(static_cast<int>(std::max<qint64>(0, top - shift)));

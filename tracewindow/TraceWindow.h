@@ -8,6 +8,7 @@
 
 #include "data/trace/Sink.h"
 #include "tracewindow/EventLog.h"
+#include "tracewindow/LogView.h"
 #include "tracewindow/StateStore.h"
 
 class QLabel;
@@ -92,7 +93,7 @@ class TraceWindow final : public QWidget {
   StateStore states_;
   std::unique_ptr<TraceFeed> feed_;
   StatementLogModel* model_ = nullptr;
-  QTableView* log_ = nullptr;
+  LogView* log_ = nullptr;
   QSplitter* splitter_ = nullptr;
   QPlainTextEdit* detail_ = nullptr;
   QTabWidget* panels_ = nullptr;

@@ -1,40 +1,21 @@
 #include "tracewindow/WordPictures.h"
 
-#include <QPaintEngine>
 #include <QPainter>
-#include <QRegion>
-#include <QStaticText>
-#include <QTransform>
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
 
+#include "tracewindow/RasterTarget.h"
+
 namespace tracewindow {
 
 namespace {
 
-// The image the painter's pixels land in, when a picture can be copied there
-// as it is: painted by Qt's own raster engine, pixels of 32 bits, no scaling,
-// blending or clip of the painter's own, moved by whole pixels.
-QImage* CopyTarget(QPainter& painter, QPoint& shift) {
-  QPaintEngine* engine = painter.paintEngine();
-  if (!engine || engine->type() != QPaintEngine::Raster) return nullptr;
-  QPaintDevice* device = engine->paintDevice();
-  if (!device || device->devType() != QInternal::Image) return nullptr;
-  auto* image = static_cast<QImage*>(device);
-  if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied) return nullptr;
-  if (image->devicePixelRatio() != 1.0 || painter.hasClipping() || painter.opacity() != 1.0 ||
-      painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-      painter.pen().brush().style() != Qt::SolidPattern)
-    return nullptr;
-  const QTransform& t = painter.deviceTransform();
-  if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy())) return nullptr;
-  shift = QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
-  return image;
+// Without the image's own look-up of a line, which is a call for each.
+const QRgb* Row(const QImage& image, int y) {
+  return reinterpret_cast<const QRgb*>(image.constBits() + static_cast<qsizetype>(y) * image.bytesPerLine());
 }
-
-const QRgb* Row(const QImage& image, int y) { return reinterpret_cast<const QRgb*>(image.constScanLine(y)); }
 
 // The bounds of the pixels of `area` unlike `background`.
 QRect InkIn(const QImage& image, const QRect& area, QRgb background) {
@@ -66,48 +47,58 @@ qsizetype WordPictures::Pictures() const {
 }
 
 bool WordPictures::AllBackground(const QImage& image, const QRect& area, QRgb background) {
+  if (area.isEmpty()) return true;
   if (plain_.empty() || plain_.front() != background || plain_.size() < static_cast<std::size_t>(area.width()))
     plain_.assign(std::max<std::size_t>(static_cast<std::size_t>(area.width()), 256), background);
   const std::size_t bytes = static_cast<std::size_t>(area.width()) * sizeof(QRgb);
-  for (int y = area.top(); y <= area.bottom(); ++y)
-    if (std::memcmp(Row(image, y) + area.left(), plain_.data(), bytes) != 0) return false;
+  const qsizetype line = image.bytesPerLine();
+  const uchar* row = reinterpret_cast<const uchar*>(Row(image, area.top()) + area.left());
+  for (int y = area.top(); y <= area.bottom(); ++y, row += line)
+    if (std::memcmp(row, plain_.data(), bytes) != 0) return false;
   return true;
 }
 
-void WordPictures::Draw(QPainter& painter, QPointF topLeft, const QString& word, const QStaticText& laid) {
-  if (!Copied(painter, topLeft, word, laid)) painter.drawStaticText(topLeft, laid);
-}
-
-bool WordPictures::Copied(QPainter& painter, QPointF topLeft, const QString& word, const QStaticText& laid) {
-  QPoint shift;
-  QImage* target = CopyTarget(painter, shift);
-  if (!target) return false;
+WordPictures::Canvas WordPictures::CanvasOf(QPainter& painter, const std::optional<RasterTarget>& raster) {
+  Canvas canvas;
+  if (!raster || painter.pen().brush().style() != Qt::SolidPattern) return canvas;
+  canvas.raster = raster;
+  canvas.pen = painter.pen().color().rgba();
   // Letters are sized for the screen's resolution: on another, every picture is of other letters.
   if (const int dpi = painter.device()->logicalDpiY(); dpi != dpi_) {
     Clear();
     dpi_ = dpi;
   }
+  return canvas;
+}
+
+void WordPictures::Draw(QPainter& painter, const Canvas& canvas, QPointF topLeft, const QString& word,
+                        const LaidOutText& laid) {
+  if (!canvas.raster || !Copied(painter, *canvas.raster, canvas.pen, topLeft, word, laid))
+    painter.drawStaticText(topLeft, laid.text);
+}
+
+bool WordPictures::Copied(QPainter& painter, const RasterTarget& raster, QRgb pen, QPointF topLeft,
+                          const QString& word, const LaidOutText& laid) {
+  QImage* target = raster.image;
+  const QPoint shift = raster.shift;
+  const QRect& open = raster.open;
   const QPointF at = topLeft + QPointF(shift);
   if (at.x() < 0 || at.x() >= INT_MAX / 128 || at.y() != std::floor(at.y())) return false;
   // Where the painter puts the word: in 64ths of a pixel, cut toward zero.
   const int fixed = static_cast<int>(at.x() * 64);
   const QPoint pixel(fixed >> 6, static_cast<int>(at.y()));
-  // What may change: the part of the image being painted.
-  const QRegion painted = painter.paintEngine()->systemClip();
-  if (painted.rectCount() > 1) return false;
-  const QRect open = painted.isEmpty() ? target->rect() : painted.boundingRect() & target->rect();
   // Where the word's ink may fall, and a pixel round it: a word that starts
   // with a space has none of its ink in the space's first pixels, which the
   // word before may reach. Of that, what may be looked at and changed.
   const QRect box(QPoint(pixel.x() + (word.startsWith(u' ') ? 1 : -1), pixel.y() - 1),
-                  QPoint(pixel.x() + static_cast<int>(std::ceil(laid.size().width())) + 1,
-                         pixel.y() + static_cast<int>(std::ceil(laid.size().height()))));
+                  QPoint(pixel.x() + static_cast<int>(std::ceil(laid.text.size().width())) + 1,
+                         pixel.y() + static_cast<int>(std::ceil(laid.text.size().height()))));
   const QRect seen = box & open;
   if (seen.isEmpty()) return false;
   const QRgb background = Row(*target, seen.top())[seen.left()];
   if (qAlpha(background) != 255) return false;
 
-  const Key key{word, painter.pen().color().rgba(), background, fixed & 63};
+  const Key key{laid.id, pen, background, fixed & 63};
   if (const auto kept = pictures_.constFind(key); kept != pictures_.cend()) {
     const Picture& picture = *kept;
     // The copy gives the pixels the drawing gave where the picture was taken,
@@ -115,12 +106,12 @@ bool WordPictures::Copied(QPainter& painter, QPointF topLeft, const QString& wor
     if (picture.ink.isNull() || !picture.seen.translated(pixel).contains(seen)) return false;
     const QRect ink(pixel + picture.offset, picture.ink.size());
     if (!AllBackground(*target, ink.adjusted(-1, -1, 1, 1) & open, background)) return false;
-    painter.drawImage(ink.topLeft() - shift, picture.ink);
+    PutPixels(painter, raster, ink.topLeft(), picture.ink);
     return true;
   }
   // Drawn here on the background alone, the word's pixels are its picture.
   if (!AllBackground(*target, seen, background)) return false;
-  painter.drawStaticText(topLeft, laid);
+  painter.drawStaticText(topLeft, laid.text);
   Picture picture;
   const QRect ink = InkIn(*target, seen, background);
   // Ink that reaches an edge of the box may go on past it; where the part

@@ -5,10 +5,13 @@
 #include <QPoint>
 #include <QRgb>
 #include <QString>
+#include <optional>
 #include <vector>
 
+#include "tracewindow/LaidOutTexts.h"
+#include "tracewindow/RasterTarget.h"
+
 class QPainter;
-class QStaticText;
 
 namespace tracewindow {
 
@@ -26,8 +29,22 @@ class WordPictures {
  public:
   explicit WordPictures(qsizetype mostBytes) : mostBytes_(mostBytes) {}
 
-  // Draws `word`, laid out as `laid`, with its top left at `topLeft`.
-  void Draw(QPainter& painter, QPointF topLeft, const QString& word, const QStaticText& laid);
+  // What the words of one text share while the painter stays as it is:
+  // where its pixels land, and its pen. Taken once before the first word.
+  struct Canvas {
+    std::optional<RasterTarget> raster;  // none where pictures cannot be copied
+    QRgb pen = 0;
+  };
+  Canvas CanvasOf(QPainter& painter) { return CanvasOf(painter, RasterTargetOf(painter)); }
+  // The same, where the painter's target was looked at already.
+  Canvas CanvasOf(QPainter& painter, const std::optional<RasterTarget>& raster);
+  // Draws `word`, laid out as `laid`, with its top left at `topLeft`, on a
+  // canvas taken from the painter as it is now. Its pictures are known by
+  // the layout's number, so only one look-up finds the word.
+  void Draw(QPainter& painter, const Canvas& canvas, QPointF topLeft, const QString& word, const LaidOutText& laid);
+  void Draw(QPainter& painter, QPointF topLeft, const QString& word, const LaidOutText& laid) {
+    Draw(painter, CanvasOf(painter), topLeft, word, laid);
+  }
   // After a change of font or style, which the pictures were drawn in (a
   // change of the screen's resolution it notices itself).
   void Clear();
@@ -36,7 +53,7 @@ class WordPictures {
 
  private:
   struct Key {
-    QString word;
+    std::uint64_t word = 0;  // the number of its layout
     QRgb pen = 0, background = 0;
     int phase = 0;  // the 64ths of a pixel the word starts past a whole pixel
     bool operator==(const Key&) const = default;
@@ -50,7 +67,8 @@ class WordPictures {
     QRect seen;     // the part of the image, from that pixel, whose drawing the picture holds
   };
   // Whether it drew the word, by copying its picture or by drawing it and taking one.
-  bool Copied(QPainter& painter, QPointF topLeft, const QString& word, const QStaticText& laid);
+  bool Copied(QPainter& painter, const RasterTarget& raster, QRgb pen, QPointF topLeft, const QString& word,
+              const LaidOutText& laid);
   bool AllBackground(const QImage& image, const QRect& area, QRgb background);
 
   qsizetype mostBytes_;

@@ -145,6 +145,38 @@ TEST(EventLog, ASharedStatementTextComesBackRightAfterItsSlotWasFreed) {
   }
 }
 
+// A send whose rows change different columns runs a few statements in
+// turn, each known again by its text's identity; one whose events all left
+// the log lets its slot go to another text, and coming back it is its own.
+TEST(EventLog, StatementsInTurnComeBackAsThemselvesAfterTheirSlotsWentToOthers) {
+  const std::vector<data::trace::SharedText> inTurn = {"UPDATE t SET a = ?1 WHERE id = ?2", "UPDATE t SET b = ?1 WHERE id = ?2",
+                                                       "UPDATE t SET c = ?1 WHERE id = ?2", "UPDATE t SET d = ?1 WHERE id = ?2"};
+  const data::trace::SharedText other("DELETE FROM t WHERE id = ?1");
+  for (const std::size_t capacity : {std::size_t{1}, std::size_t{3}, std::size_t{100}}) {
+    SCOPED_TRACE(capacity);
+    EventLog log(capacity);
+    std::vector<std::string> sent;
+    const auto append = [&](const data::trace::SharedText& sql) {
+      Event e = Statement(static_cast<int>(sent.size()));
+      e.sql = sql;
+      log.Append(e);
+      sent.push_back(sql.str());
+    };
+    for (int round = 0; round < 3; ++round)
+      for (const auto& sql : inTurn) append(sql);
+    // Only the other text for a while: the statements' slots are let go of
+    // where the log holds fewer events than there are statements.
+    for (int i = 0; i < 5; ++i) append(other);
+    append(data::trace::SharedText("SELECT 1"));
+    for (const auto& sql : inTurn) append(sql);
+    const EventLog::Held held = log.HeldEvents();
+    for (std::uint64_t n = held.first; n < held.end; ++n) EXPECT_EQ(log.At(n)->sql, sent[n]);
+    EXPECT_LE(log.KeptTexts(), std::min<std::size_t>(capacity, 6) + 1);
+    log.Clear();
+    EXPECT_EQ(log.KeptTexts(), 0u);
+  }
+}
+
 // Values of every kind and size, different for each event: some events
 // have none, some a text far longer than a block's first room.
 std::vector<Value> ValuesOf(int i) {

@@ -85,6 +85,25 @@ TEST(LogTime, ReadsEachMomentInLocalTimeAcrossMinutesAndAChangeOfTheClock) {
   }
 }
 
+// A duration is written from its whole microseconds, as milliseconds with
+// three decimals just as formatting the double would write them; a text
+// with a line break or a tab in it stays on one line.
+TEST(LogRow, WritesDurationsAsMillisecondsAndKeepsEveryCellOnOneLine) {
+  const std::int64_t durations[] = {0, 1, 7, 42, 999, 1000, 1001, 1234, 59'999, 1'000'000, 86'400'000'000, 123'456'789'012,
+                                    -5, -1234};
+  for (const std::int64_t micros : durations) {
+    SCOPED_TRACE(micros);
+    data::trace::Event e = Statement("SELECT 1", {});
+    e.durationMicros = micros;
+    EXPECT_EQ(tracewindow::LogRow(e)[tracewindow::kDuration],
+              QString::number(static_cast<double>(micros) / 1000.0, 'f', 3) + " ms");
+  }
+  data::trace::Event e = Statement("SELECT 1", {});
+  e.outcome = data::trace::Outcome::Refused;
+  e.reason = "no such table:\ttbl_X\r\nnear line 2";
+  EXPECT_EQ(tracewindow::LogRow(e)[tracewindow::kOutcome], "odbijeno: no such table: tbl_X  near line 2");
+}
+
 TEST(LogCell, IsCutToItsRoomAsQtWouldCutIt) {
   const QFont font = QApplication::font();
   const QFontMetrics m(font);
@@ -163,6 +182,44 @@ TEST(SteadyScrollBar, LooksAsAPlainBarDoesInEveryStateItGoesThrough) {
       EXPECT_EQ(Drawn(steady), Drawn(plain));
     }
   }
+}
+
+// The holder a view keeps its bar in is left unpainted beneath the bar only
+// while the bar fills it: with a widget of its own beside the bar, what the
+// view and the window paint there shows again, on the screen as drawn.
+TEST(SteadyScrollBar, LetsItsHolderGoUnpaintedOnlyWhileItFillsIt) {
+  QTableView view;
+  QStandardItemModel model(200, 3);
+  view.setModel(&model);
+  view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  view.setVerticalScrollBar(new tracewindow::SteadyScrollBar(Qt::Vertical));
+  view.setHorizontalScrollBar(new tracewindow::SteadyScrollBar(Qt::Horizontal));
+  view.resize(420, 300);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  const auto expectAsDrawn = [&view] {
+    view.repaint();
+    const QImage onScreen = view.screen()->grabWindow(view.winId()).toImage();
+    EXPECT_EQ(onScreen.convertToFormat(QImage::Format_RGB32), view.grab().toImage().convertToFormat(QImage::Format_RGB32));
+  };
+  QWidget* holder = view.verticalScrollBar()->parentWidget();
+  EXPECT_TRUE(holder->testAttribute(Qt::WA_OpaquePaintEvent));
+  expectAsDrawn();
+  auto* beside = new QLabel("·");
+  view.addScrollBarWidget(beside, Qt::AlignBottom);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(holder->testAttribute(Qt::WA_OpaquePaintEvent));
+  expectAsDrawn();
+  delete beside;
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(holder->testAttribute(Qt::WA_OpaquePaintEvent));
+  expectAsDrawn();
+  // A bar hidden in its holder fills nothing.
+  view.verticalScrollBar()->hide();
+  EXPECT_FALSE(holder->testAttribute(Qt::WA_OpaquePaintEvent));
+  view.verticalScrollBar()->show();
+  EXPECT_TRUE(holder->testAttribute(Qt::WA_OpaquePaintEvent));
 }
 
 TEST(SteadyHeader, LooksAsAPlainHeadingDoesAsColumnsChangeAndRowsAreSelected) {
@@ -266,6 +323,86 @@ TEST(LogCell, DrawnWordByWordLandsWhereTheWholeTextWouldBeDrawn) {
   }
 }
 
+// A view paints its cells one after another with one painter, which each
+// cell leaves in some pen: a cell looks the same whatever pen the cell
+// before it was drawn in, and the painter is left as the cell found it.
+TEST(LogCell, LooksTheSameWhateverPenTheCellBeforeLeft) {
+  QStandardItemModel model(4, 1);
+  const QColor light = QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+  for (int row = 0; row < 4; ++row) model.setData(model.index(row, 0), QString("UPDATE \"tbl_Korisnici\" SET %1").arg(row));
+  model.setData(model.index(1, 0), light, Qt::ForegroundRole);
+  const tracewindow::LogRowDelegate together, apart;
+  const auto optionFor = [](int row) {
+    QStyleOptionViewItem option;
+    option.palette = QApplication::palette();
+    option.font = QApplication::font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.rect = QRect(0, row * (option.fontMetrics.height() + 6), 400, option.fontMetrics.height() + 6);
+    option.state = QStyle::State_Enabled | QStyle::State_Active | (row == 2 ? QStyle::State_Selected : QStyle::State_None);
+    return option;
+  };
+  QImage oneByOne(400, 120, QImage::Format_RGB32), inTurn(400, 120, QImage::Format_RGB32);
+  oneByOne.fill(Qt::white);
+  inTurn.fill(Qt::white);
+  // Each alone, on a painter already in the pen the cell is drawn in.
+  for (int row = 0; row < 4; ++row) {
+    QPainter painter(&oneByOne);
+    painter.setFont(QApplication::font());
+    const QPalette& palette = QApplication::palette();
+    painter.setPen(row == 1 ? light : palette.color(QPalette::Active, row == 2 ? QPalette::HighlightedText : QPalette::Text));
+    apart.paint(&painter, optionFor(row), model.index(row, 0));
+  }
+  QPainter painter(&inTurn);
+  painter.setFont(QApplication::font());
+  const QPen dashed(QColor(Qt::black), 3, Qt::DashLine);
+  for (const int row : {0, 1, 2, 3}) {
+    if (row == 3) painter.setPen(dashed);  // the text's colour, but wide and dashed
+    const QPen before = painter.pen();
+    together.paint(&painter, optionFor(row), model.index(row, 0));
+    EXPECT_EQ(painter.pen(), before);
+  }
+  painter.end();
+  EXPECT_EQ(inTurn, oneByOne);
+}
+
+// Where it may, a cell writes its grid and copies its words' pictures
+// straight into the image being painted; a painter with a clip of its own
+// takes the plain way. Both give the same pixels, drawn once or again.
+TEST(LogCell, WrittenStraightIntoTheImageLooksAsPaintedThePlainWay) {
+  QStandardItemModel model(6, 2);
+  for (int row = 0; row < 6; ++row) {
+    model.setData(model.index(row, 0), QString("UPDATE \"tbl_Korisnici\" SET \"Ime\" = 'Đorđe %1' WHERE…").arg(row));
+    model.setData(model.index(row, 1), QString("0.0%1 ms").arg(row % 3));
+  }
+  model.setData(model.index(4, 0), QApplication::palette().color(QPalette::Disabled, QPalette::Text), Qt::ForegroundRole);
+  const auto optionFor = [](int row, int column) {
+    QStyleOptionViewItem option;
+    option.palette = QApplication::palette();
+    option.font = QApplication::font();
+    option.fontMetrics = QFontMetrics(option.font);
+    const int height = option.fontMetrics.height() + 6;
+    option.rect = column == 0 ? QRect(0, row * height, 430, height) : QRect(430, row * height, 90, height);
+    option.state = QStyle::State_Enabled | QStyle::State_Active | (row == 2 ? QStyle::State_Selected : QStyle::State_None);
+    return option;
+  };
+  const auto paintAll = [&](QImage& image, const tracewindow::LogRowDelegate& delegate, bool plain) {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(QApplication::font());
+    if (plain) painter.setClipRect(image.rect());
+    for (int row = 0; row < 6; ++row)
+      for (int column = 0; column < 2; ++column) delegate.paint(&painter, optionFor(row, column), model.index(row, column));
+  };
+  const tracewindow::LogRowDelegate straight, plainly;
+  QImage expected(520, 160, QImage::Format_RGB32), first(expected.size(), QImage::Format_RGB32),
+      again(expected.size(), QImage::Format_RGB32);
+  paintAll(expected, plainly, true);
+  paintAll(first, straight, false);
+  paintAll(again, straight, false);  // the words now from their pictures
+  EXPECT_EQ(first, expected);
+  EXPECT_EQ(again, expected);
+}
+
 }  // namespace
 }  // namespace tracewindowtest
 
@@ -304,8 +441,8 @@ namespace {
 // in black or in the light pen, on white, on a selected row's colour, and
 // across a line that is not background.
 struct Scene {
-  QImage image{640, 120, QImage::Format_RGB32};
-  explicit Scene(bool crossed) {
+  QImage image;
+  explicit Scene(bool crossed, QImage::Format format = QImage::Format_RGB32) : image(640, 120, format) {
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.fillRect(QRect(0, 40, 640, 30), QColor(48, 140, 198));
@@ -327,12 +464,12 @@ void DrawWords(QImage& image, tracewindow::WordPictures* pictures, tracewindow::
     QPointF at(3.0 + line * 0.37, 4 + line * 22);
     for (int i = 0; i < words.size(); ++i) {
       const QString word = i == 0 ? words[i] : ' ' + words[i];
-      const QStaticText& laid = laidOut.Of(word, painter);
+      const tracewindow::LaidOutText& laid = laidOut.Of(word, painter);
       if (pictures)
         pictures->Draw(painter, at, word, laid);
       else
-        painter.drawStaticText(at, laid);
-      at.rx() += laid.size().width();
+        painter.drawStaticText(at, laid.text);
+      at.rx() += laid.text.size().width();
     }
   }
 }
@@ -363,6 +500,94 @@ TEST(WordPictures, CopiesGiveThePixelsThatDrawingTheWordsGave) {
   DrawWords(crossedDrawn.image, nullptr, laidOut);
   DrawWords(crossedCopied.image, &pictures, laidOut);
   EXPECT_EQ(crossedCopied.image, crossedDrawn.image);
+}
+
+// A picture is put in place by writing its pixels where the painter would
+// have blended them: in either format a window may paint in, copies give
+// what drawing gave, and so do pictures taken in the other format.
+TEST(WordPictures, CopiesInEitherFormatAWindowPaintsIn) {
+  tracewindow::LaidOutTexts laidOut(100);
+  for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+    SCOPED_TRACE(format);
+    tracewindow::WordPictures pictures(1 << 20);
+    Scene drawn(false, format), first(false, format), copied(false, format);
+    DrawWords(drawn.image, nullptr, laidOut);
+    DrawWords(first.image, &pictures, laidOut);
+    DrawWords(copied.image, &pictures, laidOut);
+    EXPECT_EQ(first.image, drawn.image);
+    EXPECT_EQ(copied.image, drawn.image);
+    const QImage::Format other =
+        format == QImage::Format_RGB32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    Scene drawnInOther(false, other), copiedInOther(false, other);
+    DrawWords(drawnInOther.image, nullptr, laidOut);
+    DrawWords(copiedInOther.image, &pictures, laidOut);
+    EXPECT_EQ(copiedInOther.image, drawnInOther.image);
+  }
+}
+
+// Pictures are known by their layout's number: layouts let go of when they
+// grew many, and others made after, never take each other's pictures, nor
+// do the layouts of another owner.
+TEST(WordPictures, AWordLaidOutAfterOthersWereLetGoOfNeverTakesTheirPicture) {
+  tracewindow::LaidOutTexts fewLaidOut(1), otherLaidOut(1);  // let go of all before each new text
+  tracewindow::WordPictures pictures(1 << 20);
+  const QPointF at(10.25, 4);
+  const QString words[] = {"'0815", "'0816", " gotovo"};
+  const auto draw = [&](QImage& image, tracewindow::LaidOutTexts& laidOut, const QString& word, bool fromPictures) {
+    QPainter painter(&image);
+    painter.setFont(QApplication::font());
+    painter.setPen(Qt::black);
+    const tracewindow::LaidOutText& laid = laidOut.Of(word, painter);
+    if (fromPictures)
+      pictures.Draw(painter, at, word, laid);
+    else
+      painter.drawStaticText(at, laid.text);
+  };
+  for (tracewindow::LaidOutTexts* laidOut : {&fewLaidOut, &otherLaidOut})
+    for (const QString& word : words) {
+      SCOPED_TRACE(word.toStdString());
+      Scene copied(false), drawn(false);
+      draw(copied.image, *laidOut, word, true);
+      draw(drawn.image, *laidOut, word, false);
+      EXPECT_EQ(copied.image, drawn.image);
+    }
+}
+
+// The log lends each word of a cell from the cell's text, which is gone
+// when the cell is drawn: what the layouts and the pictures keep of a word
+// is their own copy.
+TEST(WordPictures, KeepTheirOwnCopyOfAWordLentForOneDrawing) {
+  tracewindow::LaidOutTexts laidOut(100);
+  tracewindow::WordPictures pictures(1 << 20);
+  Scene lent(false), again(false), drawn(false);
+  QString letters = QStringView(u"'0815").toString();  // letters of its own, changed in place below
+  const QPointF at(10.25, 4);
+  {
+    QPainter painter(&lent.image);
+    painter.setFont(QApplication::font());
+    painter.setPen(Qt::black);
+    const QString word = QString::fromRawData(letters.constData(), letters.size());
+    pictures.Draw(painter, at, word, laidOut.Of(word, painter));
+  }
+  letters.fill(u'x');  // the cell's text now says something else
+  ASSERT_EQ(pictures.Pictures(), 1);
+  for (QImage* image : {&again.image, &drawn.image}) {
+    QPainter painter(image);
+    painter.setFont(QApplication::font());
+    painter.setPen(Qt::black);
+    const QString word = QStringLiteral("'0815");
+    const tracewindow::LaidOutText& laid = laidOut.Of(word, painter);
+    EXPECT_EQ(laid.text.text(), word);
+    if (image == &again.image)
+      pictures.Draw(painter, at, word, laid);
+    else
+      painter.drawStaticText(at, laid.text);
+  }
+  // The word was found again, not laid out or taken anew.
+  EXPECT_EQ(laidOut.Kept(), 1);
+  EXPECT_EQ(pictures.Pictures(), 1);
+  EXPECT_EQ(again.image, drawn.image);
+  EXPECT_EQ(lent.image, drawn.image);
 }
 
 }  // namespace
