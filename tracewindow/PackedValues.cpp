@@ -35,13 +35,14 @@ data::DateTime TakeDate(std::string_view& in) {
   return d;
 }
 
-// What a value takes after its kind.
+// What a value takes after its kind. Text and whole numbers, what a send
+// binds, are read in place, without a call that checks the kind again.
 std::size_t PackedSize(const data::Value& v) {
+  if (const std::string* text = v.TextIf()) return sizeof(std::uint32_t) + text->size();
   switch (v.kind()) {
     case Kind::Integer: return sizeof(std::int64_t);
     case Kind::Double: return sizeof(double);
     case Kind::Boolean: return 1;
-    case Kind::Text: return sizeof(std::uint32_t) + v.AsText().size();
     case Kind::DateTime: return kDateBytes;
     default: return 0;
   }
@@ -75,19 +76,23 @@ template <class Values>
 char* PackAt(char* at, const Values& values) noexcept {
   for (const data::Value& v : values) {
     *at++ = static_cast<char>(v.kind());
+    if (const std::string* text = v.TextIf()) {
+      at = Write(at, static_cast<std::uint32_t>(text->size()));
+      std::memcpy(at, text->data(), text->size());
+      at += text->size();
+      continue;
+    }
+    if (const std::int64_t* number = v.IntegerIf()) {
+      at = Write(at, *number);
+      continue;
+    }
     switch (v.kind()) {
       case Kind::Empty:
-      case Kind::Null: break;
-      case Kind::Integer: at = Write(at, v.AsInteger()); break;
+      case Kind::Null:
+      case Kind::Integer:
+      case Kind::Text: break;
       case Kind::Double: at = Write(at, v.AsDouble()); break;
       case Kind::Boolean: *at++ = v.AsBoolean() ? 1 : 0; break;
-      case Kind::Text: {
-        const std::string& text = v.AsText();
-        at = Write(at, static_cast<std::uint32_t>(text.size()));
-        std::memcpy(at, text.data(), text.size());
-        at += text.size();
-        break;
-      }
       case Kind::DateTime: at = WriteDate(at, v.AsDate()); break;
     }
   }

@@ -45,7 +45,11 @@ class TextPool {
   // The same, only while `id` still holds the text it held in `generation`:
   // an id let go of is given to other texts after.
   bool AcquireAgain(Id id, std::uint32_t generation) noexcept {
-    return id < entries_.size() && entries_[id].generation == generation && AcquireAgain(id);
+    if (id == kEmpty || id >= entries_.size()) return false;
+    Entry& entry = entries_[id];
+    if (entry.generation != generation || entry.uses == 0) return false;
+    ++entry.uses;
+    return true;
   }
   std::uint32_t Generation(Id id) const noexcept { return entries_[id].generation; }
   void Release(Id id) noexcept {

@@ -37,6 +37,28 @@ TEST(PackedValues, EveryKindComesBackAsItWas) {
   EXPECT_TRUE(tracewindow::UnpackValues(tracewindow::PackValues({})).empty());
 }
 
+// A statement's run lends the log its values where they lie; the log packs
+// them from there, every kind, and gives them back owned.
+TEST(PackedValues, ValuesLentByARunComeBackAsTheyWere) {
+  const std::vector<Value> values = {
+      Value::Text("081 12"), Value::Integer(-3), Value(), Value::Null(), Value::Double(0.125),
+      Value::Boolean(true),  Value::Text(""),   Value::Text(std::string(300, 'z')), Value::Date({1980, 2, 29, 1, 2, 3}),
+  };
+  std::vector<const Value*> lent;
+  for (const Value& v : values) lent.push_back(&v);
+  Event e;
+  e.kind = EventKind::Statement;
+  e.values.Lend(lent.data(), lent.size());
+  EventLog log;
+  log.Append(e);
+  log.Append(e);
+  for (std::uint64_t n = 0; n < 2; ++n) {
+    const auto kept = log.At(n);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->values, values);
+  }
+}
+
 TEST(PackedValues, ATruncatedPackGivesWhatItHoldsAndNeverReadsPast) {
   const std::string packed = tracewindow::PackValues({Value::Integer(7), Value::Text("abcdef")});
   for (std::size_t size = 0; size < packed.size(); ++size) {
