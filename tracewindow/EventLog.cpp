@@ -49,10 +49,11 @@ void EventLog::Append(const data::trace::Event& event) {
   // The texts are taken before the oldest event lets go of its own, so the
   // text the newest one used is still held when it is asked for again.
   Record r;
-  r.window = pool_.Acquire(event.window, lastWindow_);
+  // Most events name no window and give no reason: no call for those.
+  r.window = event.window.empty() ? TextPool::kEmpty : pool_.Acquire(event.window, lastWindow_);
   r.call = pool_.Acquire(event.call, lastCall_);
   r.sql = SqlId(event.sql);
-  r.reason = pool_.Acquire(event.reason, lastReason_);
+  r.reason = event.reason.empty() ? TextPool::kEmpty : pool_.Acquire(event.reason, lastReason_);
   r.timeMicros = event.timeMicros;
   r.rows = event.rows;
   r.durationMicros = event.durationMicros;

@@ -28,7 +28,7 @@ class TextPool {
     if (text.empty()) return kEmpty;
     if (hint != kEmpty && hint < entries_.size()) {
       Entry& entry = entries_[hint];
-      if (entry.uses > 0 && entry.text == text) {
+      if (entry.uses > 0 && SameText(entry.text, text)) {
         ++entry.uses;
         return hint;
       }
@@ -60,6 +60,15 @@ class TextPool {
 
  private:
   void Forget(Id id) noexcept;
+  // Compared here, letter by letter: the texts a log repeats are short, and
+  // the library's compare, run once between two statements, is seldom still
+  // among the instructions at hand.
+  static bool SameText(std::string_view a, std::string_view b) noexcept {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
 
   struct Entry {
     std::string text;

@@ -79,6 +79,37 @@ Event Statement(int i, const std::string& sql = "UPDATE t SET a = ? WHERE id = ?
   return e;
 }
 
+// The log tries the text the last event used before looking one up: texts
+// of the same length that differ, and a text left empty after one that was
+// not, must each come back as told.
+TEST(EventLog, TextsThatFollowEachOtherComeBackAsTold) {
+  struct Told {
+    const char *window, *call, *reason;
+  };
+  const Told told[] = {
+      {"", "MoveNext", ""},          {"", "MoveNext", ""},          {"", "MovePrev", ""},
+      {"frmChapter31", "MovePrev", "row 3 changed"}, {"frmChapter32", "MovePrev", "row 3 changed"},
+      {"frmChapter32", "MovePrev", "row 4 changed"}, {"", "MoveNexT", ""},          {"", "", ""},
+      {"frmChapter32", "UpdateBatch", ""},
+  };
+  EventLog log;
+  for (const Told& t : told) {
+    Event e = Statement(0);
+    e.window = t.window;
+    e.call = t.call;
+    e.reason = t.reason;
+    log.Append(e);
+  }
+  for (std::uint64_t n = 0; n < std::size(told); ++n) {
+    SCOPED_TRACE(n);
+    const auto e = log.At(n);
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->window, told[n].window);
+    EXPECT_EQ(e->call, told[n].call);
+    EXPECT_EQ(e->reason, told[n].reason);
+  }
+}
+
 TEST(EventLog, KeepsTheLastCapacityEventsAndCountsTheDropped) {
   struct Case {
     std::size_t capacity, appended;
