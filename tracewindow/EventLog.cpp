@@ -20,14 +20,17 @@ constexpr std::size_t kSpareBlocks = 4;
 
 }  // namespace
 
-char* EventLog::Block::Take(std::size_t size, std::size_t firstRoom) {
-  if (room - used < size) {
-    const std::size_t grown = std::max({room * 2, used + size, firstRoom});
-    auto more = std::make_unique_for_overwrite<char[]>(grown);
-    if (used > 0) std::memcpy(more.get(), bytes.get(), used);
-    bytes = std::move(more);
-    room = grown;
-  }
+void EventLog::Block::Grow(std::size_t size, std::size_t firstRoom) {
+  const std::size_t grown = std::max({room * 2, used + size, firstRoom});
+  auto more = std::make_unique_for_overwrite<char[]>(grown);
+  if (used > 0) std::memcpy(more.get(), bytes.get(), used);
+  bytes = std::move(more);
+  room = grown;
+}
+
+// Inline, with the growing apart: taken for every event.
+inline char* EventLog::Block::Take(std::size_t size, std::size_t firstRoom) {
+  if (room - used < size) Grow(size, firstRoom);
   char* at = bytes.get() + used;
   used += size;
   return at;
@@ -62,7 +65,7 @@ void EventLog::Append(const data::trace::Event& event) {
   r.origin = event.origin;
   if (end_ - first_ == capacity_) DropOldest();
   try {
-    Block& block = BlockForNext();
+    Block& block = open_ && open_->records.size() < blockEvents_ ? *open_ : BlockForNext();
     r.valuesAt = block.used;
     r.valuesBytes = valuesBytes;
     PackValuesAt(block.Take(valuesBytes, blockEvents_ * kFirstRoomPerEvent), event.values);
@@ -90,7 +93,7 @@ TextPool::Id EventLog::SqlId(const data::trace::SharedText& sql) {
 }
 
 EventLog::Block& EventLog::BlockForNext() {
-  if (!blocks_.empty() && blocks_.back().records.size() < blockEvents_) return blocks_.back();
+  if (!blocks_.empty() && blocks_.back().records.size() < blockEvents_) return *(open_ = &blocks_.back());
   Block block;
   if (!spare_.empty()) {
     block = std::move(spare_.back());
@@ -100,7 +103,8 @@ EventLog::Block& EventLog::BlockForNext() {
   }
   block.first = end_;
   blocks_.push_back(std::move(block));
-  return blocks_.back();
+  open_ = &blocks_.back();
+  return *open_;
 }
 
 void EventLog::DropOldest() noexcept {
@@ -109,6 +113,7 @@ void EventLog::DropOldest() noexcept {
   ++first_;
   ++dropped_;
   if (first_ - front.first < front.records.size()) return;
+  if (open_ == &blocks_.front()) open_ = nullptr;
   LetGo(std::move(blocks_.front()));
   blocks_.pop_front();
 }
@@ -163,6 +168,7 @@ std::size_t EventLog::KeptTexts() const {
 void EventLog::Clear() {
   std::lock_guard lock(mutex_);
   for (std::uint64_t n = first_; n < end_; ++n) Release(RecordOf(n));
+  open_ = nullptr;
   while (!blocks_.empty()) {
     LetGo(std::move(blocks_.front()));
     blocks_.pop_front();

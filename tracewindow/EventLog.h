@@ -68,6 +68,7 @@ class EventLog {
     std::unique_ptr<char[]> bytes;
     std::size_t used = 0, room = 0;
     char* Take(std::size_t size, std::size_t firstRoom);
+    void Grow(std::size_t size, std::size_t firstRoom);
     void Empty() noexcept;
   };
 
@@ -90,6 +91,9 @@ class EventLog {
   // Every block but the last holds blockEvents_ records; the first may
   // still hold some of events that dropped off.
   std::deque<Block> blocks_;
+  // The last block while it takes events, so that an event is put without
+  // looking through the blocks; null when there is none.
+  Block* open_ = nullptr;
   std::vector<Block> spare_;  // emptied, kept for the next events
   std::uint64_t first_ = 0, end_ = 0, dropped_ = 0;
   // The texts the last event used, tried first for the next.
