@@ -47,7 +47,6 @@ EventLog::EventLog(std::size_t capacity)
       blockEvents_(std::size_t{1} << blockShift_) {}
 
 void EventLog::Append(const data::trace::Event& event) {
-  const std::size_t valuesBytes = PackedBytes(event.values);
   std::lock_guard lock(mutex_);
   // The texts are taken before the oldest event lets go of its own, so the
   // text the newest one used is still held when it is asked for again.
@@ -67,8 +66,16 @@ void EventLog::Append(const data::trace::Event& event) {
   try {
     Block& block = open_ && open_->records.size() < blockEvents_ ? *open_ : BlockForNext();
     r.valuesAt = block.used;
-    r.valuesBytes = valuesBytes;
-    PackValuesAt(block.Take(valuesBytes, blockEvents_ * kFirstRoomPerEvent), event.values);
+    // Packed in one look at each value where they fit; measured first, and
+    // the block grown, only where they do not.
+    char* const at = block.bytes.get() + block.used;
+    if (const char* end = PackValuesWithin(at, block.bytes.get() + block.room, event.values)) {
+      r.valuesBytes = static_cast<std::size_t>(end - at);
+      block.used += r.valuesBytes;
+    } else {
+      r.valuesBytes = PackedBytes(event.values);
+      PackValuesAt(block.Take(r.valuesBytes, blockEvents_ * kFirstRoomPerEvent), event.values);
+    }
     block.records.push_back(r);
   } catch (...) {
     Release(r);

@@ -72,30 +72,31 @@ std::size_t BytesOf(const Values& values) noexcept {
   return bytes;
 }
 
+// Writes a value after its kind; text and whole numbers, what a send binds,
+// are read in place.
+char* PackOne(char* at, const data::Value& v) noexcept {
+  *at++ = static_cast<char>(v.kind());
+  if (const std::string* text = v.TextIf()) {
+    at = Write(at, static_cast<std::uint32_t>(text->size()));
+    std::memcpy(at, text->data(), text->size());
+    return at + text->size();
+  }
+  if (const std::int64_t* number = v.IntegerIf()) return Write(at, *number);
+  switch (v.kind()) {
+    case Kind::Empty:
+    case Kind::Null:
+    case Kind::Integer:
+    case Kind::Text: break;
+    case Kind::Double: at = Write(at, v.AsDouble()); break;
+    case Kind::Boolean: *at++ = v.AsBoolean() ? 1 : 0; break;
+    case Kind::DateTime: at = WriteDate(at, v.AsDate()); break;
+  }
+  return at;
+}
+
 template <class Values>
 char* PackAt(char* at, const Values& values) noexcept {
-  for (const data::Value& v : values) {
-    *at++ = static_cast<char>(v.kind());
-    if (const std::string* text = v.TextIf()) {
-      at = Write(at, static_cast<std::uint32_t>(text->size()));
-      std::memcpy(at, text->data(), text->size());
-      at += text->size();
-      continue;
-    }
-    if (const std::int64_t* number = v.IntegerIf()) {
-      at = Write(at, *number);
-      continue;
-    }
-    switch (v.kind()) {
-      case Kind::Empty:
-      case Kind::Null:
-      case Kind::Integer:
-      case Kind::Text: break;
-      case Kind::Double: at = Write(at, v.AsDouble()); break;
-      case Kind::Boolean: *at++ = v.AsBoolean() ? 1 : 0; break;
-      case Kind::DateTime: at = WriteDate(at, v.AsDate()); break;
-    }
-  }
+  for (const data::Value& v : values) at = PackOne(at, v);
   return at;
 }
 
@@ -105,6 +106,14 @@ std::size_t PackedBytes(std::span<const data::Value> values) noexcept { return B
 std::size_t PackedBytes(const data::trace::EventValues& values) noexcept { return BytesOf(values); }
 char* PackValuesAt(char* at, std::span<const data::Value> values) noexcept { return PackAt(at, values); }
 char* PackValuesAt(char* at, const data::trace::EventValues& values) noexcept { return PackAt(at, values); }
+
+char* PackValuesWithin(char* at, const char* end, const data::trace::EventValues& values) noexcept {
+  for (const data::Value& v : values) {
+    if (static_cast<std::size_t>(end - at) < 1 + PackedSize(v)) return nullptr;
+    at = PackOne(at, v);
+  }
+  return at;
+}
 
 std::string PackValues(std::span<const data::Value> values) {
   std::string out(PackedBytes(values), '\0');

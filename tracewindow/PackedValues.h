@@ -20,6 +20,9 @@ std::size_t PackedBytes(const data::trace::EventValues& values) noexcept;
 // Writes exactly PackedBytes(values) bytes at `at`, and returns their end.
 char* PackValuesAt(char* at, std::span<const data::Value> values) noexcept;
 char* PackValuesAt(char* at, const data::trace::EventValues& values) noexcept;
+// The same in one look at each value, where they fit before `end`; null,
+// having written only what fitted, where they do not.
+char* PackValuesWithin(char* at, const char* end, const data::trace::EventValues& values) noexcept;
 std::string PackValues(std::span<const data::Value> values);
 inline std::string PackValues(std::initializer_list<data::Value> values) {
   return PackValues(std::span<const data::Value>(values.begin(), values.size()));

@@ -110,6 +110,30 @@ TEST(EventLog, TextsThatFollowEachOtherComeBackAsTold) {
   }
 }
 
+// Values are packed where they fit in the room their block has, and the
+// block grows for those that do not: each comes back whole either way.
+TEST(EventLog, ValuesThatOutgrowTheirBlocksRoomComeBackWhole) {
+  const std::size_t sizes[] = {10, 200, 50, 5000, 0, 60, 255, 256, 1, 70000, 3};
+  EventLog log(4);  // blocks of four events, with little room at first
+  std::vector<std::vector<Value>> told;
+  for (std::size_t i = 0; i < std::size(sizes); ++i) {
+    std::vector<Value> values;
+    if (sizes[i] > 0) values = {Value::Integer(static_cast<std::int64_t>(i)), Value::Text(std::string(sizes[i], 'a' + i % 26))};
+    Event e = Statement(static_cast<int>(i));
+    e.values = values;
+    log.Append(e);
+    told.push_back(values);
+  }
+  const EventLog::Held held = log.HeldEvents();
+  ASSERT_EQ(held.Count(), 4u);
+  for (std::uint64_t n = held.first; n < held.end; ++n) {
+    SCOPED_TRACE(n);
+    const auto e = log.At(n);
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->values, told[n]);
+  }
+}
+
 TEST(EventLog, KeepsTheLastCapacityEventsAndCountsTheDropped) {
   struct Case {
     std::size_t capacity, appended;
