@@ -18,13 +18,6 @@ namespace data::trace {
 // Used only while someone listens.
 class EngineStatementRuns {
  public:
-  EngineStatementRuns() = default;
-  // Gives what it kept to the thread's next send, which runs the same few
-  // statements: a learner's every send would otherwise make it all anew.
-  ~EngineStatementRuns();
-  EngineStatementRuns(const EngineStatementRuns&) = delete;
-  EngineStatementRuns& operator=(const EngineStatementRuns&) = delete;
-
   void Bound(const engine::Statement& statement, int at, const Value& value);
   // The run of `statement`, for binding a row's values one after another
   // with one look-up; null when there is no room to keep it.
@@ -49,8 +42,6 @@ class EngineStatementRuns {
     return Find(statement);
   }
   Kept& Find(const engine::Statement& statement);
-  struct Spare;
-  static Spare* SpareOfThisThread() noexcept;
 
   std::vector<std::unique_ptr<Kept>> kept_;
   Kept* last_ = nullptr;

@@ -57,18 +57,6 @@ void StatementRun::BoundInPlaceFurther(int index, const Value& value) {
   at[i] = &value;
 }
 
-void StatementRun::StartAnew() noexcept {
-  started = false;
-  context = {};
-  bound = 0;
-  rowsReturned = 0;
-  rowsCarried = 0;
-  start = 0;
-  event_.sql = SharedText();
-  eventCall_ = nullptr;
-  event_.call.clear();
-}
-
 void StatementRun::Done(std::string_view sql, std::int64_t rows, bool readsOnly) noexcept {
   // Nearly every run changes the rows it carries: the call's name is read only when it did not.
   const bool conflicted = rows < rowsCarried && IsConflict(context, rows, rowsCarried, readsOnly);

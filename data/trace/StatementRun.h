@@ -63,9 +63,6 @@ struct StatementRun {
   void Done(std::string_view sql, std::int64_t rows, bool readsOnly) noexcept;
   void Refused(std::string_view sql, const std::string& reason) noexcept;
   bool HasText() const noexcept { return event_.sql.Identity() != nullptr; }
-  // Forgets its statement and its last run, keeping the room of its values:
-  // for a run taken up again for another statement.
-  void StartAnew() noexcept;
   void SetText(std::string_view sql) { event_.sql = RecentText(sql); }
 
  private:
